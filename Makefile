@@ -1,0 +1,50 @@
+# Two entry points do all set-up on a fresh Debian machine:
+#   make run   installs what is missing, builds Release and starts the game
+#   make test  installs what is missing, builds and runs every test
+RELEASE := build/release
+ASAN    := build/asan
+GEN     := -G Ninja
+
+.PHONY: all deps release asan run test test-asan test-release bench format clean
+
+all: release
+
+deps:
+	@scripts/install-deps
+
+$(RELEASE)/build.ninja:
+	cmake -S . -B $(RELEASE) $(GEN) -DCMAKE_BUILD_TYPE=Release
+
+$(ASAN)/build.ninja:
+	cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DBRELVANE_GUI=OFF \
+	  -DBRELVANE_SANITIZE=ON -DBRELVANE_BENCH=OFF
+
+release: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE)
+
+asan: deps $(ASAN)/build.ninja
+	cmake --build $(ASAN)
+
+run: release
+	$(RELEASE)/bin/Brelvane
+
+# The sanitizer run comes first so that CTest's summary of the full run ends the output.
+test: test-asan test-release
+
+test-asan: asan
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j2 --timeout 900
+
+test-release: release
+	cd $(RELEASE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900
+
+bench: release
+	$(RELEASE)/bin/brelvane_bench
+	$(RELEASE)/bin/millbench bench
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
