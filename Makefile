@@ -40,7 +40,7 @@ test-release: release
 	cd $(RELEASE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900
 
 bench: release
-	$(RELEASE)/bin/brelvane_bench
+	for b in $(RELEASE)/bin/brelvane_bench_*; do $$b; done
 	$(RELEASE)/bin/millbench bench
 
 format:

@@ -159,9 +159,9 @@ void TMillEngine::CheckForLoss() {
 void TMillEngine::PushSnapshot() {
   if (static_cast<std::size_t>(FHistoryCount) == FHistory.size())
     FHistory.resize(FHistory.size() + 32);
-  FHistory[FHistoryCount] = TEngineSnapshot{FBoard,        FCurrentPlayer, FWhiteInHand,
-                                            FBlackInHand,  FWhiteOnBoard,  FBlackOnBoard,
-                                            FMustRemove,   FGameOver,      FWinner};
+  FHistory[FHistoryCount] =
+      TEngineSnapshot{FBoard,        FCurrentPlayer, FWhiteInHand, FBlackInHand, FWhiteOnBoard,
+                      FBlackOnBoard, FMustRemove,    FGameOver,    FWinner};
   ++FHistoryCount;
 }
 
@@ -215,14 +215,23 @@ bool TMillEngine::SetPosition(const std::string &AText, std::string *AError) {
   for (std::int32_t I = 0; I < 24; ++I) {
     switch (Fields[0][I]) {
     case '.': T.FBoard[I] = pcEmpty; break;
-    case 'W': T.FBoard[I] = pcWhite; ++T.FWhiteOnBoard; break;
-    case 'B': T.FBoard[I] = pcBlack; ++T.FBlackOnBoard; break;
+    case 'W':
+      T.FBoard[I] = pcWhite;
+      ++T.FWhiteOnBoard;
+      break;
+    case 'B':
+      T.FBoard[I] = pcBlack;
+      ++T.FBlackOnBoard;
+      break;
     default: return Fail(AError, "board characters must be '.', 'W' or 'B'");
     }
   }
-  if (Fields[1] == "w") T.FCurrentPlayer = pcWhite;
-  else if (Fields[1] == "b") T.FCurrentPlayer = pcBlack;
-  else return Fail(AError, "side to move must be 'w' or 'b'");
+  if (Fields[1] == "w")
+    T.FCurrentPlayer = pcWhite;
+  else if (Fields[1] == "b")
+    T.FCurrentPlayer = pcBlack;
+  else
+    return Fail(AError, "side to move must be 'w' or 'b'");
   if (!ParseCount(Fields[2], T.FWhiteInHand) || !ParseCount(Fields[3], T.FBlackInHand))
     return Fail(AError, "pieces in hand must be 0..9");
   if (T.FWhiteInHand + T.FWhiteOnBoard > 9 || T.FBlackInHand + T.FBlackOnBoard > 9)

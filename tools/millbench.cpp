@@ -74,8 +74,7 @@ int CmdPerft(int argc, char **argv) {
   }
   auto Start = std::chrono::steady_clock::now();
   std::uint64_t Count = Perft(Engine, static_cast<int>(Depth));
-  double Seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   std::fprintf(stderr, "time %.3f s\n", Seconds);
   std::printf("%llu\n", static_cast<unsigned long long>(Count));
   return 0;
