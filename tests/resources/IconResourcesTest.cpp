@@ -1,6 +1,7 @@
 // The compiled-in pictures must load from the resource system without any
 // Q_INIT_RESOURCE call, parse cleanly in Qt Svg's SVG Tiny renderer and still
 // show something when drawn as small as the 16-pixel icon list.
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -68,8 +69,20 @@ QImage RenderAt(QSvgRenderer &ARenderer, QSize ASize) {
   return img;
 }
 
-// Qt Svg reports what it cannot draw (filters, masks, unknown elements) as
-// warnings of the "qt.svg" category instead of failing the load.
+// SVG Tiny has no filters, masks, clipping, patterns, markers or style
+// sheets; Qt Svg skips them without a word, so the picture would change.
+void ExpectOnlyTinyFeatures(const QString &APath) {
+  QFile file(APath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << APath.toStdString();
+  const QByteArray text = file.readAll();
+  for (const char *construct :
+       {"<filter", "<mask", "<clipPath", "<pattern", "<marker", "<style", "<foreignObject",
+        "<image", " filter=", " mask=", " clip-path=", " class=", " style="})
+    EXPECT_FALSE(text.contains(construct)) << APath.toStdString() << " uses " << construct;
+}
+
+// Qt Svg reports unresolved references and malformed attributes as warnings
+// of the "qt.svg" category instead of failing the load.
 QStringList GSvgWarnings;
 QtMessageHandler GPreviousHandler = nullptr;
 
@@ -108,6 +121,8 @@ TEST_P(IconResources, ParsesWithoutWarningsAndHasSquareViewBox) {
   EXPECT_GT(box.width(), 0.0);
   EXPECT_DOUBLE_EQ(box.width(), box.height()) << GetParam();
 }
+
+TEST_P(IconResources, UsesOnlyFeaturesQtSvgDraws) { ExpectOnlyTinyFeatures(IconPath(GetParam())); }
 
 TEST_P(IconResources, RendersVisiblePixelsAtSmallSizes) {
   QSvgRenderer renderer(IconPath(GetParam()));
@@ -154,6 +169,7 @@ TEST_F(ImageResources, PicturesKeepTheirLayoutSizes) {
     QSvgRenderer renderer(QString::fromLatin1(c.Path));
     ASSERT_TRUE(renderer.isValid());
     EXPECT_TRUE(GSvgWarnings.isEmpty()) << GSvgWarnings.join("; ").toStdString();
+    ExpectOnlyTinyFeatures(QString::fromLatin1(c.Path));
     EXPECT_EQ(renderer.defaultSize(), c.Size);
     EXPECT_EQ(renderer.viewBoxF().size(), QSizeF(c.Size));
     const QImage img = RenderAt(renderer, c.Size);
