@@ -130,7 +130,7 @@ TEST_P(IconResources, RendersVisiblePixelsAtSmallSizes) {
   for (int size : {16, 24}) {
     const QImage img = RenderAt(renderer, QSize(size, size));
     const int visible = CountVisiblePixels(img);
-    // A picture that shrinks to a few specks is unreadable on a button.
+    // A picture that shrinks to a few stray dots is unreadable on a button.
     EXPECT_GE(visible, size * size / 10) << GetParam() << " at " << size << " px";
   }
 }
