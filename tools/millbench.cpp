@@ -1,20 +1,60 @@
 // Command-line tool for the engine and the computer player: perft, searches,
 // the benchmark suite and self-play.
+#include "uAI.h"
 #include "uEngine.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: millbench perft \"<position>\" <depth>\n");
+  std::fprintf(stderr, "usage: millbench perft \"<position>\" <depth> | search \"<position>\" "
+                       "[--level L] [--budget MS] [--seed S] | bench [--positions FILE] | "
+                       "selfplay --games N --white L --black L [--budget MS] [--seed S] "
+                       "[--max-turns T]\n");
   return 2;
+}
+
+int Fail(const std::string &AMessage) {
+  std::fprintf(stderr, "millbench: %s\n", AMessage.c_str());
+  return 2;
+}
+
+bool ParseInt(const char *AText, long long AMin, long long AMax, long long &AValue) {
+  if (AText == nullptr || *AText == '\0') return false;
+  char *End = nullptr;
+  errno = 0;
+  const long long V = std::strtoll(AText, &End, 10);
+  if (errno != 0 || *End != '\0' || V < AMin || V > AMax) return false;
+  AValue = V;
+  return true;
+}
+
+bool ParseSeed(const char *AText, std::uint64_t &AValue) {
+  if (AText == nullptr || *AText == '\0' || *AText == '-') return false;
+  char *End = nullptr;
+  errno = 0;
+  const unsigned long long V = std::strtoull(AText, &End, 10);
+  if (errno != 0 || *End != '\0') return false;
+  AValue = V;
+  return true;
+}
+
+std::string MoveText(const TAIMove &AMove) {
+  return std::to_string(AMove.FromPos) + "," + std::to_string(AMove.ToPos) + "," +
+         std::to_string(AMove.RemovePos);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point AStart) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
 }
 
 // Counts turn sequences of the given length through the engine's own
@@ -80,10 +120,181 @@ int CmdPerft(int argc, char **argv) {
   return 0;
 }
 
+int CmdSearch(int argc, char **argv) {
+  if (argc < 3) return Usage();
+  TMillEngine Engine;
+  std::string Error;
+  if (!Engine.SetPosition(argv[2], &Error)) return Fail("bad position: " + Error);
+  long long Level = 10, Budget = -1;
+  std::uint64_t Seed = 1;
+  for (int I = 3; I < argc; I += 2) {
+    const std::string Opt = argv[I];
+    const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
+    if (Opt == "--level") {
+      if (!ParseInt(Value, 1, 10, Level)) return Fail("bad level (1..10)");
+    } else if (Opt == "--budget") {
+      if (!ParseInt(Value, 0, 2147483647, Budget)) return Fail("bad budget (milliseconds)");
+    } else if (Opt == "--seed") {
+      if (!ParseSeed(Value, Seed)) return Fail("bad seed");
+    } else {
+      return Fail("unknown option: " + Opt);
+    }
+  }
+  TMillAI AI;
+  AI.Seed(Seed);
+  AI.SetDifficulty(static_cast<std::int32_t>(Level));
+  if (Budget >= 0)
+    AI.SetTimeBudgetMs(static_cast<std::int32_t>(Budget));
+  else
+    AI.SetNoDeadline(true);
+  const auto Start = std::chrono::steady_clock::now();
+  const TAIMove Move = AI.GetBestMove(Engine, Engine.CurrentPlayer());
+  const double Seconds = SecondsSince(Start);
+  std::printf("depth %d\nscore %d\nnodes %lld\nties", AI.LastDepth(), AI.LastScore(),
+              static_cast<long long>(AI.NodesEvaluated()));
+  for (const TAIMove &T : AI.LastTies()) std::printf(" %s", MoveText(T).c_str());
+  std::printf("\nmove %s\n", MoveText(Move).c_str());
+  std::printf("time %.3f s\n", Seconds);
+  return 0;
+}
+
+// Positions from real games, one a line; blank lines and '#' comments are skipped.
+int CmdBench(int argc, char **argv) {
+  std::string File = BRELVANE_BENCH_POSITIONS;
+  for (int I = 2; I < argc; I += 2) {
+    const std::string Opt = argv[I];
+    if (Opt == "--positions" && I + 1 < argc)
+      File = argv[I + 1];
+    else
+      return Fail("unknown option: " + Opt);
+  }
+  std::ifstream In(File);
+  if (!In) return Fail("cannot read " + File);
+  std::vector<std::string> Positions;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (Line.empty() || Line[0] == '#') continue;
+    TMillEngine Check;
+    std::string Error;
+    if (!Check.SetPosition(Line, &Error)) return Fail("bad position \"" + Line + "\": " + Error);
+    Positions.push_back(Line);
+  }
+  if (Positions.empty()) return Fail("no positions in " + File);
+  std::int64_t Total = 0;
+  double TotalSeconds = 0;
+  for (std::size_t K = 0; K < Positions.size(); ++K) {
+    TMillEngine Engine;
+    Engine.SetPosition(Positions[K]);
+    TMillAI AI;
+    AI.Seed(1);
+    AI.SetNoDeadline(true);
+    const auto Start = std::chrono::steady_clock::now();
+    const TAIMove Move = AI.GetBestMove(Engine, Engine.CurrentPlayer());
+    const double Seconds = SecondsSince(Start);
+    TotalSeconds += Seconds;
+    Total += AI.NodesEvaluated();
+    std::printf("%2zu %s  depth %d score %d nodes %lld move %s\n", K + 1, Positions[K].c_str(),
+                AI.LastDepth(), AI.LastScore(), static_cast<long long>(AI.NodesEvaluated()),
+                MoveText(Move).c_str());
+  }
+  std::printf("Nodes searched: %lld\n", static_cast<long long>(Total));
+  std::printf("Nodes/second: %lld\n",
+              static_cast<long long>(TotalSeconds > 0 ? Total / TotalSeconds : 0));
+  return 0;
+}
+
+// Plays one computer turn through the engine as the game controller does;
+// false when the engine refused any step of it.
+bool PlayTurn(TMillEngine &AEngine, TMillAI *AAIs[2], const TAIMove &AMove) {
+  const std::int32_t Before = AEngine.HistoryCount();
+  if (AMove.FromPos < 0)
+    AEngine.PlacePiece(AMove.ToPos);
+  else
+    AEngine.MovePiece(AMove.FromPos, AMove.ToPos);
+  if (AEngine.HistoryCount() != Before + 1) return false;
+  for (int K = 0; K < 2; ++K) AAIs[K]->RecordPosition(AEngine.Board(), AEngine.CurrentPlayer());
+  if (AEngine.MustRemove()) {
+    const TPieceColor Mover = AEngine.CurrentPlayer();
+    AEngine.RemovePiece(AMove.RemovePos);
+    if (AEngine.MustRemove() || AEngine.CurrentPlayer() == Mover) return false;
+    for (int K = 0; K < 2; ++K) AAIs[K]->RecordPosition(AEngine.Board(), AEngine.CurrentPlayer());
+  } else if (AMove.RemovePos >= 0) {
+    return false;
+  }
+  return true;
+}
+
+int CmdSelfPlay(int argc, char **argv) {
+  long long Games = -1, White = -1, Black = -1, Budget = -1, MaxTurns = 1000;
+  std::uint64_t Seed = 1;
+  for (int I = 2; I < argc; I += 2) {
+    const std::string Opt = argv[I];
+    const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
+    bool Ok = false;
+    if (Opt == "--games")
+      Ok = ParseInt(Value, 1, 1000000, Games);
+    else if (Opt == "--white")
+      Ok = ParseInt(Value, 1, 10, White);
+    else if (Opt == "--black")
+      Ok = ParseInt(Value, 1, 10, Black);
+    else if (Opt == "--budget")
+      Ok = ParseInt(Value, 0, 2147483647, Budget);
+    else if (Opt == "--max-turns")
+      Ok = ParseInt(Value, 1, 100000000, MaxTurns);
+    else if (Opt == "--seed")
+      Ok = ParseSeed(Value, Seed);
+    else
+      return Fail("unknown option: " + Opt);
+    if (!Ok) return Fail("bad value for " + Opt);
+  }
+  if (Games < 0 || White < 0 || Black < 0) return Fail("--games, --white and --black are required");
+  TMillAI WhiteAI, BlackAI;
+  TMillAI *AIs[2] = {&WhiteAI, &BlackAI};
+  WhiteAI.SetDifficulty(static_cast<std::int32_t>(White));
+  BlackAI.SetDifficulty(static_cast<std::int32_t>(Black));
+  WhiteAI.Seed(Seed);
+  BlackAI.Seed(Seed ^ 0x5DEECE66Dull);
+  for (TMillAI *AI : AIs) {
+    if (Budget >= 0)
+      AI->SetTimeBudgetMs(static_cast<std::int32_t>(Budget));
+    else
+      AI->SetNoDeadline(true);
+  }
+  long long WhiteWins = 0, BlackWins = 0, Unfinished = 0;
+  TMillEngine Engine;
+  for (long long G = 0; G < Games; ++G) {
+    Engine.NewGame();
+    for (TMillAI *AI : AIs) AI->ClearHistory();
+    long long Turns = 0;
+    while (!Engine.GameOver() && Turns < MaxTurns) {
+      TMillAI &AI = Engine.CurrentPlayer() == pcWhite ? WhiteAI : BlackAI;
+      const TAIMove Move = AI.GetBestMove(Engine, Engine.CurrentPlayer());
+      if (Move.ToPos < 0 || !PlayTurn(Engine, AIs, Move)) {
+        std::fprintf(stderr, "millbench: game %lld: illegal turn %s in %s\n", G + 1,
+                     MoveText(Move).c_str(), Engine.PositionText().c_str());
+        return 1;
+      }
+      ++Turns;
+    }
+    if (!Engine.GameOver())
+      ++Unfinished;
+    else if (Engine.Winner() == pcWhite)
+      ++WhiteWins;
+    else
+      ++BlackWins;
+  }
+  std::printf("white %lld black %lld unfinished %lld\n", WhiteWins, BlackWins, Unfinished);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   if (argc < 2) return Usage();
   if (std::strcmp(argv[1], "perft") == 0) return CmdPerft(argc, argv);
+  if (std::strcmp(argv[1], "search") == 0) return CmdSearch(argc, argv);
+  if (std::strcmp(argv[1], "bench") == 0) return CmdBench(argc, argv);
+  if (std::strcmp(argv[1], "selfplay") == 0) return CmdSelfPlay(argc, argv);
   return Usage();
 }
