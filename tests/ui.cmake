@@ -1,0 +1,14 @@
+if(BRELVANE_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  add_executable(ui_tests
+    ${CMAKE_CURRENT_LIST_DIR}/ui/ui_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/ui_test_support.h
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_geometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_render.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_controller.cpp)
+  target_link_libraries(ui_tests PRIVATE brelvane_ui Qt6::Test GTest::gtest)
+  include(GoogleTest)
+  gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "ui" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

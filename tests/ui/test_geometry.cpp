@@ -1,0 +1,120 @@
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using A = TfrmMainTestAccess;
+
+// A window shown at its opening size: the board area is 1000 x 725.
+class OpeningSize : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form.PaintBox1->size(), QSize(1000, 725));
+    Form.ComputeLayout();
+  }
+  TfrmMain Form;
+};
+
+TEST_F(OpeningSize, LayoutFields) {
+  EXPECT_DOUBLE_EQ(A::TrayHeight(Form), 72.5);
+  EXPECT_NEAR(A::BoardThickness(Form), 26.1, 1e-9);
+  EXPECT_NEAR(A::BoardTopY(Form), 158.4036585, 1e-6);
+  EXPECT_NEAR(A::BoardBottomY(Form), 563.6963415, 1e-6);
+  EXPECT_NEAR(A::NearWidth(Form), 545.2, 1e-9);
+  EXPECT_NEAR(A::FarWidth(Form), 301.6, 1e-9);
+  EXPECT_NEAR(A::BasePointR(Form), 28.3504, 1e-9);
+  EXPECT_NEAR(A::BaseMarkR(Form), 11.34016, 1e-9);
+  EXPECT_DOUBLE_EQ(A::BoardCenterX(Form), 500.0);
+  EXPECT_EQ(A::TopTrayY(Form), 43);
+  EXPECT_EQ(A::BottomTrayY(Form), 682);
+}
+
+TEST_F(OpeningSize, PointPixels) {
+  const struct {
+    int Point, X, Y;
+  } Cases[] = {{0, 349, 158}, {1, 500, 158}, {2, 651, 158}, {3, 712, 361},
+               {4, 773, 564}, {6, 227, 564}, {16, 436, 294}, {20, 577, 429}};
+  for (const auto &C : Cases)
+    EXPECT_EQ(Form.BoardToScreen(PointCoords[C.Point][0], PointCoords[C.Point][1]),
+              QPoint(C.X, C.Y))
+        << "point " << C.Point;
+}
+
+TEST_F(OpeningSize, RadiiByRow) {
+  const struct {
+    int Row, Piece, Mark, Hit;
+  } Cases[] = {{0, 16, 6, 20}, {3, 22, 9, 28}, {6, 28, 11, 36}};
+  for (const auto &C : Cases) {
+    const double S = Form.DepthScale(C.Row);
+    EXPECT_EQ(std::nearbyint(A::BasePointR(Form) * S), C.Piece) << C.Row;
+    EXPECT_EQ(std::nearbyint(A::BaseMarkR(Form) * S), C.Mark) << C.Row;
+    EXPECT_EQ(std::nearbyint((A::BasePointR(Form) + 8) * S), C.Hit) << C.Row;
+  }
+  EXPECT_DOUBLE_EQ(Form.DepthScale(6), 1.0);
+}
+
+TEST_F(OpeningSize, PlaneCornersAndTrays) {
+  EXPECT_EQ(Form.BoardToScreen(-1.1, -1.1), QPoint(324, 84));
+  EXPECT_EQ(Form.BoardToScreen(7.1, -1.1), QPoint(676, 84));
+  EXPECT_EQ(Form.BoardToScreen(7.1, 7.1), QPoint(903, 638));
+  EXPECT_EQ(Form.BoardToScreen(-1.1, 7.1), QPoint(97, 638));
+  EXPECT_EQ(std::nearbyint(A::BoardThickness(Form)), 26);
+  EXPECT_EQ(Form.TrayPieceRadius(), 17);
+  EXPECT_EQ(Form.TrayGap(), 8);
+  EXPECT_EQ(Form.TrayStep(), 42);
+  EXPECT_EQ(Form.TrayFirstSlot(682, TTrayEnd::Left), QPoint(50, 682));
+  EXPECT_EQ(Form.TrayFirstSlot(43, TTrayEnd::Right), QPoint(950, 43));
+}
+
+TEST_F(OpeningSize, HitTest) {
+  EXPECT_EQ(Form.PointAtPixel(500, 158), 1);
+  EXPECT_EQ(Form.PointAtPixel(500, 190), -1);
+  EXPECT_EQ(Form.PointAtPixel(500 + 19, 158), 1);  // inside the far row's radius of 20
+  EXPECT_EQ(Form.PointAtPixel(500 + 21, 158), -1); // just outside it
+  EXPECT_EQ(Form.PointAtPixel(773 + 36, 564), 4);  // near row: 36
+  EXPECT_EQ(Form.PointAtPixel(-100000, 2000000000), -1);
+  // Every point's own pixel finds that point.
+  for (int I = 0; I < 24; ++I) {
+    const QPoint P = Form.BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
+    EXPECT_EQ(Form.PointAtPixel(P.x(), P.y()), I);
+  }
+}
+
+// Windows that are never shown keep whatever size the test gives the board area.
+TEST(Geometry, TinySurfaceIsLaidOutAsFiftyByFifty) {
+  TfrmMain Form;
+  Form.PaintBox1->resize(40, 40);
+  Form.ComputeLayout();
+  EXPECT_DOUBLE_EQ(A::TrayHeight(Form), 12.5);
+  EXPECT_EQ(Form.TrayPieceRadius(), 6);
+  EXPECT_DOUBLE_EQ(A::BoardCenterX(Form), 25.0);
+  // The right-hand slot uses the real width, not the raised one.
+  EXPECT_EQ(Form.TrayFirstSlot(0, TTrayEnd::Right).x(), 40 - 2 * 6 - 2 * 3);
+}
+
+TEST(Geometry, WideAndTallSurfacesKeepTheBoardCentred) {
+  TfrmMain Form;
+  Form.PaintBox1->resize(3000, 725);
+  Form.ComputeLayout();
+  EXPECT_NEAR(A::NearWidth(Form), 0.94 * 580, 1e-9); // height decides
+  EXPECT_DOUBLE_EQ(A::BoardCenterX(Form), 1500.0);
+
+  Form.PaintBox1->resize(600, 2000);
+  Form.ComputeLayout();
+  const double S = 600, Tray = 200, Avail = 2000 - 2 * Tray;
+  EXPECT_NEAR(A::NearWidth(Form), 0.94 * S, 1e-9); // width decides
+  const double G = (S - 0.045 * S) / 1.3666666666666667;
+  EXPECT_NEAR(A::BoardTopY(Form), Tray + (Avail - S) / 2 + G * 0.18333333333333335 + S * 0.02,
+              1e-9);
+  // Free height is shared equally above the plane and below its front edge.
+  const QPoint Top = Form.BoardToScreen(3, -1.1);
+  const QPoint Bottom = Form.BoardToScreen(3, 7.1);
+  const double Above = Top.y() - Tray;
+  const double Below = (2000 - Tray) - (Bottom.y() + 0.045 * S);
+  EXPECT_NEAR(Above - Below, 2 * 0.02 * S, 2.0);
+}
+
+} // namespace

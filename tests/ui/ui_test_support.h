@@ -1,0 +1,107 @@
+// Reaches into the main window for tests, and answers modal boxes.
+#pragma once
+
+#include "uMain.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct TfrmMainTestAccess {
+  static TMillEngine &Engine(TfrmMain &F) { return *F.FEngine; }
+  static TMillAI &AI(TfrmMain &F) { return *F.FAI; }
+  static TGameSettings &Settings(TfrmMain &F) { return *F.FSettings; }
+  static const TUIStrings &UI(TfrmMain &F) { return F.FUI; }
+  static QTimer *Timer1(TfrmMain &F) { return F.Timer1; }
+  static QTimer *AnimTimer(TfrmMain &F) { return F.FAnimTimer; }
+  static bool Animating(TfrmMain &F) { return F.FAnimating; }
+  static std::int32_t PendingRemove(TfrmMain &F) { return F.FAnimPendingRemove; }
+  static std::int32_t Selected(TfrmMain &F) { return F.FSelectedPos; }
+  static bool HintActive(TfrmMain &F) { return F.FHintActive; }
+  static std::int32_t HintFrom(TfrmMain &F) { return F.FHintFromPos; }
+  static std::int32_t HintTo(TfrmMain &F) { return F.FHintToPos; }
+  static double TrayHeight(TfrmMain &F) { return F.FTrayHeight; }
+  static double BoardTopY(TfrmMain &F) { return F.FBoardTopY; }
+  static double BoardBottomY(TfrmMain &F) { return F.FBoardBottomY; }
+  static double BoardCenterX(TfrmMain &F) { return F.FBoardCenterX; }
+  static double BoardThickness(TfrmMain &F) { return F.FBoardThickness; }
+  static double NearWidth(TfrmMain &F) { return F.FNearWidthPx; }
+  static double FarWidth(TfrmMain &F) { return F.FFarWidthPx; }
+  static double BasePointR(TfrmMain &F) { return F.FBasePointR; }
+  static double BaseMarkR(TfrmMain &F) { return F.FBaseMarkR; }
+  static std::int32_t TopTrayY(TfrmMain &F) { return F.FTopTrayCenterY; }
+  static std::int32_t BottomTrayY(TfrmMain &F) { return F.FBottomTrayCenterY; }
+  static QPoint AnimFrom(TfrmMain &F) { return F.FAnimFromScreen; }
+  static QPoint AnimTo(TfrmMain &F) { return F.FAnimToScreen; }
+  static double AnimFromRadius(TfrmMain &F) { return F.FAnimFromRadius; }
+  static double AnimToRadius(TfrmMain &F) { return F.FAnimToRadius; }
+  static void FireTimer1(TfrmMain &F) { F.Timer1Timer(); }
+  static void FireAnimTick(TfrmMain &F) { F.AnimTimerTick(); }
+  static void Click(TfrmMain &F, std::int32_t APos) { F.HandleBoardClick(APos); }
+  static void NewGame(TfrmMain &F) { F.ButtonNewGameClick(); }
+  static void UndoClick(TfrmMain &F) { F.ButtonUndoClick(); }
+  static void HintClick(TfrmMain &F) { F.ButtonHintClick(); }
+  static void SettingsClick(TfrmMain &F) { F.ButtonSettingsClick(); }
+  static void UpdateStatus(TfrmMain &F) { F.UpdateStatus(); }
+  static void ScheduleComputerMove(TfrmMain &F) { F.ScheduleComputerMove(); }
+};
+
+// A millisecond clock the test moves by hand.
+struct TFakeClock {
+  std::shared_ptr<std::uint32_t> Now = std::make_shared<std::uint32_t>(1000);
+  TTickSource Source() const {
+    auto N = Now;
+    return [N] { return *N; };
+  }
+  void Advance(std::uint32_t AMs) const { *Now += AMs; }
+};
+
+// Answers the next modal box (message box or dialog) with AAnswer, recording
+// its text; polls until one shows up.
+class TModalAnswerer {
+public:
+  explicit TModalAnswerer(std::function<void(QWidget *)> AAnswer) : FAnswer(std::move(AAnswer)) {
+    Arm();
+  }
+  int Count() const { return *FCount; }
+  const QStringList &Texts() const { return *FTexts; }
+
+private:
+  void Arm() {
+    auto Count = FCount;
+    auto Texts = FTexts;
+    auto Answer = FAnswer;
+    auto Self = std::make_shared<std::function<void()>>();
+    *Self = [Count, Texts, Answer, Self] {
+      QWidget *W = QApplication::activeModalWidget();
+      if (W) {
+        if (auto *Box = qobject_cast<QMessageBox *>(W)) Texts->append(Box->text());
+        else Texts->append(W->windowTitle());
+        ++*Count;
+        Answer(W);
+      }
+      QTimer::singleShot(5, *Self);
+    };
+    QTimer::singleShot(5, *Self);
+  }
+
+  std::function<void(QWidget *)> FAnswer;
+  std::shared_ptr<int> FCount = std::make_shared<int>(0);
+  std::shared_ptr<QStringList> FTexts = std::make_shared<QStringList>();
+};
+
+inline void PressButton(QWidget *AModal, QMessageBox::StandardButton AButton) {
+  if (auto *Box = qobject_cast<QMessageBox *>(AModal)) {
+    if (QAbstractButton *B = Box->button(AButton)) B->click();
+    else Box->done(AButton);
+  } else if (auto *D = qobject_cast<QDialog *>(AModal)) {
+    AButton == QMessageBox::Yes || AButton == QMessageBox::Ok ? D->accept() : D->reject();
+  }
+}

@@ -1,0 +1,11 @@
+// Program entry: start-up tasks before any window, then the main window and
+// the message loop.
+#include "uApplication.h"
+#include "uMain.h"
+
+int main(int argc, char **argv) {
+  TBrelvaneApplication App(argc, argv);
+  TfrmMain frmMain;
+  frmMain.show();
+  return App.exec();
+}

@@ -1,0 +1,348 @@
+// Board geometry, hit testing, drawing and the piece animation of TfrmMain.
+#include "uMain.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+std::int32_t Rounded(double AValue) { return static_cast<std::int32_t>(std::nearbyint(AValue)); }
+
+constexpr double AnimDurationMs = 350.0;
+
+struct TRGB {
+  int R, G, B;
+};
+
+// Windows-style system colour references (high byte 0x80) resolve through the
+// palette; every other value is a plain 0x00BBGGRR colour.
+TRGB Resolve(std::int32_t AColor) {
+  const std::uint32_t V = static_cast<std::uint32_t>(AColor);
+  if ((V & 0xFF000000u) == 0x80000000u) {
+    const QPalette Pal = QGuiApplication::palette();
+    QColor C;
+    switch (V & 0xFFu) {
+    case 5: C = Pal.color(QPalette::Base); break;        // window
+    case 8: C = Pal.color(QPalette::WindowText); break;  // window text
+    case 13: C = Pal.color(QPalette::Highlight); break;  // highlight
+    case 14: C = Pal.color(QPalette::HighlightedText); break;
+    case 18: C = Pal.color(QPalette::ButtonText); break; // button text
+    default: C = Pal.color(QPalette::Button); break;     // button face and the rest
+    }
+    return {C.red(), C.green(), C.blue()};
+  }
+  return {static_cast<int>(V & 0xFF), static_cast<int>((V >> 8) & 0xFF),
+          static_cast<int>((V >> 16) & 0xFF)};
+}
+
+std::int32_t FromRGB(int AR, int AG, int AB) { return AR | (AG << 8) | (AB << 16); }
+
+QColor ToQColor(std::int32_t AColor) {
+  const TRGB C = Resolve(AColor);
+  return QColor(C.R, C.G, C.B);
+}
+
+// Ellipse in the bounding box (x1, y1)-(x2, y2), right and bottom edges excluded.
+void Ellipse(QPainter &ACanvas, int AX1, int AY1, int AX2, int AY2) {
+  ACanvas.drawEllipse(QRectF(AX1, AY1, AX2 - AX1, AY2 - AY1));
+}
+
+void SetPen(QPainter &ACanvas, std::int32_t AColor, int AWidth) {
+  QPen Pen(ToQColor(AColor));
+  Pen.setWidth(AWidth);
+  ACanvas.setPen(Pen);
+}
+
+void SetBrush(QPainter &ACanvas, std::int32_t AColor) { ACanvas.setBrush(ToQColor(AColor)); }
+
+constexpr std::int32_t clBlack = 0x000000;
+constexpr std::int32_t clCross = 0x2828C8;
+
+} // namespace
+
+std::uint32_t GetTickCount() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::int32_t TfrmMain::LightenColor(std::int32_t AColor, double APercent) {
+  const TRGB C = Resolve(AColor);
+  auto L = [&](int V) { return V + Rounded((255 - V) * APercent / 100.0); };
+  return FromRGB(L(C.R), L(C.G), L(C.B));
+}
+
+std::int32_t TfrmMain::DarkenColor(std::int32_t AColor, double APercent) {
+  const TRGB C = Resolve(AColor);
+  auto D = [&](int V) { return V - Rounded(V * APercent / 100.0); };
+  return FromRGB(D(C.R), D(C.G), D(C.B));
+}
+
+void TfrmMain::ComputeLayout() {
+  const double W = std::max(50.0, static_cast<double>(PaintBox1->width()));
+  const double H = std::max(50.0, static_cast<double>(PaintBox1->height()));
+  FTrayHeight = std::max(46.0, 0.1 * H);
+  if (2 * FTrayHeight > 0.5 * H) FTrayHeight = 0.5 * H / 2;
+  const double A = std::max(50.0, H - 2 * FTrayHeight);
+  const double S = std::min(W, A);
+  FBoardCenterX = W / 2;
+  FBoardThickness = 0.045 * S;
+  const double G = (S - FBoardThickness) / 1.3666666666666667;
+  FBoardTopY = FTrayHeight + (A - S) / 2 + G * 0.18333333333333335 + S * 0.02;
+  FBoardBottomY = FBoardTopY + G;
+  FNearWidthPx = 0.94 * S;
+  FFarWidthPx = 0.52 * S;
+  FBasePointR = 0.052 * FNearWidthPx;
+  FBaseMarkR = 0.4 * FBasePointR;
+  const std::int32_t K = Rounded(FTrayHeight * 0.18 + (FTrayHeight - FTrayHeight * 0.18) / 2);
+  FTopTrayCenterY = K;
+  FBottomTrayCenterY = Rounded(H) - K;
+}
+
+QPoint TfrmMain::BoardToScreen(double AX, double AY) const {
+  const double T = AY / 6;
+  const double Half = (FFarWidthPx + T * (FNearWidthPx - FFarWidthPx)) / 2;
+  return QPoint(Rounded(FBoardCenterX + (AX - 3) / 3 * Half),
+                Rounded(FBoardTopY + T * (FBoardBottomY - FBoardTopY)));
+}
+
+double TfrmMain::DepthScale(double AY) const {
+  const double F = FFarWidthPx / FNearWidthPx;
+  return F + AY / 6 * (1 - F);
+}
+
+std::int32_t TfrmMain::PointAtPixel(std::int32_t AX, std::int32_t AY) {
+  ComputeLayout();
+  std::int32_t Candidate = -1;
+  std::int64_t Best = 2147483647;
+  for (std::int32_t I = 0; I < 24; ++I) {
+    const QPoint P = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
+    const std::int64_t DX = static_cast<std::int64_t>(AX) - P.x();
+    const std::int64_t DY = static_cast<std::int64_t>(AY) - P.y();
+    const std::int64_t D = DX * DX + DY * DY;
+    const std::int64_t R = Rounded((FBasePointR + 8) * DepthScale(PointCoords[I][1]));
+    if (D <= R * R && D < Best) {
+      Candidate = I;
+      Best = D;
+    }
+  }
+  return Candidate;
+}
+
+std::int32_t TfrmMain::TrayPieceRadius() const {
+  return std::max<std::int32_t>(6, Rounded(0.24 * FTrayHeight));
+}
+
+std::int32_t TfrmMain::TrayGap() const { return Rounded(0.45 * TrayPieceRadius()); }
+
+std::int32_t TfrmMain::TrayStep() const { return 2 * TrayPieceRadius() + TrayGap(); }
+
+QPoint TfrmMain::TrayFirstSlot(std::int32_t ACenterY, TTrayEnd AEnd) const {
+  const std::int32_t Inset = 2 * TrayPieceRadius() + 2 * TrayGap();
+  return QPoint(AEnd == TTrayEnd::Left ? Inset : PaintBox1->width() - Inset, ACenterY);
+}
+
+std::int32_t TfrmMain::PieceBaseColor(TPieceColor AColor) const {
+  return AColor == pcWhite ? FSettings->ColorWhitePiece : FSettings->ColorBlackPiece;
+}
+
+void TfrmMain::RepaintBoard() {
+  // The paint event renders the scene and copies it in one operation.
+  PaintBox1->repaint();
+}
+
+void TfrmMain::PaintBox1Paint(QPainter &ACanvas) {
+  RenderBoard();
+  ACanvas.drawImage(QPoint(0, 0), FBackBuffer);
+}
+
+void TfrmMain::RenderBoard() {
+  ComputeLayout();
+  const QSize Size = PaintBox1->size().expandedTo(QSize(1, 1));
+  const qreal Dpr = PaintBox1->devicePixelRatioF();
+  const QSize Device = (QSizeF(Size) * Dpr).toSize();
+  if (FBackBuffer.size() != Device || FBackBuffer.devicePixelRatio() != Dpr) {
+    FBackBuffer = QImage(Device, QImage::Format_RGB32);
+    FBackBuffer.setDevicePixelRatio(Dpr);
+  }
+  QPainter Canvas(&FBackBuffer);
+  Canvas.setRenderHint(QPainter::Antialiasing, true);
+  const TGameSettings &S = *FSettings;
+
+  // Background.
+  Canvas.fillRect(QRect(QPoint(0, 0), Size), ToQColor(S.ColorFelt));
+
+  // Front edge of the board.
+  const QPoint A = BoardToScreen(-1.1, 7.1);
+  const QPoint B = BoardToScreen(7.1, 7.1);
+  const std::int32_t T = Rounded(FBoardThickness);
+  const QPoint Edge[4] = {A, B, QPoint(B.x(), B.y() + T), QPoint(A.x(), A.y() + T)};
+  SetPen(Canvas, S.ColorBoardBorder, 1);
+  SetBrush(Canvas, DarkenColor(S.ColorBoard, 45));
+  Canvas.drawPolygon(Edge, 4);
+
+  // Board plane.
+  const QPoint Plane[4] = {BoardToScreen(-1.1, -1.1), BoardToScreen(7.1, -1.1),
+                           BoardToScreen(7.1, 7.1), BoardToScreen(-1.1, 7.1)};
+  SetPen(Canvas, S.ColorBoardBorder, 3);
+  SetBrush(Canvas, S.ColorBoard);
+  Canvas.drawPolygon(Plane, 4);
+
+  // Lines, each connection once.
+  QPoint Pixel[24];
+  for (std::int32_t I = 0; I < 24; ++I) Pixel[I] = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
+  SetPen(Canvas, S.ColorLines, 2);
+  for (std::int32_t I = 0; I < 24; ++I)
+    for (std::int32_t N : Adjacency[I])
+      if (N > I) Canvas.drawLine(Pixel[I], Pixel[N]);
+
+  // Points, far rows first so that nearer pieces cover farther ones.
+  const TBoardArray &Board = FEngine->Board();
+  const bool ShowRemovable =
+      FEngine->MustRemove() && !IsComputer(FEngine->CurrentPlayer()) && !FAnimating;
+  for (std::int32_t Row = 0; Row <= 6; ++Row) {
+    const double Scale = DepthScale(Row);
+    const std::int32_t R = Rounded(FBasePointR * Scale);
+    const std::int32_t M = Rounded(FBaseMarkR * Scale);
+    const std::int32_t Q = Rounded(R * 0.62);
+    for (std::int32_t I = 0; I < 24; ++I) {
+      if (PointCoords[I][1] != Row) continue;
+      const QPoint P = Pixel[I];
+      const TPieceColor Content = (FAnimating && I == FAnimToPos) ? pcEmpty : Board[I];
+      auto Ring = [&](std::int32_t AColor) {
+        SetPen(Canvas, AColor, 3);
+        Canvas.setBrush(Qt::NoBrush);
+        Ellipse(Canvas, P.x() - R - 6, P.y() - Q - 6, P.x() + R + 6, P.y() + Q + 6);
+      };
+      if (I == FSelectedPos) Ring(S.ColorSelection);
+      if (ShowRemovable && FEngine->CanRemove(I)) Ring(S.ColorRemovable);
+      if (FHintActive && (I == FHintToPos || I == FHintFromPos)) Ring(S.ColorHint);
+      if (Content == pcWhite || Content == pcBlack) {
+        DrawBoardPiece(Canvas, P, R, Content);
+      } else {
+        SetPen(Canvas, S.ColorLines, 2);
+        SetBrush(Canvas, S.ColorBoard);
+        Ellipse(Canvas, P.x() - M, P.y() - M, P.x() + M, P.y() + M);
+      }
+    }
+  }
+
+  if (FAnimating) DrawAnimatedPiece(Canvas);
+  DrawTrays(Canvas);
+}
+
+void TfrmMain::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius,
+                              TPieceColor AColor) {
+  const std::int32_t RX = ARadius;
+  const std::int32_t RY = Rounded(RX * 0.62);
+  const std::int32_t S = std::max(2, RX / 4);
+  const std::int32_t Base = PieceBaseColor(AColor);
+  const int X = ACenter.x(), Y = ACenter.y();
+
+  ACanvas.setPen(Qt::NoPen);
+  SetBrush(ACanvas, FSettings->ColorFelt);
+  Ellipse(ACanvas, X - RX, Y - RY + S + 3, X + RX, Y + RY + S + 5);
+
+  SetPen(ACanvas, clBlack, 1);
+  SetBrush(ACanvas, DarkenColor(Base, 35));
+  Ellipse(ACanvas, X - RX, Y - RY + S, X + RX, Y + RY + S);
+
+  SetBrush(ACanvas, Base);
+  Ellipse(ACanvas, X - RX, Y - RY, X + RX, Y + RY);
+
+  ACanvas.setPen(Qt::NoPen);
+  SetBrush(ACanvas, LightenColor(Base, 70));
+  Ellipse(ACanvas, X - Rounded(RX * 0.55), Y - Rounded(RY * 0.55), X - Rounded(RX * 0.05),
+          Y - Rounded(RY * 0.05));
+}
+
+void TfrmMain::DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY,
+                             std::int32_t ARadius, TPieceColor AColor, bool ACrossed) {
+  const std::int32_t Base = PieceBaseColor(AColor);
+  const std::int32_t R = ARadius;
+  SetPen(ACanvas, clBlack, 1);
+  SetBrush(ACanvas, Base);
+  Ellipse(ACanvas, AX - R, AY - R, AX + R, AY + R);
+
+  ACanvas.setPen(Qt::NoPen);
+  SetBrush(ACanvas, LightenColor(Base, 70));
+  Ellipse(ACanvas, AX - Rounded(R * 0.5), AY - Rounded(R * 0.5), AX - Rounded(R * 0.05),
+          AY - Rounded(R * 0.05));
+
+  if (ACrossed) {
+    SetPen(ACanvas, clCross, std::max(2, R / 5));
+    const std::int32_t D = Rounded(R * 0.62);
+    ACanvas.drawLine(AX - D, AY - D, AX + D, AY + D);
+    ACanvas.drawLine(AX + D, AY - D, AX - D, AY + D);
+  }
+}
+
+void TfrmMain::DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_t ACount,
+                           TPieceColor AColor, TTrayEnd AEnd, bool ACrossed) {
+  if (ACount <= 0) return;
+  const std::int32_t PR = TrayPieceRadius();
+  const std::int32_t Step = TrayStep();
+  const std::int32_t X0 = TrayFirstSlot(ACenterY, AEnd).x();
+  for (std::int32_t K = 0; K < ACount; ++K) {
+    const std::int32_t X = AEnd == TTrayEnd::Left ? X0 + K * Step : X0 - K * Step;
+    DrawTrayPiece(ACanvas, X, ACenterY, PR, AColor, ACrossed);
+  }
+}
+
+void TfrmMain::DrawTrays(QPainter &ACanvas) {
+  const TMillEngine &E = *FEngine;
+  DrawTrayRow(ACanvas, FTopTrayCenterY, E.BlackInHand(), pcBlack, TTrayEnd::Left, false);
+  DrawTrayRow(ACanvas, FTopTrayCenterY, 9 - E.WhiteOnBoard() - E.WhiteInHand(), pcWhite,
+              TTrayEnd::Right, true);
+  DrawTrayRow(ACanvas, FBottomTrayCenterY, E.WhiteInHand(), pcWhite, TTrayEnd::Left, false);
+  DrawTrayRow(ACanvas, FBottomTrayCenterY, 9 - E.BlackOnBoard() - E.BlackInHand(), pcBlack,
+              TTrayEnd::Right, true);
+}
+
+void TfrmMain::StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, double AToRadius,
+                              TPieceColor AColor, std::int32_t AToPos,
+                              std::int32_t APendingRemove) {
+  FAnimFromScreen = AFrom;
+  FAnimToScreen = ATo;
+  FAnimFromRadius = AFromRadius;
+  FAnimToRadius = AToRadius;
+  FAnimColor = AColor;
+  FAnimToPos = AToPos;
+  FAnimPendingRemove = APendingRemove;
+  FAnimStartTick = TickCount();
+  FAnimating = true;
+  UpdateButtons();
+  FAnimTimer->start();
+  RepaintBoard();
+}
+
+void TfrmMain::AnimTimerTick() {
+  const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
+  if (Elapsed < AnimDurationMs) RepaintBoard();
+  else FinishAnimation();
+}
+
+void TfrmMain::DrawAnimatedPiece(QPainter &ACanvas) {
+  const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
+  const double T = std::clamp(Elapsed / AnimDurationMs, 0.0, 1.0);
+  const double E = 1 - (1 - T) * (1 - T);
+  const QPoint C(Rounded(FAnimFromScreen.x() + (FAnimToScreen.x() - FAnimFromScreen.x()) * E),
+                 Rounded(FAnimFromScreen.y() + (FAnimToScreen.y() - FAnimFromScreen.y()) * E));
+  const std::int32_t R = Rounded(FAnimFromRadius + (FAnimToRadius - FAnimFromRadius) * E);
+  DrawBoardPiece(ACanvas, C, R, FAnimColor);
+}
+
+void TfrmMain::FinishAnimation() {
+  FAnimTimer->stop();
+  FAnimating = false;
+  if (FAnimPendingRemove >= 0) {
+    FEngine->RemovePiece(FAnimPendingRemove);
+    FAnimPendingRemove = -1;
+  }
+  CompleteTurnStep();
+}

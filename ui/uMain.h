@@ -1,0 +1,164 @@
+// The main window: owns the game, draws the board in perspective and runs the
+// turn controller and the piece animation.
+#pragma once
+
+#include "uAI.h"
+#include "uEngine.h"
+#include "uGameSettings.h"
+#include "uIconList.h"
+#include "uLocalization.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QPainter;
+class TfrmMain;
+
+// The board area: an opaque surface whose paint and mouse-press events go to
+// the main window.
+class TPaintBox : public QWidget {
+public:
+  explicit TPaintBox(TfrmMain *AOwner);
+
+protected:
+  void paintEvent(QPaintEvent *AEvent) override;
+  void mousePressEvent(QMouseEvent *AEvent) override;
+
+private:
+  TfrmMain *FOwner;
+};
+
+enum class TTrayEnd { Left, Right };
+
+// Millisecond tick counter; replaceable so that tests can drive the animation.
+using TTickSource = std::function<std::uint32_t()>;
+std::uint32_t GetTickCount();
+
+class TfrmMain : public QWidget {
+public:
+  explicit TfrmMain(QWidget *AParent = nullptr);
+  ~TfrmMain() override;
+
+  bool IsComputer(TPieceColor APlayer) const;
+  std::string PlayerName(TPieceColor APlayer) const;
+  void ApplySettings();
+
+  // Board geometry, in pixels of the board area at 96 dpi.
+  void ComputeLayout();
+  QPoint BoardToScreen(double AX, double AY) const;
+  double DepthScale(double AY) const;
+  std::int32_t PointAtPixel(std::int32_t AX, std::int32_t AY);
+  QPoint TrayFirstSlot(std::int32_t ACenterY, TTrayEnd AEnd) const;
+  std::int32_t TrayPieceRadius() const;
+  std::int32_t TrayGap() const;
+  std::int32_t TrayStep() const;
+
+  // Drawing.
+  void RenderBoard();
+  void RepaintBoard();
+  static std::int32_t LightenColor(std::int32_t AColor, double APercent);
+  static std::int32_t DarkenColor(std::int32_t AColor, double APercent);
+
+  // Paint-box events.
+  void PaintBox1Paint(QPainter &ACanvas);
+  void PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY);
+
+  const QImage &BackBuffer() const { return FBackBuffer; }
+  void SetTickSource(TTickSource ASource) { FTickSource = std::move(ASource); }
+
+protected:
+  void resizeEvent(QResizeEvent *AEvent) override;
+
+private:
+  friend struct TfrmMainTestAccess;
+
+  void FormCreate();
+  void FormResize();
+
+  // Turn controller.
+  void HandleBoardClick(std::int32_t APos);
+  void ScheduleComputerMove();
+  void Timer1Timer();
+  void PlayComputerMove();
+  void CompleteTurnStep();
+  void UpdateStatus();
+  void UpdateButtons();
+  void CheckGameOver();
+  bool IsGameInProgress() const;
+  static bool IsDonationMilestone(std::int32_t ACount);
+  void ShowDonationPrompt(std::int32_t ACount);
+  void ButtonNewGameClick();
+  void ButtonUndoClick();
+  void ButtonHintClick();
+  void ButtonSettingsClick();
+  void bbtAboutClick();
+  void ShowMessage(const QString &AText);
+
+  // Animation.
+  void StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, double AToRadius,
+                      TPieceColor AColor, std::int32_t AToPos, std::int32_t APendingRemove);
+  void AnimTimerTick();
+  void DrawAnimatedPiece(QPainter &ACanvas);
+  void FinishAnimation();
+
+  // Drawing steps.
+  void DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius,
+                      TPieceColor AColor);
+  void DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY, std::int32_t ARadius,
+                     TPieceColor AColor, bool ACrossed);
+  void DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_t ACount,
+                   TPieceColor AColor, TTrayEnd AEnd, bool ACrossed);
+  void DrawTrays(QPainter &ACanvas);
+  std::int32_t PieceBaseColor(TPieceColor AColor) const;
+  std::uint32_t TickCount() const { return FTickSource(); }
+
+public:
+  // Controls, named as in the form.
+  TPaintBox *PaintBox1 = nullptr;
+  QLabel *LabelStatus = nullptr;
+  QWidget *PanelBottom = nullptr;
+  QTimer *Timer1 = nullptr;
+  TSVGIconImageList SVGIconImageList16;
+  TSVGIconImageList SVGIconImageList24;
+  QPushButton *ButtonNewGame = nullptr;
+  QPushButton *ButtonSettings = nullptr;
+  QPushButton *ButtonUndo = nullptr;
+  QPushButton *ButtonHint = nullptr;
+  QPushButton *bbtAbout = nullptr;
+  QPushButton *BitBtn1 = nullptr;
+
+private:
+  std::unique_ptr<TMillEngine> FEngine;
+  std::unique_ptr<TMillAI> FAI;
+  std::unique_ptr<TGameSettings> FSettings;
+  TUIStrings FUI;
+  std::int32_t FSelectedPos = -1;
+  bool FHintActive = false;
+  std::int32_t FHintFromPos = -1;
+  std::int32_t FHintToPos = -1;
+  double FBoardTopY = 0, FBoardBottomY = 0, FBoardCenterX = 0, FFarWidthPx = 0,
+         FNearWidthPx = 0, FBoardThickness = 0, FBasePointR = 0, FBaseMarkR = 0,
+         FTrayHeight = 0;
+  std::int32_t FTopTrayCenterY = 0;
+  std::int32_t FBottomTrayCenterY = 0;
+  QTimer *FAnimTimer = nullptr;
+  bool FAnimating = false;
+  QPoint FAnimFromScreen;
+  QPoint FAnimToScreen;
+  double FAnimFromRadius = 0;
+  double FAnimToRadius = 0;
+  TPieceColor FAnimColor = pcEmpty;
+  std::int32_t FAnimToPos = -1;
+  std::int32_t FAnimPendingRemove = -1;
+  std::uint32_t FAnimStartTick = 0;
+  QImage FBackBuffer;
+  TTickSource FTickSource;
+};

@@ -1,0 +1,20 @@
+if(BRELVANE_GUI)
+  add_library(brelvane_ui STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
+    ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uIconList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uIconList.h
+    ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uMain.h)
+  target_include_directories(brelvane_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_compile_definitions(brelvane_ui PRIVATE
+    BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}")
+  target_link_libraries(brelvane_ui PUBLIC
+    brelvane_engine brelvane_ai brelvane_settings brelvane_resources
+    Qt6::Widgets Qt6::Svg)
+
+  add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+  target_link_libraries(Brelvane PRIVATE brelvane_ui)
+  install(TARGETS Brelvane RUNTIME DESTINATION bin)
+endif()
