@@ -2,46 +2,61 @@
 
 #include "uRegistry.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
-// Stored form of one field: its value name and how to reach it as a 32-bit
-// number. The table order is the order of writing and of reading.
-struct TFieldIO {
-  const char *Name;
-  std::int32_t (*Get)(const TGameSettings &);
-  void (*Set)(TGameSettings &, std::int32_t);
+// Value names in field order, which is the order of writing and of reading.
+const char *const FieldNames[] = {
+    "Player1Kind",      "Player2Kind",     "Difficulty",       "Language",
+    "GamesPlayed",      "ColorFelt",       "ColorBoard",       "ColorBoardBorder",
+    "ColorLines",       "ColorWhitePiece", "ColorBlackPiece",  "ColorSelection",
+    "ColorRemovable",   "ColorHint",       "AIWeightMaterial", "AIWeightMaterialHand",
+    "AIWeightMobility", "AIWeightMill",    "AIWeightOpenMill", "AIWeightRepetition",
+    "AITimeBudgetMs",
 };
 
-#define BRELVANE_INT_FIELD(F)                                                                      \
-  TFieldIO {                                                                                       \
-#F, [](const TGameSettings &S) -> std::int32_t { return S.F; },                                \
-                                                                 [](TGameSettings & S,             \
-                                                                    std::int32_t V) { S.F = V; }   \
-  }
-// One-byte fields are stored as 0..255 and take the low 8 bits when read.
-#define BRELVANE_BYTE_FIELD(F)                                                                     \
-  TFieldIO {                                                                                       \
-#F, [](const TGameSettings &S) -> std::int32_t { return static_cast<std::uint8_t>(S.F); },     \
-        [](TGameSettings &S, std::int32_t V) { S.F = decltype(S.F)(static_cast<std::uint8_t>(V)); }   \
-  }
+// One-byte fields are stored as 0..255.
+std::array<std::int32_t, 21> StoredValues(const TGameSettings &S) {
+  return {S.Player1Kind,      S.Player2Kind,     S.Difficulty,       S.Language,
+          S.GamesPlayed,      S.ColorFelt,       S.ColorBoard,       S.ColorBoardBorder,
+          S.ColorLines,       S.ColorWhitePiece, S.ColorBlackPiece,  S.ColorSelection,
+          S.ColorRemovable,   S.ColorHint,       S.AIWeightMaterial, S.AIWeightMaterialHand,
+          S.AIWeightMobility, S.AIWeightMill,    S.AIWeightOpenMill, S.AIWeightRepetition,
+          S.AITimeBudgetMs};
+}
 
-const TFieldIO Fields[] = {
-    BRELVANE_BYTE_FIELD(Player1Kind),     BRELVANE_BYTE_FIELD(Player2Kind),
-    BRELVANE_INT_FIELD(Difficulty),       BRELVANE_BYTE_FIELD(Language),
-    BRELVANE_INT_FIELD(GamesPlayed),      BRELVANE_INT_FIELD(ColorFelt),
-    BRELVANE_INT_FIELD(ColorBoard),       BRELVANE_INT_FIELD(ColorBoardBorder),
-    BRELVANE_INT_FIELD(ColorLines),       BRELVANE_INT_FIELD(ColorWhitePiece),
-    BRELVANE_INT_FIELD(ColorBlackPiece),  BRELVANE_INT_FIELD(ColorSelection),
-    BRELVANE_INT_FIELD(ColorRemovable),   BRELVANE_INT_FIELD(ColorHint),
-    BRELVANE_INT_FIELD(AIWeightMaterial), BRELVANE_INT_FIELD(AIWeightMaterialHand),
-    BRELVANE_INT_FIELD(AIWeightMobility), BRELVANE_INT_FIELD(AIWeightMill),
-    BRELVANE_INT_FIELD(AIWeightOpenMill), BRELVANE_INT_FIELD(AIWeightRepetition),
-    BRELVANE_INT_FIELD(AITimeBudgetMs),
-};
-static_assert(std::size(Fields) == 21);
+// One-byte fields take the low 8 bits of the stored number.
+void SetStoredValue(TGameSettings &S, std::size_t AIndex, std::int32_t AValue) {
+  const auto Byte = static_cast<std::uint8_t>(AValue);
+  switch (AIndex) {
+  case 0: S.Player1Kind = TPlayerKind(Byte); break;
+  case 1: S.Player2Kind = TPlayerKind(Byte); break;
+  case 2: S.Difficulty = AValue; break;
+  case 3: S.Language = TAppLanguage(Byte); break;
+  case 4: S.GamesPlayed = AValue; break;
+  case 5: S.ColorFelt = AValue; break;
+  case 6: S.ColorBoard = AValue; break;
+  case 7: S.ColorBoardBorder = AValue; break;
+  case 8: S.ColorLines = AValue; break;
+  case 9: S.ColorWhitePiece = AValue; break;
+  case 10: S.ColorBlackPiece = AValue; break;
+  case 11: S.ColorSelection = AValue; break;
+  case 12: S.ColorRemovable = AValue; break;
+  case 13: S.ColorHint = AValue; break;
+  case 14: S.AIWeightMaterial = AValue; break;
+  case 15: S.AIWeightMaterialHand = AValue; break;
+  case 16: S.AIWeightMobility = AValue; break;
+  case 17: S.AIWeightMill = AValue; break;
+  case 18: S.AIWeightOpenMill = AValue; break;
+  case 19: S.AIWeightRepetition = AValue; break;
+  case 20: S.AITimeBudgetMs = AValue; break;
+  }
+}
 
-#undef BRELVANE_INT_FIELD
-#undef BRELVANE_BYTE_FIELD
+static_assert(std::size(FieldNames) == 21);
 
 } // namespace
 
@@ -71,17 +86,16 @@ void TGameSettings::SetDefaults() {
   AITimeBudgetMs = 3000;
 }
 
-void TGameSettings::Assign(const TGameSettings &ASource) {
-  for (const TFieldIO &Field : Fields) Field.Set(*this, Field.Get(ASource));
-}
+void TGameSettings::Assign(const TGameSettings &ASource) { *this = ASource; }
 
 void TGameSettings::LoadFromRegistry() {
   SetDefaults();
   try {
     TRegistryKey Key;
     if (Key.OpenForRead(SettingsRegistryKey)) {
-      for (const TFieldIO &Field : Fields)
-        if (Key.ValueExists(Field.Name)) Field.Set(*this, Key.ReadInteger(Field.Name));
+      for (std::size_t I = 0; I < std::size(FieldNames); ++I)
+        if (Key.ValueExists(FieldNames[I]))
+          SetStoredValue(*this, I, Key.ReadInteger(FieldNames[I]));
       Key.Close();
     }
   } catch (...) {
@@ -95,6 +109,7 @@ void TGameSettings::LoadFromRegistry() {
 void TGameSettings::SaveToRegistry() const {
   TRegistryKey Key;
   if (!Key.OpenForWrite(SettingsRegistryKey)) return;
-  for (const TFieldIO &Field : Fields) Key.WriteInteger(Field.Name, Field.Get(*this));
+  const std::array<std::int32_t, 21> Values = StoredValues(*this);
+  for (std::size_t I = 0; I < Values.size(); ++I) Key.WriteInteger(FieldNames[I], Values[I]);
   Key.Close();
 }
