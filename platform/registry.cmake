@@ -1,0 +1,5 @@
+add_library(brelvane_platform_registry STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/uRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uRegistry.h)
+target_include_directories(brelvane_platform_registry PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+set_target_properties(brelvane_platform_registry PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)

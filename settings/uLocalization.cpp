@@ -1,0 +1,228 @@
+#include "uLocalization.h"
+
+#include <cstddef>
+
+namespace {
+
+const TUIStrings &FrenchTexts() {
+  static const TUIStrings Texts{
+      .MainTitle = "Brelvane",
+      .BtnNewGame = "Nouvelle partie",
+      .BtnSettings = "Configuration...",
+      .BtnUndo = "Annuler",
+      .BtnHint = "Indice",
+      .Player1Name = "Joueur 1 (Blancs)",
+      .Player2Name = "Joueur 2 (Noirs)",
+      .FmtWinner = "%s a gagné la partie !",
+      .FmtThinking = "L'ordinateur réfléchit... (%s)",
+      .FmtMustRemove = "%s - Moulin ! Cliquez sur un pion adverse à retirer.",
+      .FmtPlace = "%s - placez un pion (il en reste %d)",
+      .FmtMove = "%s - déplacez un de vos pions",
+      .ConfirmNewGame = "Une partie est en cours. Voulez-vous vraiment recommencer ?",
+      .HintGameOver = "La partie est terminée, pas de suggestion possible.",
+      .HintMustRemove = "Un moulin est formé : cliquez d'abord sur le pion adverse à retirer.",
+      .HintAITurn = "C'est à l'ordinateur de jouer : pas de suggestion pour son propre camp.",
+      .HintNoMove = "Aucun coup possible n'a été trouvé (cas inattendu).",
+      .CfgTitle = "Configuration",
+      .TabPlayers = "Joueurs",
+      .TabDifficulty = "Difficulté",
+      .TabColors = "Couleurs",
+      .TabAdvanced = "Avancé",
+      .TabLanguage = "Langue",
+      .LblPlayer1 = "Joueur 1 (blanc ○) :",
+      .LblPlayer2 = "Joueur 2 (noir ⚫) :",
+      .BtnHuman = "Humain",
+      .BtnComputer = "Ordinateur",
+      .LblDifficulty = "Niveau de difficulté de l'ordinateur :",
+      .LblColFelt = "Fond / tapis",
+      .LblColBoard = "Plateau (bois)",
+      .LblColBorder = "Bordure du plateau",
+      .LblColLines = "Lignes du plateau",
+      .LblColWhite = "Pions blancs",
+      .LblColBlack = "Pions noirs",
+      .LblColSelection = "Sélection (pion choisi)",
+      .LblColRemovable = "Pion retirable",
+      .LblColHint = "Suggestion (indice)",
+      .LblWMaterial = "Matériel (pions au plateau)",
+      .LblWMaterialHand = "Matériel (pions en main)",
+      .LblWMobility = "Mobilité (coups)",
+      .LblWMill = "Moulins déjà formés",
+      .LblWOpenMill = "Moulins ouverts (menaces)",
+      .LblWRepetition = "Pénalité anti-répétition",
+      .LblWTimeBudget = "Temps de réflexion max (ms)",
+      .BtnReset = "Réinitialiser",
+      .BtnOK = "OK",
+      .BtnCancel = "Annuler",
+      .LblLanguage = "Langue de l'application :",
+      .LangFR = "Français",
+      .LangEN = "Anglais",
+      .LangDE = "Allemand",
+      .DonationTitle = "Merci d'y jouer !",
+      .DonationMessage = "Vous avez joué %d parties, vous semblez apprécier ce jeu ! Si vous "
+                         "souhaitez soutenir le développement d'autres programmes de qualité comme "
+                         "celui-ci, un petit don serait le bienvenu.",
+      .BtnDonate = "Faire un don",
+      .BtnDonateLater = "Peut-être plus tard",
+  };
+  return Texts;
+}
+
+const TUIStrings &EnglishTexts() {
+  static const TUIStrings Texts{
+      .MainTitle = "Nine men's morris",
+      .BtnNewGame = "New Game",
+      .BtnSettings = "Settings...",
+      .BtnUndo = "Undo",
+      .BtnHint = "Hint",
+      .Player1Name = "Player 1 (White)",
+      .Player2Name = "Player 2 (Black)",
+      .FmtWinner = "%s wins the game!",
+      .FmtThinking = "Computer is thinking... (%s)",
+      .FmtMustRemove = "%s - Mill! Click an opponent piece to remove.",
+      .FmtPlace = "%s - place a piece (%d left)",
+      .FmtMove = "%s - move one of your pieces",
+      .ConfirmNewGame = "A game is in progress. Do you really want to start over?",
+      .HintGameOver = "The game is over, no suggestion available.",
+      .HintMustRemove = "A mill has been formed: first click the opponent piece to remove.",
+      .HintAITurn = "It's the computer's turn: no suggestion for its own side.",
+      .HintNoMove = "No possible move was found (unexpected case).",
+      .CfgTitle = "Settings",
+      .TabPlayers = "Players",
+      .TabDifficulty = "Difficulty",
+      .TabColors = "Colors",
+      .TabAdvanced = "Advanced",
+      .TabLanguage = "Language",
+      .LblPlayer1 = "Player 1 (white ○) :",
+      .LblPlayer2 = "Player 2 (black ⚫) :",
+      .BtnHuman = "Human",
+      .BtnComputer = "Computer",
+      .LblDifficulty = "Computer difficulty level:",
+      .LblColFelt = "Background / felt",
+      .LblColBoard = "Board (wood)",
+      .LblColBorder = "Board border",
+      .LblColLines = "Board lines",
+      .LblColWhite = "White pieces",
+      .LblColBlack = "Black pieces",
+      .LblColSelection = "Selection (chosen piece)",
+      .LblColRemovable = "Removable piece",
+      .LblColHint = "Suggestion (hint)",
+      .LblWMaterial = "Material (pieces on board)",
+      .LblWMaterialHand = "Material (pieces in hand)",
+      .LblWMobility = "Mobility (moves)",
+      .LblWMill = "Mills already formed",
+      .LblWOpenMill = "Open mills (threats)",
+      .LblWRepetition = "Anti-repetition penalty",
+      .LblWTimeBudget = "Max thinking time (ms)",
+      .BtnReset = "Reset",
+      .BtnOK = "OK",
+      .BtnCancel = "Cancel",
+      .LblLanguage = "Application language:",
+      .LangFR = "French",
+      .LangEN = "English",
+      .LangDE = "German",
+      .DonationTitle = "Thank you for playing!",
+      .DonationMessage = "You've played %d games - looks like you're enjoying it! If you'd like to "
+                         "support the development of more quality programs like this one, a small "
+                         "donation would be very welcome.",
+      .BtnDonate = "Make a donation",
+      .BtnDonateLater = "Maybe later",
+  };
+  return Texts;
+}
+
+const TUIStrings &GermanTexts() {
+  static const TUIStrings Texts{
+      .MainTitle = "Mühle",
+      .BtnNewGame = "Neues Spiel",
+      .BtnSettings = "Einstellungen...",
+      .BtnUndo = "Rückgängig",
+      .BtnHint = "Tipp",
+      .Player1Name = "Spieler 1 (Weiß)",
+      .Player2Name = "Spieler 2 (Schwarz)",
+      .FmtWinner = "%s hat die Partie gewonnen!",
+      .FmtThinking = "Der Computer denkt nach... (%s)",
+      .FmtMustRemove = "%s - Mühle! Klicken Sie auf einen gegnerischen Stein zum Entfernen.",
+      .FmtPlace = "%s - setzen Sie einen Stein (noch %d übrig)",
+      .FmtMove = "%s - bewegen Sie einen Ihrer Steine",
+      .ConfirmNewGame = "Ein Spiel läuft bereits. Wirklich neu beginnen?",
+      .HintGameOver = "Das Spiel ist beendet, kein Tipp verfügbar.",
+      .HintMustRemove = "Eine Mühle wurde gebildet: klicken Sie zuerst auf den zu entfernenden "
+                        "gegnerischen Stein.",
+      .HintAITurn = "Der Computer ist am Zug: kein Tipp für die eigene Seite.",
+      .HintNoMove = "Kein möglicher Zug gefunden (unerwarteter Fall).",
+      .CfgTitle = "Einstellungen",
+      .TabPlayers = "Spieler",
+      .TabDifficulty = "Schwierigkeit",
+      .TabColors = "Farben",
+      .TabAdvanced = "Erweitert",
+      .TabLanguage = "Sprache",
+      .LblPlayer1 = "Spieler 1 (weiß ○) :",
+      .LblPlayer2 = "Spieler 2 (schwarz ⚫) :",
+      .BtnHuman = "Mensch",
+      .BtnComputer = "Computer",
+      .LblDifficulty = "Schwierigkeitsgrad des Computers:",
+      .LblColFelt = "Hintergrund / Filz",
+      .LblColBoard = "Spielbrett (Holz)",
+      .LblColBorder = "Brettrand",
+      .LblColLines = "Brettlinien",
+      .LblColWhite = "Weiße Steine",
+      .LblColBlack = "Schwarze Steine",
+      .LblColSelection = "Auswahl (gewählter Stein)",
+      .LblColRemovable = "Entfernbarer Stein",
+      .LblColHint = "Vorschlag (Tipp)",
+      .LblWMaterial = "Material (Steine auf dem Brett)",
+      .LblWMaterialHand = "Material (Steine in der Hand)",
+      .LblWMobility = "Mobilität (Züge)",
+      .LblWMill = "Bereits gebildete Mühlen",
+      .LblWOpenMill = "Offene Mühlen (Drohungen)",
+      .LblWRepetition = "Wiederholungsstrafe",
+      .LblWTimeBudget = "Max. Bedenkzeit (ms)",
+      .BtnReset = "Zurücksetzen",
+      .BtnOK = "OK",
+      .BtnCancel = "Abbrechen",
+      .LblLanguage = "Anwendungssprache:",
+      .LangFR = "Französisch",
+      .LangEN = "Englisch",
+      .LangDE = "Deutsch",
+      .DonationTitle = "Danke fürs Spielen!",
+      .DonationMessage = "Sie haben %d Partien gespielt - Sie scheinen Spaß zu haben! Wenn Sie die "
+                         "Entwicklung weiterer qualitativ hochwertiger Programme wie diesem "
+                         "unterstützen möchten, wäre eine kleine Spende sehr willkommen.",
+      .BtnDonate = "Spenden",
+      .BtnDonateLater = "Vielleicht später",
+  };
+  return Texts;
+}
+
+} // namespace
+
+TUIStrings GetUIStrings(TAppLanguage ALang) {
+  switch (static_cast<std::uint8_t>(ALang)) {
+  case langEN: return EnglishTexts();
+  case langDE: return GermanTexts();
+  default: return FrenchTexts();
+  }
+}
+
+std::string FormatUI(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs) {
+  std::string Result;
+  Result.reserve(AFormat.size());
+  auto Next = AArgs.begin();
+  for (std::size_t I = 0; I < AFormat.size(); ++I) {
+    const char C = AFormat[I];
+    const bool Placeholder =
+        C == '%' && I + 1 < AFormat.size() && (AFormat[I + 1] == 's' || AFormat[I + 1] == 'd');
+    if (!Placeholder) {
+      Result += C;
+      continue;
+    }
+    const bool WantsText = AFormat[I + 1] == 's';
+    if (Next != AArgs.end() && Next->IsText() == WantsText)
+      Result += Next->Text();
+    else
+      Result.append(AFormat.substr(I, 2));
+    if (Next != AArgs.end()) ++Next;
+    ++I;
+  }
+  return Result;
+}

@@ -1,0 +1,97 @@
+// Interface texts in the three languages, and the printf-like formatting of
+// the status line and message formats.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+enum TAppLanguage : std::uint8_t { langFR = 0, langEN = 1, langDE = 2 };
+
+// One language's texts, UTF-8. Formats hold "%s" and "%d" placeholders.
+struct TUIStrings {
+  std::string MainTitle;
+  std::string BtnNewGame;
+  std::string BtnSettings;
+  std::string BtnUndo;
+  std::string BtnHint;
+  std::string Player1Name;
+  std::string Player2Name;
+  std::string FmtWinner;
+  std::string FmtThinking;
+  std::string FmtMustRemove;
+  std::string FmtPlace;
+  std::string FmtMove;
+  std::string ConfirmNewGame;
+  std::string HintGameOver;
+  std::string HintMustRemove;
+  std::string HintAITurn;
+  std::string HintNoMove;
+  std::string CfgTitle;
+  std::string TabPlayers;
+  std::string TabDifficulty;
+  std::string TabColors;
+  std::string TabAdvanced;
+  std::string TabLanguage;
+  std::string LblPlayer1;
+  std::string LblPlayer2;
+  std::string BtnHuman;
+  std::string BtnComputer;
+  std::string LblDifficulty;
+  std::string LblColFelt;
+  std::string LblColBoard;
+  std::string LblColBorder;
+  std::string LblColLines;
+  std::string LblColWhite;
+  std::string LblColBlack;
+  std::string LblColSelection;
+  std::string LblColRemovable;
+  std::string LblColHint;
+  std::string LblWMaterial;
+  std::string LblWMaterialHand;
+  std::string LblWMobility;
+  std::string LblWMill;
+  std::string LblWOpenMill;
+  std::string LblWRepetition;
+  std::string LblWTimeBudget;
+  std::string BtnReset;
+  std::string BtnOK;
+  std::string BtnCancel;
+  std::string LblLanguage;
+  std::string LangFR;
+  std::string LangEN;
+  std::string LangDE;
+  std::string DonationTitle;
+  std::string DonationMessage;
+  std::string BtnDonate;
+  std::string BtnDonateLater;
+};
+
+// French for any value outside the enumeration.
+TUIStrings GetUIStrings(TAppLanguage ALang);
+
+// One argument of FormatUI: a text for "%s" or an integer for "%d".
+class TFormatArg {
+public:
+  TFormatArg(const char *AText) : FText(AText != nullptr ? AText : ""), FIsText(true) {}
+  TFormatArg(const std::string &AText) : FText(AText), FIsText(true) {}
+  TFormatArg(std::string_view AText) : FText(AText), FIsText(true) {}
+  template <std::integral T>
+  requires(!std::same_as<T, bool>) TFormatArg(T ANumber)
+      : FText(std::to_string(ANumber)), FIsText(false) {}
+
+  bool IsText() const { return FIsText; }
+  const std::string &Text() const { return FText; }
+
+private:
+  std::string FText;
+  bool FIsText;
+};
+
+// Replaces each "%s" and "%d" of AFormat, in order, by the next argument and
+// copies every other character as it stands ("%%" included). Substituted text
+// is never scanned again. A placeholder without an argument, or whose argument
+// is of the other kind, stays as it is (that argument is still used up).
+std::string FormatUI(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs);
