@@ -5,6 +5,7 @@
 
 int main(int argc, char **argv) {
   TBrelvaneApplication App(argc, argv);
+  Q_INIT_RESOURCE(brelvane);
   TfrmMain frmMain;
   frmMain.show();
   return App.exec();

@@ -13,5 +13,6 @@ int main(int argc, char **argv) {
   setenv("XDG_CONFIG_HOME", Config.path().toUtf8().constData(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   TBrelvaneApplication App(argc, argv);
+  Q_INIT_RESOURCE(brelvane);
   return RUN_ALL_TESTS();
 }
