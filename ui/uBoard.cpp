@@ -28,9 +28,9 @@ TRGB Resolve(std::int32_t AColor) {
     const QPalette Pal = QGuiApplication::palette();
     QColor C;
     switch (V & 0xFFu) {
-    case 5: C = Pal.color(QPalette::Base); break;        // window
-    case 8: C = Pal.color(QPalette::WindowText); break;  // window text
-    case 13: C = Pal.color(QPalette::Highlight); break;  // highlight
+    case 5: C = Pal.color(QPalette::Base); break;       // window
+    case 8: C = Pal.color(QPalette::WindowText); break; // window text
+    case 13: C = Pal.color(QPalette::Highlight); break; // highlight
     case 14: C = Pal.color(QPalette::HighlightedText); break;
     case 18: C = Pal.color(QPalette::ButtonText); break; // button text
     default: C = Pal.color(QPalette::Button); break;     // button face and the rest
@@ -196,7 +196,8 @@ void TfrmMain::RenderBoard() {
 
   // Lines, each connection once.
   QPoint Pixel[24];
-  for (std::int32_t I = 0; I < 24; ++I) Pixel[I] = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
+  for (std::int32_t I = 0; I < 24; ++I)
+    Pixel[I] = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
   SetPen(Canvas, S.ColorLines, 2);
   for (std::int32_t I = 0; I < 24; ++I)
     for (std::int32_t N : Adjacency[I])
@@ -324,8 +325,10 @@ void TfrmMain::StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, doub
 
 void TfrmMain::AnimTimerTick() {
   const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
-  if (Elapsed < AnimDurationMs) RepaintBoard();
-  else FinishAnimation();
+  if (Elapsed < AnimDurationMs)
+    RepaintBoard();
+  else
+    FinishAnimation();
 }
 
 void TfrmMain::DrawAnimatedPiece(QPainter &ACanvas) {

@@ -62,8 +62,8 @@ void TPaintBox::mousePressEvent(QMouseEvent *AEvent) {
 
 TfrmMain::TfrmMain(QWidget *AParent)
     : QWidget(AParent),
-      SVGIconImageList16(16, {"game", "people-customers", "people-engineer-filled",
-                              "colors-filled", "language"}),
+      SVGIconImageList16(
+          16, {"game", "people-customers", "people-engineer-filled", "colors-filled", "language"}),
       SVGIconImageList24(24, {"settings-options", "game", "robot", "people-customer-man",
                               "button-cancel", "button-ok", "command-undo-2", "magic-wand",
                               "language-deutsch-filled", "language-english-filled",
@@ -172,6 +172,14 @@ void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
   FormResize();
 }
 
+void TfrmMain::closeEvent(QCloseEvent *AEvent) {
+  // Closing ends the program: a running glide or a pending computer turn is
+  // dropped, never applied.
+  Timer1->stop();
+  FAnimTimer->stop();
+  QWidget::closeEvent(AEvent);
+}
+
 void TfrmMain::FormResize() { PaintBox1->update(); }
 
 void TfrmMain::ApplySettings() {
@@ -265,8 +273,7 @@ void TfrmMain::HandleBoardClick(std::int32_t APos) {
 }
 
 void TfrmMain::ScheduleComputerMove() {
-  if (!FEngine->GameOver() && !FAnimating && IsComputer(FEngine->CurrentPlayer()))
-    Timer1->start();
+  if (!FEngine->GameOver() && !FAnimating && IsComputer(FEngine->CurrentPlayer())) Timer1->start();
 }
 
 void TfrmMain::Timer1Timer() {
@@ -313,13 +320,17 @@ void TfrmMain::UpdateStatus() {
   const TMillEngine &E = *FEngine;
   const TPieceColor Side = E.CurrentPlayer();
   std::string Text;
-  if (E.GameOver()) Text = FormatUI(FUI.FmtWinner, {PlayerName(E.Winner())});
-  else if (IsComputer(Side)) Text = FormatUI(FUI.FmtThinking, {PlayerName(Side)});
-  else if (E.MustRemove()) Text = FormatUI(FUI.FmtMustRemove, {PlayerName(Side)});
+  if (E.GameOver())
+    Text = FormatUI(FUI.FmtWinner, {PlayerName(E.Winner())});
+  else if (IsComputer(Side))
+    Text = FormatUI(FUI.FmtThinking, {PlayerName(Side)});
+  else if (E.MustRemove())
+    Text = FormatUI(FUI.FmtMustRemove, {PlayerName(Side)});
   else if ((Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()) > 0)
     Text = FormatUI(FUI.FmtPlace,
                     {PlayerName(Side), Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()});
-  else Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
+  else
+    Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
   LabelStatus->setText(Q(Text));
   UpdateButtons();
 }
@@ -332,8 +343,7 @@ void TfrmMain::UpdateButtons() {
 }
 
 void TfrmMain::ShowMessage(const QString &AText) {
-  QMessageBox Box(QMessageBox::NoIcon, TBrelvaneApplication::Title(), AText, QMessageBox::Ok,
-                  this);
+  QMessageBox Box(QMessageBox::NoIcon, TBrelvaneApplication::Title(), AText, QMessageBox::Ok, this);
   Box.exec();
 }
 
@@ -352,8 +362,8 @@ void TfrmMain::CheckGameOver() {
 
 bool TfrmMain::IsGameInProgress() const {
   const TMillEngine &E = *FEngine;
-  return !E.GameOver() && (E.WhiteOnBoard() > 0 || E.BlackOnBoard() > 0 ||
-                           E.WhiteInHand() < 9 || E.BlackInHand() < 9);
+  return !E.GameOver() && (E.WhiteOnBoard() > 0 || E.BlackOnBoard() > 0 || E.WhiteInHand() < 9 ||
+                           E.BlackInHand() < 9);
 }
 
 bool TfrmMain::IsDonationMilestone(std::int32_t ACount) {
@@ -390,8 +400,8 @@ void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
 
 void TfrmMain::ButtonNewGameClick() {
   if (IsGameInProgress()) {
-    QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
-                    Q(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(), Q(FUI.ConfirmNewGame),
+                    QMessageBox::Yes | QMessageBox::No, this);
     if (Box.exec() != QMessageBox::Yes) return;
   }
   Timer1->stop();

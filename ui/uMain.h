@@ -76,6 +76,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *AEvent) override;
+  void closeEvent(QCloseEvent *AEvent) override;
 
 private:
   friend struct TfrmMainTestAccess;
@@ -110,8 +111,7 @@ private:
   void FinishAnimation();
 
   // Drawing steps.
-  void DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius,
-                      TPieceColor AColor);
+  void DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius, TPieceColor AColor);
   void DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY, std::int32_t ARadius,
                      TPieceColor AColor, bool ACrossed);
   void DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_t ACount,
@@ -144,9 +144,8 @@ private:
   bool FHintActive = false;
   std::int32_t FHintFromPos = -1;
   std::int32_t FHintToPos = -1;
-  double FBoardTopY = 0, FBoardBottomY = 0, FBoardCenterX = 0, FFarWidthPx = 0,
-         FNearWidthPx = 0, FBoardThickness = 0, FBasePointR = 0, FBaseMarkR = 0,
-         FTrayHeight = 0;
+  double FBoardTopY = 0, FBoardBottomY = 0, FBoardCenterX = 0, FFarWidthPx = 0, FNearWidthPx = 0,
+         FBoardThickness = 0, FBasePointR = 0, FBaseMarkR = 0, FTrayHeight = 0;
   std::int32_t FTopTrayCenterY = 0;
   std::int32_t FBottomTrayCenterY = 0;
   QTimer *FAnimTimer = nullptr;

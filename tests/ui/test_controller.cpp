@@ -1,0 +1,328 @@
+#include "ui_test_support.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using A = TfrmMainTestAccess;
+
+class Controller : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = std::make_unique<TfrmMain>();
+    Form->SetTickSource(Clock.Source());
+    Settings().SetDefaults();
+    Settings().Player1Kind = pkHuman;
+    Settings().Player2Kind = pkHuman;
+    Form->ApplySettings();
+    A::UpdateStatus(*Form);
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->ComputeLayout();
+  }
+  void TearDown() override { Form.reset(); }
+
+  TGameSettings &Settings() { return A::Settings(*Form); }
+  TMillEngine &Engine() { return A::Engine(*Form); }
+  QString Status() { return Form->LabelStatus->text(); }
+
+  // A real left click on the pixel of a point.
+  void ClickPoint(int APos, Qt::MouseButton AButton = Qt::LeftButton) {
+    const QPoint P = Form->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+    QTest::mouseClick(Form->PaintBox1, AButton, {}, P);
+  }
+  // Lets a running glide reach its end.
+  void FinishGlide() {
+    ASSERT_TRUE(A::Animating(*Form));
+    Clock.Advance(350);
+    A::FireAnimTick(*Form);
+    ASSERT_FALSE(A::Animating(*Form));
+  }
+  void Place(int APos) {
+    ClickPoint(APos);
+    FinishGlide();
+  }
+  void UseComputerFor(TPieceColor ASide, int ALevel = 1, int ABudget = 50) {
+    (ASide == pcWhite ? Settings().Player1Kind : Settings().Player2Kind) = pkComputer;
+    Settings().Difficulty = ALevel;
+    Settings().AITimeBudgetMs = ABudget;
+    Form->ApplySettings();
+    A::UpdateStatus(*Form);
+  }
+
+  TFakeClock Clock;
+  std::unique_ptr<TfrmMain> Form;
+};
+
+TEST_F(Controller, HumanGameByClicksThroughAMillARemovalAndThePhaseChange) {
+  EXPECT_EQ(Status(), "Joueur 1 (Blancs) - placez un pion (il en reste 9)");
+  // White 0, 1, 2 against black 9, 10: white closes the top row.
+  for (int P : {0, 9, 1, 10}) Place(P);
+  EXPECT_EQ(Status(), "Joueur 1 (Blancs) - placez un pion (il en reste 7)");
+  ClickPoint(2);
+  // The status already describes the position after the placement.
+  EXPECT_EQ(Status(), "Joueur 1 (Blancs) - Moulin ! Cliquez sur un pion adverse à retirer.");
+  EXPECT_FALSE(Form->ButtonUndo->isEnabled());
+  ClickPoint(20); // ignored while the piece glides
+  FinishGlide();
+  EXPECT_FALSE(Form->ButtonHint->isEnabled());
+  EXPECT_TRUE(Form->ButtonUndo->isEnabled());
+  ClickPoint(3); // an empty point: ignored
+  EXPECT_TRUE(Engine().MustRemove());
+  ClickPoint(9);
+  EXPECT_FALSE(Engine().MustRemove());
+  EXPECT_FALSE(A::Animating(*Form)); // removals do not glide
+  EXPECT_EQ(Engine().Board()[9], pcEmpty);
+  EXPECT_EQ(Status(), "Joueur 2 (Noirs) - placez un pion (il en reste 7)");
+
+  // Fill the hands, then select and move.
+  for (int P : {11, 4, 13, 6, 15, 8, 17, 12, 19, 16, 21, 22, 23}) {
+    ClickPoint(P);
+    if (A::Animating(*Form)) FinishGlide();
+    ASSERT_FALSE(Engine().MustRemove()) << P << " " << Engine().PositionText();
+  }
+  ASSERT_EQ(Engine().WhiteInHand() + Engine().BlackInHand(), 0) << Engine().PositionText();
+  const TPieceColor Side = Engine().CurrentPlayer();
+  EXPECT_EQ(Status(), Side == pcWhite ? "Joueur 1 (Blancs) - déplacez un de vos pions"
+                                      : "Joueur 2 (Noirs) - déplacez un de vos pions");
+  // Find an own piece that can move, select it, reselect, then move.
+  int From = -1, To = -1;
+  for (int F = 0; F < 24 && From < 0; ++F)
+    for (int T = 0; T < 24 && From < 0; ++T)
+      if (Engine().CanMove(F, T)) From = F, To = T;
+  ASSERT_GE(From, 0);
+  ClickPoint(From);
+  EXPECT_EQ(A::Selected(*Form), From);
+  ClickPoint(From);
+  EXPECT_EQ(A::Selected(*Form), -1);
+  ClickPoint(From);
+  ClickPoint(To);
+  EXPECT_EQ(A::Selected(*Form), -1);
+  FinishGlide();
+  EXPECT_EQ(Engine().Board()[To], Side);
+}
+
+TEST_F(Controller, SelectionRules) {
+  ASSERT_TRUE(Engine().SetPosition("W.WW.W.WBB.BBB.B........ w 0 0"));
+  ClickPoint(8); // opponent's piece: nothing selected
+  EXPECT_EQ(A::Selected(*Form), -1);
+  ClickPoint(3); // an own piece that cannot move is still selected
+  EXPECT_EQ(A::Selected(*Form), 3);
+  ClickPoint(0); // another own piece replaces it
+  EXPECT_EQ(A::Selected(*Form), 0);
+  ClickPoint(16); // not reachable: selection kept
+  EXPECT_EQ(A::Selected(*Form), 0);
+  EXPECT_FALSE(A::Animating(*Form));
+}
+
+TEST_F(Controller, ClicksOutsidePointsAndRightClicksChangeNothing) {
+  ASSERT_TRUE(Engine().SetPosition("W.WW.W.WBB.BBB.B........ w 0 0"));
+  A::HintClick(*Form);
+  ASSERT_TRUE(A::HintActive(*Form));
+  const std::string Before = Engine().PositionText();
+  QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(500, 190));
+  QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(5, 5));
+  ClickPoint(1, Qt::RightButton);
+  EXPECT_TRUE(A::HintActive(*Form));
+  EXPECT_EQ(Engine().PositionText(), Before);
+  ClickPoint(8); // a click on a point clears the hint
+  EXPECT_FALSE(A::HintActive(*Form));
+}
+
+TEST_F(Controller, PlacementGlideFromTheTray) {
+  ClickPoint(4);
+  EXPECT_EQ(A::AnimFrom(*Form), QPoint(50, 682));
+  EXPECT_DOUBLE_EQ(A::AnimFromRadius(*Form), 0.24 * 72.5);
+  EXPECT_EQ(A::AnimTo(*Form), QPoint(773, 564));
+  EXPECT_NEAR(A::AnimToRadius(*Form), 28.3504, 1e-9);
+  // The destination shows an empty mark during the glide; the tray already counts it.
+  Form->RenderBoard();
+  EXPECT_EQ(Form->BackBuffer().pixelColor(773 + 20, 564).rgb() & 0xFFFFFF,
+            QColor(198, 162, 110).rgb() & 0xFFFFFF);
+  EXPECT_EQ(Engine().WhiteInHand(), 8);
+  // Half-way in time is three quarters of the way.
+  Clock.Advance(175);
+  A::FireAnimTick(*Form);
+  EXPECT_TRUE(A::Animating(*Form));
+  Clock.Advance(175);
+  A::FireAnimTick(*Form);
+  EXPECT_FALSE(A::Animating(*Form));
+}
+
+TEST_F(Controller, HintRefusalsAndBusyCursor) {
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  const TUIStrings &UI = A::UI(*Form);
+  ASSERT_TRUE(Engine().SetPosition("WWW.....BB.B............ w 6 6 r"));
+  A::HintClick(*Form);
+  ASSERT_TRUE(Engine().SetPosition("WWW......BB............. b 0 0"));
+  A::HintClick(*Form);
+  ASSERT_TRUE(Engine().SetPosition("WW.......B.............. w 7 8"));
+  UseComputerFor(pcWhite);
+  A::HintClick(*Form);
+  ASSERT_EQ(Ok.Count(), 3);
+  EXPECT_EQ(Ok.Texts()[0].toStdString(), UI.HintMustRemove);
+  EXPECT_EQ(Ok.Texts()[1].toStdString(), UI.HintGameOver);
+  EXPECT_EQ(Ok.Texts()[2].toStdString(), UI.HintAITurn);
+
+  Settings().Player1Kind = pkHuman;
+  A::HintClick(*Form);
+  EXPECT_TRUE(A::HintActive(*Form));
+  EXPECT_EQ(A::HintFrom(*Form), -1);
+  EXPECT_GE(A::HintTo(*Form), 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Engine().PositionText(), "WW.......B.............. w 7 8");
+}
+
+TEST_F(Controller, UndoAgainstTheComputerReturnsToTheHumansTurn) {
+  UseComputerFor(pcBlack);
+  Place(0);
+  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+  EXPECT_EQ(Status(), "L'ordinateur réfléchit... (Joueur 2 (Noirs))");
+  A::FireTimer1(*Form);
+  FinishGlide();
+  ASSERT_EQ(Engine().BlackOnBoard(), 1);
+  ASSERT_TRUE(Form->ButtonUndo->isEnabled());
+  Form->ButtonUndo->click();
+  EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
+  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+  EXPECT_FALSE(Form->ButtonUndo->isEnabled());
+}
+
+TEST_F(Controller, UndoAfterTheComputersOpeningLetsItOpenAgain) {
+  UseComputerFor(pcWhite);
+  A::ScheduleComputerMove(*Form);
+  A::FireTimer1(*Form);
+  FinishGlide();
+  ASSERT_EQ(Engine().WhiteOnBoard(), 1);
+  A::UndoClick(*Form);
+  EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
+  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+  EXPECT_EQ(A::Timer1(*Form)->interval(), 200);
+}
+
+TEST_F(Controller, NewGameDuringAComputerGlideDropsItsRemoval) {
+  // Black, the computer, closes 8-9-10 with its placement on 10 and takes a piece.
+  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 7"));
+  UseComputerFor(pcBlack, 10, 300);
+  A::FireTimer1(*Form);
+  ASSERT_TRUE(A::Animating(*Form));
+  ASSERT_TRUE(Engine().MustRemove());
+  EXPECT_GE(A::PendingRemove(*Form), 0);
+  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
+  Form->ButtonNewGame->click();
+  EXPECT_EQ(Yes.Count(), 1);
+  EXPECT_FALSE(A::Animating(*Form));
+  EXPECT_EQ(A::PendingRemove(*Form), -1);
+  EXPECT_FALSE(A::AnimTimer(*Form)->isActive());
+  EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
+}
+
+TEST_F(Controller, NewGameAsksOnlyWhileAGameIsInProgress) {
+  TModalAnswerer No([](QWidget *W) { PressButton(W, QMessageBox::No); });
+  A::NewGame(*Form);
+  EXPECT_EQ(No.Count(), 0);
+  Place(5);
+  A::NewGame(*Form);
+  EXPECT_EQ(No.Count(), 1);
+  EXPECT_EQ(Engine().WhiteInHand(), 8); // "No" keeps the game
+}
+
+// White (a person) wins with one move and one removal from this position.
+constexpr const char *OneMoveFromTheEnd = "WW.WW...B.B......B...... w 0 0";
+
+class GameEnd : public Controller, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameEnd, CountsTheGameAndPromptsAtMilestones) {
+  const int Before = GetParam();
+  Settings().GamesPlayed = Before;
+  Settings().SaveToRegistry();
+  ASSERT_TRUE(Engine().SetPosition(OneMoveFromTheEnd));
+  ClickPoint(3);
+  ClickPoint(2);
+  FinishGlide();
+  TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Cancel); });
+  ClickPoint(8);
+  ASSERT_TRUE(Engine().GameOver());
+  const TUIStrings &UI = A::UI(*Form);
+  const bool Milestone = Before + 1 == 50;
+  ASSERT_EQ(Answer.Count(), Milestone ? 2 : 1);
+  EXPECT_EQ(Answer.Texts()[0].toStdString(), "Joueur 1 (Blancs) a gagné la partie !");
+  if (Milestone) EXPECT_EQ(Answer.Texts()[1].toStdString(), UI.DonationTitle);
+  EXPECT_EQ(Status(), "Joueur 1 (Blancs) a gagné la partie !");
+  TGameSettings Stored;
+  Stored.LoadFromRegistry();
+  EXPECT_EQ(Stored.GamesPlayed, Before + 1);
+  EXPECT_FALSE(Form->ButtonUndo->isEnabled());
+  EXPECT_FALSE(Form->ButtonHint->isEnabled());
+  // Clicks after the end change nothing and count nothing.
+  ClickPoint(5);
+  Stored.LoadFromRegistry();
+  EXPECT_EQ(Stored.GamesPlayed, Before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundFifty, GameEnd, ::testing::Values(48, 49, 50));
+
+TEST_F(Controller, DonationPromptLayoutAndMilestones) {
+  QString Seen;
+  TModalAnswerer Later([&Seen](QWidget *W) {
+    if (W->objectName() != "DonationPrompt") return PressButton(W, QMessageBox::Ok);
+    if (auto *L = W->findChild<QLabel *>()) Seen = L->text();
+    EXPECT_EQ(W->size(), QSize(420, 190));
+    auto *Donate = W->findChild<QPushButton *>("ButtonDonate");
+    ASSERT_NE(Donate, nullptr);
+    EXPECT_EQ(Donate->geometry(), QRect(90, 135, 150, 32));
+    EXPECT_TRUE(Donate->isDefault());
+    PressButton(W, QMessageBox::Cancel);
+  });
+  Settings().Language = langEN;
+  Form->ApplySettings();
+  Settings().GamesPlayed = 99;
+  ASSERT_TRUE(Engine().SetPosition(OneMoveFromTheEnd));
+  ClickPoint(3);
+  ClickPoint(2);
+  FinishGlide();
+  ClickPoint(8);
+  EXPECT_EQ(Later.Count(), 2);
+  EXPECT_TRUE(Seen.startsWith("You've played 100 games - looks like"));
+}
+
+TEST_F(Controller, ComputerAgainstComputerPlaysToTheEnd) {
+  UseComputerFor(pcWhite, 10, 20);
+  UseComputerFor(pcBlack, 1, 20);
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Cancel); });
+  A::ScheduleComputerMove(*Form);
+  int Steps = 0;
+  while (!Engine().GameOver() && Steps < 3000) {
+    ASSERT_TRUE(A::Timer1(*Form)->isActive()) << Engine().PositionText();
+    EXPECT_FALSE(Form->ButtonUndo->isEnabled());
+    EXPECT_FALSE(Form->ButtonHint->isEnabled());
+    A::FireTimer1(*Form);
+    FinishGlide();
+    ++Steps;
+  }
+  ASSERT_TRUE(Engine().GameOver()) << "no result after " << Steps << " turns";
+  EXPECT_EQ(Ok.Count(), 1);
+  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+}
+
+TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {
+  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 7"));
+  UseComputerFor(pcBlack, 10, 300);
+  Settings().GamesPlayed = 7;
+  A::FireTimer1(*Form);
+  ASSERT_TRUE(A::Animating(*Form));
+  const std::string During = Engine().PositionText();
+  Form->close();
+  Clock.Advance(1000);
+  QTest::qWait(50);
+  EXPECT_EQ(Engine().PositionText(), During); // the removal never happened
+  Form.reset();
+  TGameSettings Stored;
+  Stored.LoadFromRegistry();
+  EXPECT_NE(Stored.GamesPlayed, 7);
+}
+
+} // namespace

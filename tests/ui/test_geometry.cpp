@@ -35,7 +35,7 @@ TEST_F(OpeningSize, LayoutFields) {
 TEST_F(OpeningSize, PointPixels) {
   const struct {
     int Point, X, Y;
-  } Cases[] = {{0, 349, 158}, {1, 500, 158}, {2, 651, 158}, {3, 712, 361},
+  } Cases[] = {{0, 349, 158}, {1, 500, 158}, {2, 651, 158},  {3, 712, 361},
                {4, 773, 564}, {6, 227, 564}, {16, 436, 294}, {20, 577, 429}};
   for (const auto &C : Cases)
     EXPECT_EQ(Form.BoardToScreen(PointCoords[C.Point][0], PointCoords[C.Point][1]),

@@ -24,14 +24,16 @@ protected:
     Form.RenderBoard();
     return Form.BackBuffer().pixelColor(AX, AY);
   }
-  QPoint At(int APoint) { return Form.BoardToScreen(PointCoords[APoint][0], PointCoords[APoint][1]); }
+  QPoint At(int APoint) {
+    return Form.BoardToScreen(PointCoords[APoint][0], PointCoords[APoint][1]);
+  }
   TfrmMain Form;
 };
 
 TEST(Colors, LightenAndDarkenRoundHalfToEven) {
-  EXPECT_EQ(TfrmMain::DarkenColor(0xFFFFFF, 45), 0x8C8C8C); // 255 - 115 = 140
-  EXPECT_EQ(TfrmMain::DarkenColor(0x0A0A0A, 35), 0x060606); // 3.5 rounds to 4
-  EXPECT_EQ(TfrmMain::LightenColor(0x0A0A0A, 70), 0xB6B6B6); // 171.5 rounds to 172
+  EXPECT_EQ(TfrmMain::DarkenColor(0xFFFFFF, 45), 0x8C8C8C);     // 255 - 115 = 140
+  EXPECT_EQ(TfrmMain::DarkenColor(0x0A0A0A, 35), 0x060606);     // 3.5 rounds to 4
+  EXPECT_EQ(TfrmMain::LightenColor(0x0A0A0A, 70), 0xB6B6B6);    // 171.5 rounds to 172
   EXPECT_EQ(TfrmMain::DarkenColor(0x000000FF, 50), 0x0000007F); // 255 - 128 (127.5 to even)
   EXPECT_EQ(TfrmMain::LightenColor(0x00FF8000, 0), 0x00FF8000);
 }
@@ -44,11 +46,11 @@ TEST_F(Render, BufferMatchesTheBoardArea) {
 
 TEST_F(Render, FeltFrontEdgePlaneAndMarks) {
   S().ColorBoard = 0xFFFFFF;
-  EXPECT_EQ(Pixel(500, 400 - 390), Rgb(S().ColorFelt));    // felt above the board
-  EXPECT_EQ(Pixel(500, 651), QColor(140, 140, 140));       // front edge of a white board
-  EXPECT_EQ(Pixel(500 - 60, 500), Rgb(S().ColorBoard));    // plane between lines
+  EXPECT_EQ(Pixel(500, 400 - 390), Rgb(S().ColorFelt)); // felt above the board
+  EXPECT_EQ(Pixel(500, 651), QColor(140, 140, 140));    // front edge of a white board
+  EXPECT_EQ(Pixel(500 - 60, 500), Rgb(S().ColorBoard)); // plane between lines
   const QPoint P0 = At(0);
-  EXPECT_EQ(Pixel(P0.x(), P0.y()), Rgb(S().ColorBoard));   // inside an empty mark
+  EXPECT_EQ(Pixel(P0.x(), P0.y()), Rgb(S().ColorBoard)); // inside an empty mark
   EXPECT_EQ(Pixel((At(0).x() + At(1).x()) / 2, P0.y()), Rgb(S().ColorLines)); // a line
 }
 
@@ -112,8 +114,8 @@ TEST_F(Render, HintRingsTargetAndSource) {
   Form.RenderBoard();
   for (int Pt : {From, To}) {
     const QPoint P = At(Pt);
-    const int R = static_cast<int>(std::nearbyint(A::BasePointR(Form) *
-                                                  Form.DepthScale(PointCoords[Pt][1])));
+    const int R =
+        static_cast<int>(std::nearbyint(A::BasePointR(Form) * Form.DepthScale(PointCoords[Pt][1])));
     EXPECT_EQ(Form.BackBuffer().pixelColor(P.x() + R + 5, P.y()), Rgb(S().ColorHint)) << Pt;
   }
 }

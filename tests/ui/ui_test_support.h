@@ -63,44 +63,48 @@ struct TFakeClock {
   void Advance(std::uint32_t AMs) const { *Now += AMs; }
 };
 
-// Answers the next modal box (message box or dialog) with AAnswer, recording
-// its text; polls until one shows up.
+// While alive, answers every modal box (message box or dialog) that shows up
+// with AAnswer and records its text.
 class TModalAnswerer {
 public:
-  explicit TModalAnswerer(std::function<void(QWidget *)> AAnswer) : FAnswer(std::move(AAnswer)) {
-    Arm();
+  explicit TModalAnswerer(std::function<void(QWidget *)> AAnswer) {
+    auto State = FState;
+    State->Answer = std::move(AAnswer);
+    auto Poll = std::make_shared<std::function<void()>>();
+    *Poll = [State, Weak = std::weak_ptr<std::function<void()>>(Poll)] {
+      if (!State->Alive) return;
+      if (QWidget *W = QApplication::activeModalWidget()) {
+        if (auto *Box = qobject_cast<QMessageBox *>(W))
+          State->Texts.append(Box->text());
+        else
+          State->Texts.append(W->windowTitle());
+        State->Answer(W);
+      }
+      if (auto P = Weak.lock()) QTimer::singleShot(2, *P);
+    };
+    FPoll = Poll;
+    QTimer::singleShot(2, *Poll);
   }
-  int Count() const { return *FCount; }
-  const QStringList &Texts() const { return *FTexts; }
+  ~TModalAnswerer() { FState->Alive = false; }
+  int Count() const { return FState->Texts.size(); }
+  const QStringList &Texts() const { return FState->Texts; }
 
 private:
-  void Arm() {
-    auto Count = FCount;
-    auto Texts = FTexts;
-    auto Answer = FAnswer;
-    auto Self = std::make_shared<std::function<void()>>();
-    *Self = [Count, Texts, Answer, Self] {
-      QWidget *W = QApplication::activeModalWidget();
-      if (W) {
-        if (auto *Box = qobject_cast<QMessageBox *>(W)) Texts->append(Box->text());
-        else Texts->append(W->windowTitle());
-        ++*Count;
-        Answer(W);
-      }
-      QTimer::singleShot(5, *Self);
-    };
-    QTimer::singleShot(5, *Self);
-  }
-
-  std::function<void(QWidget *)> FAnswer;
-  std::shared_ptr<int> FCount = std::make_shared<int>(0);
-  std::shared_ptr<QStringList> FTexts = std::make_shared<QStringList>();
+  struct TState {
+    bool Alive = true;
+    std::function<void(QWidget *)> Answer;
+    QStringList Texts;
+  };
+  std::shared_ptr<TState> FState = std::make_shared<TState>();
+  std::shared_ptr<std::function<void()>> FPoll;
 };
 
 inline void PressButton(QWidget *AModal, QMessageBox::StandardButton AButton) {
   if (auto *Box = qobject_cast<QMessageBox *>(AModal)) {
-    if (QAbstractButton *B = Box->button(AButton)) B->click();
-    else Box->done(AButton);
+    if (QAbstractButton *B = Box->button(AButton))
+      B->click();
+    else
+      Box->done(AButton);
   } else if (auto *D = qobject_cast<QDialog *>(AModal)) {
     AButton == QMessageBox::Yes || AButton == QMessageBox::Ok ? D->accept() : D->reject();
   }
