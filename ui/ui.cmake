@@ -1,17 +1,22 @@
 if(BRELVANE_GUI)
+  # The icon lists are shared with the dialogs, which the window itself uses.
+  add_library(brelvane_icons STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/uIconList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uIconList.h)
+  target_include_directories(brelvane_icons PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Gui)
+
   add_library(brelvane_ui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uIconList.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uIconList.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h)
   target_include_directories(brelvane_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(brelvane_ui PRIVATE
     BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}")
   target_link_libraries(brelvane_ui PUBLIC
-    brelvane_engine brelvane_ai brelvane_settings brelvane_resources
+    brelvane_engine brelvane_ai brelvane_settings brelvane_icons
     Qt6::Widgets Qt6::Svg)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
