@@ -171,10 +171,13 @@ struct THiveKey {
 
   void Set(TRegistryValue AValue) {
     const auto [It, Added] = Index.try_emplace(Lower(AValue.Name), Values.size());
-    if (Added)
+    if (Added) {
       Values.push_back(std::move(AValue));
-    else
+    } else {
+      // The registry keeps the spelling a value was created with.
+      AValue.Name = std::move(Values[It->second].Name);
       Values[It->second] = std::move(AValue);
+    }
   }
 };
 
@@ -718,10 +721,13 @@ void TRegistryKey::Put(TRegistryValue AValue) {
   if (FMode != TMode::Write) throw ERegistryError("registry key not open for writing");
   if (!ValidName(AValue.Name)) throw ERegistryError("invalid value name");
   const auto [It, Added] = FIndex.try_emplace(Lower(AValue.Name), FValues.size());
-  if (Added)
+  if (Added) {
     FValues.push_back(AValue);
-  else
+  } else {
+    const std::string Name = FValues[It->second].Name;
     FValues[It->second] = AValue;
+    FValues[It->second].Name = Name;
+  }
   FPending.push_back(std::move(AValue));
 }
 

@@ -210,6 +210,11 @@ std::string FormatUI(std::string_view AFormat, std::initializer_list<TFormatArg>
   auto Next = AArgs.begin();
   for (std::size_t I = 0; I < AFormat.size(); ++I) {
     const char C = AFormat[I];
+    if (C == '%' && I + 1 < AFormat.size() && AFormat[I + 1] == '%') {
+      Result += "%%";
+      ++I;
+      continue;
+    }
     const bool Placeholder =
         C == '%' && I + 1 < AFormat.size() && (AFormat[I + 1] == 's' || AFormat[I + 1] == 'd');
     if (!Placeholder) {

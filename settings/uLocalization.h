@@ -91,7 +91,8 @@ private:
 };
 
 // Replaces each "%s" and "%d" of AFormat, in order, by the next argument and
-// copies every other character as it stands ("%%" included). Substituted text
-// is never scanned again. A placeholder without an argument, or whose argument
-// is of the other kind, stays as it is (that argument is still used up).
+// copies everything else as it stands ("%%" too, and it starts no
+// placeholder). Substituted text is never scanned again. A placeholder
+// without an argument, or whose argument is of the other kind, stays as it is
+// (that argument is still used up).
 std::string FormatUI(std::string_view AFormat, std::initializer_list<TFormatArg> AArgs);

@@ -1,0 +1,14 @@
+brelvane_add_test(registry_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings/RegistryTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/settings/RegistryConcurrencyTest.cpp
+  LIBS brelvane_platform_registry
+  LABELS settings)
+brelvane_add_test(settings_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings/GameSettingsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/settings/LocalizationTest.cpp
+  LIBS brelvane_settings
+  LABELS settings)
+foreach(_target registry_tests settings_tests)
+  target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/settings)
+  set_target_properties(${_target} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+endforeach()

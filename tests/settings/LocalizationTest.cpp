@@ -1,0 +1,118 @@
+#include "uLocalization.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::vector<const std::string *> AllTexts(const TUIStrings &S) {
+  // The record is nothing but its 55 strings, in order.
+  static_assert(sizeof(TUIStrings) == 55 * sizeof(std::string));
+  const auto *First = &S.MainTitle;
+  std::vector<const std::string *> Texts;
+  for (int I = 0; I < 55; ++I) Texts.push_back(First + I);
+  return Texts;
+}
+
+} // namespace
+
+TEST(UIStrings, ExamplesFromEachLanguage) {
+  const TUIStrings EN = GetUIStrings(langEN);
+  EXPECT_EQ(EN.MainTitle, "Nine men's morris");
+  EXPECT_EQ(EN.BtnOK, "OK");
+  EXPECT_EQ(EN.BtnDonateLater, "Maybe later");
+  const TUIStrings DE = GetUIStrings(langDE);
+  EXPECT_EQ(DE.BtnUndo, "R\xC3\xBC"
+                        "ckg\xC3\xA4ngig");
+  EXPECT_EQ(DE.BtnComputer, EN.BtnComputer);
+  const TUIStrings FR = GetUIStrings(langFR);
+  EXPECT_EQ(FR.BtnUndo, FR.BtnCancel);
+  EXPECT_EQ(FR.FmtWinner, "%s a gagn\xC3\xA9 la partie !");
+  EXPECT_EQ(FR.LblPlayer1, "Joueur 1 (blanc \xE2\x97\x8B) :");
+  EXPECT_EQ(FR.LblPlayer2, "Joueur 2 (noir \xE2\x9A\xAB) :");
+  EXPECT_EQ(FR.BtnSettings, "Configuration...");
+}
+
+TEST(UIStrings, AllTextsPresentAndLanguagesDiffer) {
+  for (TAppLanguage Lang : {langFR, langEN, langDE}) {
+    const TUIStrings S = GetUIStrings(Lang);
+    for (const std::string *Text : AllTexts(S)) EXPECT_FALSE(Text->empty()) << int(Lang);
+  }
+  EXPECT_NE(GetUIStrings(langFR).MainTitle, GetUIStrings(langEN).MainTitle);
+  EXPECT_NE(GetUIStrings(langEN).MainTitle, GetUIStrings(langDE).MainTitle);
+  EXPECT_NE(GetUIStrings(langFR).BtnDonateLater, GetUIStrings(langDE).BtnDonateLater);
+}
+
+// The three languages carry the same placeholders in the same order.
+TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
+  const auto Placeholders = [](const std::string &AText) {
+    std::string Found;
+    for (std::size_t I = 0; I + 1 < AText.size(); ++I)
+      if (AText[I] == '%') Found += AText[++I];
+    return Found;
+  };
+  const TUIStrings FR = GetUIStrings(langFR);
+  const std::vector<std::string> Expected = {"s", "s", "s", "sd", "s", "d"};
+  for (TAppLanguage Lang : {langFR, langEN, langDE}) {
+    const TUIStrings S = GetUIStrings(Lang);
+    const std::vector<std::string> Got = {
+        Placeholders(S.FmtWinner), Placeholders(S.FmtThinking), Placeholders(S.FmtMustRemove),
+        Placeholders(S.FmtPlace),  Placeholders(S.FmtMove),     Placeholders(S.DonationMessage)};
+    EXPECT_EQ(Got, Expected) << int(Lang);
+    std::size_t Total = 0;
+    for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
+    EXPECT_EQ(Total, 7u) << int(Lang);
+  }
+}
+
+TEST(UIStrings, ValuesOutsideTheEnumerationGiveFrench) {
+  const TUIStrings FR = GetUIStrings(langFR);
+  for (int Value : {3, 4, 127, 128, 255}) {
+    const TUIStrings S = GetUIStrings(static_cast<TAppLanguage>(Value));
+    const std::vector<const std::string *> Got = AllTexts(S), Want = AllTexts(FR);
+    for (std::size_t I = 0; I < Got.size(); ++I) EXPECT_EQ(*Got[I], *Want[I]) << Value << " " << I;
+  }
+}
+
+TEST(FormatUI, StatusLineAndDonationExamples) {
+  const TUIStrings EN = GetUIStrings(langEN);
+  EXPECT_EQ(FormatUI(EN.FmtPlace, {EN.Player1Name, 9}),
+            "Player 1 (White) - place a piece (9 left)");
+  const TUIStrings DE = GetUIStrings(langDE);
+  EXPECT_EQ(FormatUI(DE.DonationMessage, {10}),
+            "Sie haben 10 Partien gespielt - Sie scheinen Spa\xC3\x9F zu haben! Wenn Sie die "
+            "Entwicklung weiterer qualitativ hochwertiger Programme wie diesem unterst\xC3\xBCtzen "
+            "m\xC3\xB6"
+            "chten, w\xC3\xA4re eine kleine Spende sehr willkommen.");
+}
+
+TEST(FormatUI, Cases) {
+  const std::string Owned = "owned";
+  const std::string_view View = "view";
+  struct TCase {
+    const char *Label;
+    std::string Got, Expected;
+  };
+  const TCase Cases[] = {
+      {"kinds of text", FormatUI("%s|%s|%s", {"lit", Owned, View}), "lit|owned|view"},
+      {"kinds of integer", FormatUI("%d %d %d %d", {std::int8_t{-8}, 42u, LLONG_MIN, ULLONG_MAX}),
+       "-8 42 -9223372036854775808 18446744073709551615"},
+      {"no placeholders", FormatUI("100% sure", {}), "100% sure"},
+      {"other percent forms", FormatUI("%x %5d %%d %%%s %", {"a"}), "%x %5d %%d %%a %"},
+      {"missing argument", FormatUI("%s and %d", {"one"}), "one and %d"},
+      {"no arguments", FormatUI("%s - %d", {}), "%s - %d"},
+      {"extra arguments", FormatUI("%s", {"a", "b", 3}), "a"},
+      {"text for %d", FormatUI("%d/%s", {"x", "y"}), "%d/y"},
+      {"number for %s", FormatUI("%s/%d", {5, 6}), "%s/6"},
+      {"substituted text is not scanned", FormatUI("%s %d", {"%d%s", 7}), "%d%s 7"},
+      {"null text", FormatUI("[%s]", {static_cast<const char *>(nullptr)}), "[]"},
+      {"trailing percent", FormatUI("%s%", {"a"}), "a%"},
+      {"empty format", FormatUI("", {1, "a"}), ""},
+      {"UTF-8 kept", FormatUI("\xC3\xA9%s\xE2\x9A\xAB", {"\xC3\x9F"}),
+       "\xC3\xA9\xC3\x9F\xE2\x9A\xAB"},
+  };
+  for (const TCase &Case : Cases) EXPECT_EQ(Case.Got, Case.Expected) << Case.Label;
+}
