@@ -53,18 +53,26 @@ void Ellipse(QPainter &ACanvas, int AX1, int AY1, int AX2, int AY2) {
   ACanvas.drawEllipse(QRectF(AX1, AY1, AX2 - AX1, AY2 - AY1));
 }
 
-void SetPen(QPainter &ACanvas, std::int32_t AColor, int AWidth) {
-  QPen Pen(ToQColor(AColor));
-  Pen.setWidth(AWidth);
-  ACanvas.setPen(Pen);
-}
-
-void SetBrush(QPainter &ACanvas, std::int32_t AColor) { ACanvas.setBrush(ToQColor(AColor)); }
-
 constexpr std::int32_t clBlack = 0x000000;
 constexpr std::int32_t clCross = 0x2828C8;
 
 } // namespace
+
+const QPen &TDrawCache::Pen(std::int32_t AColor, int AWidth) {
+  for (const TPenEntry &E : FPens)
+    if (E.Used && E.Color == AColor && E.Width == AWidth) return E.Pen;
+  TPenEntry &E = FPens[FNextPen++ % FPens.size()];
+  E = {true, AColor, AWidth, QPen(ToQColor(AColor), AWidth)};
+  return E.Pen;
+}
+
+const QBrush &TDrawCache::Brush(std::int32_t AColor) {
+  for (const TBrushEntry &E : FBrushes)
+    if (E.Used && E.Color == AColor) return E.Brush;
+  TBrushEntry &E = FBrushes[FNextBrush++ % FBrushes.size()];
+  E = {true, AColor, QBrush(ToQColor(AColor))};
+  return E.Brush;
+}
 
 std::uint32_t GetTickCount() {
   using namespace std::chrono;
@@ -168,10 +176,14 @@ void TfrmMain::RenderBoard() {
   const qreal Dpr = PaintBox1->devicePixelRatioF();
   const QSize Device = (QSizeF(Size) * Dpr).toSize();
   if (FBackBuffer.size() != Device || FBackBuffer.devicePixelRatio() != Dpr) {
+    FCanvas.reset();
     FBackBuffer = QImage(Device, QImage::Format_RGB32);
     FBackBuffer.setDevicePixelRatio(Dpr);
   }
-  QPainter Canvas(&FBackBuffer);
+  // The painter stays open on the back buffer between frames: opening one
+  // costs heap allocations on every frame.
+  if (!FCanvas) FCanvas.emplace(&FBackBuffer);
+  QPainter &Canvas = *FCanvas;
   Canvas.setRenderHint(QPainter::Antialiasing, true);
   const TGameSettings &S = *FSettings;
 
@@ -183,22 +195,22 @@ void TfrmMain::RenderBoard() {
   const QPoint B = BoardToScreen(7.1, 7.1);
   const std::int32_t T = Rounded(FBoardThickness);
   const QPoint Edge[4] = {A, B, QPoint(B.x(), B.y() + T), QPoint(A.x(), A.y() + T)};
-  SetPen(Canvas, S.ColorBoardBorder, 1);
-  SetBrush(Canvas, DarkenColor(S.ColorBoard, 45));
+  Canvas.setPen(FDraw.Pen(S.ColorBoardBorder, 1));
+  Canvas.setBrush(FDraw.Brush(DarkenColor(S.ColorBoard, 45)));
   Canvas.drawPolygon(Edge, 4);
 
   // Board plane.
   const QPoint Plane[4] = {BoardToScreen(-1.1, -1.1), BoardToScreen(7.1, -1.1),
                            BoardToScreen(7.1, 7.1), BoardToScreen(-1.1, 7.1)};
-  SetPen(Canvas, S.ColorBoardBorder, 3);
-  SetBrush(Canvas, S.ColorBoard);
+  Canvas.setPen(FDraw.Pen(S.ColorBoardBorder, 3));
+  Canvas.setBrush(FDraw.Brush(S.ColorBoard));
   Canvas.drawPolygon(Plane, 4);
 
   // Lines, each connection once.
   QPoint Pixel[24];
   for (std::int32_t I = 0; I < 24; ++I)
     Pixel[I] = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
-  SetPen(Canvas, S.ColorLines, 2);
+  Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
   for (std::int32_t I = 0; I < 24; ++I)
     for (std::int32_t N : Adjacency[I])
       if (N > I) Canvas.drawLine(Pixel[I], Pixel[N]);
@@ -217,8 +229,8 @@ void TfrmMain::RenderBoard() {
       const QPoint P = Pixel[I];
       const TPieceColor Content = (FAnimating && I == FAnimToPos) ? pcEmpty : Board[I];
       auto Ring = [&](std::int32_t AColor) {
-        SetPen(Canvas, AColor, 3);
-        Canvas.setBrush(Qt::NoBrush);
+        Canvas.setPen(FDraw.Pen(AColor, 3));
+        Canvas.setBrush(FDraw.NoBrush);
         Ellipse(Canvas, P.x() - R - 6, P.y() - Q - 6, P.x() + R + 6, P.y() + Q + 6);
       };
       if (I == FSelectedPos) Ring(S.ColorSelection);
@@ -227,8 +239,8 @@ void TfrmMain::RenderBoard() {
       if (Content == pcWhite || Content == pcBlack) {
         DrawBoardPiece(Canvas, P, R, Content);
       } else {
-        SetPen(Canvas, S.ColorLines, 2);
-        SetBrush(Canvas, S.ColorBoard);
+        Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
+        Canvas.setBrush(FDraw.Brush(S.ColorBoard));
         Ellipse(Canvas, P.x() - M, P.y() - M, P.x() + M, P.y() + M);
       }
     }
@@ -246,19 +258,19 @@ void TfrmMain::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t AR
   const std::int32_t Base = PieceBaseColor(AColor);
   const int X = ACenter.x(), Y = ACenter.y();
 
-  ACanvas.setPen(Qt::NoPen);
-  SetBrush(ACanvas, FSettings->ColorFelt);
+  ACanvas.setPen(FDraw.NoPen);
+  ACanvas.setBrush(FDraw.Brush(FSettings->ColorFelt));
   Ellipse(ACanvas, X - RX, Y - RY + S + 3, X + RX, Y + RY + S + 5);
 
-  SetPen(ACanvas, clBlack, 1);
-  SetBrush(ACanvas, DarkenColor(Base, 35));
+  ACanvas.setPen(FDraw.Pen(clBlack, 1));
+  ACanvas.setBrush(FDraw.Brush(DarkenColor(Base, 35)));
   Ellipse(ACanvas, X - RX, Y - RY + S, X + RX, Y + RY + S);
 
-  SetBrush(ACanvas, Base);
+  ACanvas.setBrush(FDraw.Brush(Base));
   Ellipse(ACanvas, X - RX, Y - RY, X + RX, Y + RY);
 
-  ACanvas.setPen(Qt::NoPen);
-  SetBrush(ACanvas, LightenColor(Base, 70));
+  ACanvas.setPen(FDraw.NoPen);
+  ACanvas.setBrush(FDraw.Brush(LightenColor(Base, 70)));
   Ellipse(ACanvas, X - Rounded(RX * 0.55), Y - Rounded(RY * 0.55), X - Rounded(RX * 0.05),
           Y - Rounded(RY * 0.05));
 }
@@ -267,17 +279,17 @@ void TfrmMain::DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY
                              std::int32_t ARadius, TPieceColor AColor, bool ACrossed) {
   const std::int32_t Base = PieceBaseColor(AColor);
   const std::int32_t R = ARadius;
-  SetPen(ACanvas, clBlack, 1);
-  SetBrush(ACanvas, Base);
+  ACanvas.setPen(FDraw.Pen(clBlack, 1));
+  ACanvas.setBrush(FDraw.Brush(Base));
   Ellipse(ACanvas, AX - R, AY - R, AX + R, AY + R);
 
-  ACanvas.setPen(Qt::NoPen);
-  SetBrush(ACanvas, LightenColor(Base, 70));
+  ACanvas.setPen(FDraw.NoPen);
+  ACanvas.setBrush(FDraw.Brush(LightenColor(Base, 70)));
   Ellipse(ACanvas, AX - Rounded(R * 0.5), AY - Rounded(R * 0.5), AX - Rounded(R * 0.05),
           AY - Rounded(R * 0.05));
 
   if (ACrossed) {
-    SetPen(ACanvas, clCross, std::max(2, R / 5));
+    ACanvas.setPen(FDraw.Pen(clCross, std::max(2, R / 5)));
     const std::int32_t D = Rounded(R * 0.62);
     ACanvas.drawLine(AX - D, AY - D, AX + D, AY + D);
     ACanvas.drawLine(AX + D, AY - D, AX - D, AY + D);

@@ -141,6 +141,7 @@ TfrmMain::TfrmMain(QWidget *AParent)
 
 TfrmMain::~TfrmMain() {
   // Nothing is saved here: settings are written when they change and when a game ends.
+  FCanvas.reset();
   FBackBuffer = QImage();
   FSettings.reset();
   FEngine.reset();

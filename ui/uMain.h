@@ -8,18 +8,22 @@
 #include "uIconList.h"
 #include "uLocalization.h"
 
+#include <QBrush>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QPoint>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
 class QTimer;
-class QPainter;
 class TfrmMain;
 
 // The board area: an opaque surface whose paint and mouse-press events go to
@@ -37,6 +41,33 @@ private:
 };
 
 enum class TTrayEnd { Left, Right };
+
+// Pens and brushes made once per colour and width, so that drawing a frame
+// allocates nothing while the colours stay the same.
+class TDrawCache {
+public:
+  const QPen &Pen(std::int32_t AColor, int AWidth);
+  const QBrush &Brush(std::int32_t AColor);
+  const QPen NoPen{Qt::NoPen};
+  const QBrush NoBrush{Qt::NoBrush};
+
+private:
+  struct TPenEntry {
+    bool Used = false;
+    std::int32_t Color = 0;
+    int Width = 0;
+    QPen Pen;
+  };
+  struct TBrushEntry {
+    bool Used = false;
+    std::int32_t Color = 0;
+    QBrush Brush;
+  };
+  std::array<TPenEntry, 24> FPens;
+  std::array<TBrushEntry, 24> FBrushes;
+  std::size_t FNextPen = 0;
+  std::size_t FNextBrush = 0;
+};
 
 // Millisecond tick counter; replaceable so that tests can drive the animation.
 using TTickSource = std::function<std::uint32_t()>;
@@ -159,5 +190,7 @@ private:
   std::int32_t FAnimPendingRemove = -1;
   std::uint32_t FAnimStartTick = 0;
   QImage FBackBuffer;
+  TDrawCache FDraw;
+  std::optional<QPainter> FCanvas;
   TTickSource FTickSource;
 };
