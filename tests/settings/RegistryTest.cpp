@@ -207,6 +207,9 @@ TEST_F(RegistryStore, NoFolderMeansTheKeyCannotBeOpened) {
 }
 
 TEST_F(RegistryStore, StringValues) {
+  const auto Name = [](std::size_t AIndex) {
+    return std::string("S").append(std::to_string(AIndex));
+  };
   const std::string Texts[] = {
       "",
       "plain",
@@ -218,13 +221,11 @@ TEST_F(RegistryStore, StringValues) {
   {
     TRegistryKey Key;
     ASSERT_TRUE(Key.OpenForWrite("Software\\Korbisk\\Analytics"));
-    for (std::size_t I = 0; I < std::size(Texts); ++I)
-      Key.WriteString("S" + std::to_string(I), Texts[I]);
+    for (std::size_t I = 0; I < std::size(Texts); ++I) Key.WriteString(Name(I), Texts[I]);
   }
   TRegistryKey Key;
   ASSERT_TRUE(Key.OpenForRead("Software\\Korbisk\\Analytics"));
-  for (std::size_t I = 0; I < std::size(Texts); ++I)
-    EXPECT_EQ(Key.ReadString("S" + std::to_string(I)), Texts[I]);
+  for (std::size_t I = 0; I < std::size(Texts); ++I) EXPECT_EQ(Key.ReadString(Name(I)), Texts[I]);
   // Line breaks cannot stand in a quoted string: that one is kept as bytes.
   EXPECT_NE(ReadStore().find("\"S3\"=hex(1):74,00,77,00"), std::string::npos);
 }
