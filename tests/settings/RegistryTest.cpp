@@ -434,3 +434,36 @@ TEST_F(RegistryStore, StorePathFollowsTheXdgRules) {
   else
     ::unsetenv("HOME");
 }
+
+// The usage event's identifier: made once, then reused; a number in its place
+// is refused and left alone.
+TEST_F(RegistryStore, ClientIdLifecycle) {
+  const auto GetOrMake = [](const std::string &ANew) {
+    TRegistryKey Key;
+    if (!Key.OpenForWrite("Software\\Korbisk\\Analytics")) return std::string("no key");
+    std::string Id;
+    if (Key.ValueExists("ClientId")) Id = Key.ReadString("ClientId");
+    if (Id.empty()) {
+      Id = ANew;
+      Key.WriteString("ClientId", Id);
+    }
+    Key.Close();
+    return Id;
+  };
+  EXPECT_EQ(GetOrMake("{11111111-1111-1111-1111-111111111111}"),
+            "{11111111-1111-1111-1111-111111111111}");
+  EXPECT_EQ(GetOrMake("{22222222-2222-2222-2222-222222222222}"),
+            "{11111111-1111-1111-1111-111111111111}");
+
+  WriteStore(Header + "[HKEY_CURRENT_USER\\Software\\Korbisk\\Analytics]\n\"ClientId\"=\"\"\n");
+  EXPECT_EQ(GetOrMake("{33333333-3333-3333-3333-333333333333}"),
+            "{33333333-3333-3333-3333-333333333333}");
+
+  const std::string Numeric =
+      Header + "[HKEY_CURRENT_USER\\Software\\Korbisk\\Analytics]\n\"ClientId\"=dword:00000005\n\n";
+  WriteStore(Numeric);
+  const auto Stamp = fs::last_write_time(StoreFile());
+  EXPECT_THROW(GetOrMake("{44444444-4444-4444-4444-444444444444}"), ERegistryError);
+  EXPECT_EQ(ReadStore(), Numeric);
+  EXPECT_EQ(fs::last_write_time(StoreFile()), Stamp);
+}
