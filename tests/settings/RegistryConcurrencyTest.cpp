@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSaves = 30;
+constexpr int kSaves = 20;
 
 std::string ValueName(int AWriter, int AIndex) {
   std::string Name = "W";

@@ -207,6 +207,9 @@ TEST_F(RegistryStore, NoFolderMeansTheKeyCannotBeOpened) {
 }
 
 TEST_F(RegistryStore, StringValues) {
+  const auto Name = [](std::size_t AIndex) {
+    return std::string("S").append(std::to_string(AIndex));
+  };
   const std::string Texts[] = {
       "",
       "plain",
@@ -218,13 +221,11 @@ TEST_F(RegistryStore, StringValues) {
   {
     TRegistryKey Key;
     ASSERT_TRUE(Key.OpenForWrite("Software\\Korbisk\\Analytics"));
-    for (std::size_t I = 0; I < std::size(Texts); ++I)
-      Key.WriteString("S" + std::to_string(I), Texts[I]);
+    for (std::size_t I = 0; I < std::size(Texts); ++I) Key.WriteString(Name(I), Texts[I]);
   }
   TRegistryKey Key;
   ASSERT_TRUE(Key.OpenForRead("Software\\Korbisk\\Analytics"));
-  for (std::size_t I = 0; I < std::size(Texts); ++I)
-    EXPECT_EQ(Key.ReadString("S" + std::to_string(I)), Texts[I]);
+  for (std::size_t I = 0; I < std::size(Texts); ++I) EXPECT_EQ(Key.ReadString(Name(I)), Texts[I]);
   // Line breaks cannot stand in a quoted string: that one is kept as bytes.
   EXPECT_NE(ReadStore().find("\"S3\"=hex(1):74,00,77,00"), std::string::npos);
 }
@@ -432,4 +433,37 @@ TEST_F(RegistryStore, StorePathFollowsTheXdgRules) {
     ::setenv("HOME", SavedHome.c_str(), 1);
   else
     ::unsetenv("HOME");
+}
+
+// The usage event's identifier: made once, then reused; a number in its place
+// is refused and left alone.
+TEST_F(RegistryStore, ClientIdLifecycle) {
+  const auto GetOrMake = [](const std::string &ANew) {
+    TRegistryKey Key;
+    if (!Key.OpenForWrite("Software\\Korbisk\\Analytics")) return std::string("no key");
+    std::string Id;
+    if (Key.ValueExists("ClientId")) Id = Key.ReadString("ClientId");
+    if (Id.empty()) {
+      Id = ANew;
+      Key.WriteString("ClientId", Id);
+    }
+    Key.Close();
+    return Id;
+  };
+  EXPECT_EQ(GetOrMake("{11111111-1111-1111-1111-111111111111}"),
+            "{11111111-1111-1111-1111-111111111111}");
+  EXPECT_EQ(GetOrMake("{22222222-2222-2222-2222-222222222222}"),
+            "{11111111-1111-1111-1111-111111111111}");
+
+  WriteStore(Header + "[HKEY_CURRENT_USER\\Software\\Korbisk\\Analytics]\n\"ClientId\"=\"\"\n");
+  EXPECT_EQ(GetOrMake("{33333333-3333-3333-3333-333333333333}"),
+            "{33333333-3333-3333-3333-333333333333}");
+
+  const std::string Numeric =
+      Header + "[HKEY_CURRENT_USER\\Software\\Korbisk\\Analytics]\n\"ClientId\"=dword:00000005\n\n";
+  WriteStore(Numeric);
+  const auto Stamp = fs::last_write_time(StoreFile());
+  EXPECT_THROW(GetOrMake("{44444444-4444-4444-4444-444444444444}"), ERegistryError);
+  EXPECT_EQ(ReadStore(), Numeric);
+  EXPECT_EQ(fs::last_write_time(StoreFile()), Stamp);
 }
