@@ -5,6 +5,7 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ui/ui_test_support.h
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_render.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_controller.cpp)
   target_link_libraries(ui_tests PRIVATE brelvane_ui Qt6::Test GTest::gtest)
   include(GoogleTest)

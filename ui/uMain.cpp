@@ -221,7 +221,10 @@ void TfrmMain::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std:
 void TfrmMain::HandleBoardClick(std::int32_t APos) {
   TMillEngine &E = *FEngine;
   if (E.GameOver() || IsComputer(E.CurrentPlayer()) || FAnimating) return;
-  FHintActive = false;
+  if (FHintActive) {
+    FHintActive = false;
+    PaintBox1->update(); // the rings go even when the click itself is ignored
+  }
   const TPieceColor Side = E.CurrentPlayer();
 
   if (E.MustRemove()) {

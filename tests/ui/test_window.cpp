@@ -1,0 +1,102 @@
+#include "ui_test_support.h"
+
+#include "uApplication.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using A = TfrmMainTestAccess;
+
+// Writes the stored settings the next window will load.
+void Store(std::function<void(TGameSettings &)> AEdit) {
+  TGameSettings S;
+  AEdit(S);
+  S.SaveToRegistry();
+}
+
+class Window : public ::testing::Test {
+protected:
+  void TearDown() override {
+    Store([](TGameSettings &) {});
+  }
+};
+
+TEST_F(Window, OpensAtItsSizeWithTheStoredLanguage) {
+  Store([](TGameSettings &S) { S.Language = langDE; });
+  TfrmMain Form;
+  EXPECT_EQ(Form.size(), QSize(1000, 800));
+  EXPECT_EQ(Form.windowTitle(), QString::fromUtf8("Mühle"));
+  EXPECT_EQ(TBrelvaneApplication::Title(), QString::fromUtf8("Mühle"));
+  EXPECT_EQ(Form.ButtonNewGame->text(), "Neues Spiel");
+  EXPECT_EQ(Form.ButtonSettings->text(), "Einstellungen...");
+  EXPECT_EQ(Form.ButtonUndo->text(), QString::fromUtf8("Rückgängig"));
+  EXPECT_EQ(Form.ButtonHint->text(), "Tipp");
+  EXPECT_EQ(Form.LabelStatus->text(),
+            QString::fromUtf8("Spieler 1 (Weiß) - setzen Sie einen Stein (noch 9 übrig)"));
+  // The Close button keeps the toolkit's own caption.
+  QDialogButtonBox Reference(QDialogButtonBox::Close);
+  EXPECT_EQ(Form.BitBtn1->text(), Reference.button(QDialogButtonBox::Close)->text());
+  EXPECT_FALSE(Form.ButtonUndo->isEnabled());
+  EXPECT_TRUE(Form.ButtonHint->isEnabled());
+  EXPECT_EQ(Form.bbtAbout->size(), QSize(33, 33));
+}
+
+TEST_F(Window, ComputerAsWhiteStartsThinkingWithoutAClick) {
+  Store([](TGameSettings &S) { S.Player1Kind = pkComputer; });
+  TfrmMain Form;
+  EXPECT_EQ(Form.LabelStatus->text(),
+            QString::fromUtf8("L'ordinateur réfléchit... (Joueur 1 (Blancs))"));
+  ASSERT_TRUE(A::Timer1(Form)->isActive());
+  EXPECT_TRUE(A::Timer1(Form)->isSingleShot());
+  EXPECT_EQ(A::Timer1(Form)->interval(), 200);
+  EXPECT_EQ(A::AnimTimer(Form)->interval(), 16);
+  EXPECT_FALSE(A::AnimTimer(Form)->isActive());
+}
+
+TEST_F(Window, SettingsReachTheComputerPlayer) {
+  Store([](TGameSettings &S) {
+    S.Difficulty = 3;
+    S.AIWeightMaterial = 1000; // loaded and applied unchanged
+    S.AITimeBudgetMs = 0;
+  });
+  TfrmMain Form;
+  EXPECT_EQ(A::AI(Form).Difficulty(), 3);
+  EXPECT_EQ(A::AI(Form).WeightMaterial(), 1000);
+  EXPECT_EQ(A::AI(Form).TimeBudgetMs(), 0);
+}
+
+TEST_F(Window, ResizingRedrawsAtTheNewSize) {
+  TfrmMain Form;
+  Form.show();
+  QCoreApplication::processEvents();
+  Form.resize(1200, 600);
+  QCoreApplication::processEvents();
+  Form.PaintBox1->repaint();
+  EXPECT_EQ(Form.BackBuffer().size(), QSize(1200, 600 - 34 - 41));
+}
+
+class Thrower : public QWidget {
+protected:
+  void mousePressEvent(QMouseEvent *) override { throw std::runtime_error("boom in a handler"); }
+};
+
+TEST(Application, AnEscapingExceptionIsShownAndTheLoopGoesOn) {
+  Thrower W;
+  W.resize(50, 50);
+  W.show();
+  TModalAnswerer Ok([](QWidget *M) { PressButton(M, QMessageBox::Ok); });
+  QTest::mouseClick(&W, Qt::LeftButton);
+  ASSERT_EQ(Ok.Count(), 1);
+  EXPECT_EQ(Ok.Texts()[0], "boom in a handler");
+  QTest::mouseClick(&W, Qt::LeftButton);
+  EXPECT_EQ(Ok.Count(), 2);
+}
+
+} // namespace
