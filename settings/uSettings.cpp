@@ -151,19 +151,20 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
   };
 
   // Players: in each row exactly one button is down; the group keeps a
-  // click on the button that is down from lifting it.
+  // click on the button that is down from lifting it. The computer buttons
+  // are wider than the person buttons to hold the French "Ordinateur".
   FGroupPlayer1 = new QButtonGroup(this);
   FGroupPlayer2 = new QButtonGroup(this);
   LabelPlayer1 = MakeLabel(TabSheetPlayers, "LabelPlayer1", 24, 24);
   SpeedButtonP1Human = MakeToggle(TabSheetPlayers, "SpeedButtonP1Human", FGroupPlayer1, pkHuman,
                                   {24, 45, 100, 30}, "people-customer-man");
   SpeedButtonP1Computer = MakeToggle(TabSheetPlayers, "SpeedButtonP1Computer", FGroupPlayer1,
-                                     pkComputer, {138, 45, 100, 30}, "robot");
+                                     pkComputer, {138, 45, 120, 30}, "robot");
   LabelPlayer2 = MakeLabel(TabSheetPlayers, "LabelPlayer2", 24, 110);
   SpeedButtonP2Human = MakeToggle(TabSheetPlayers, "SpeedButtonP2Human", FGroupPlayer2, pkHuman,
                                   {24, 131, 100, 30}, "people-customer-man");
   SpeedButtonP2Computer = MakeToggle(TabSheetPlayers, "SpeedButtonP2Computer", FGroupPlayer2,
-                                     pkComputer, {138, 131, 100, 30}, "robot");
+                                     pkComputer, {138, 131, 120, 30}, "robot");
   SpeedButtonP1Human->setChecked(true);
   SpeedButtonP2Human->setChecked(true);
 
@@ -286,8 +287,9 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
     return B;
   };
   ButtonReset = MakeButton("ButtonReset", "command-undo-2", 140);
-  ButtonOK = MakeButton("ButtonOK", "button-ok", 100);
-  ButtonCancel = MakeButton("ButtonCancel", "button-cancel", 100);
+  // 10 pixels wider than the design's 100, for the German "Abbrechen".
+  ButtonOK = MakeButton("ButtonOK", "button-ok", 110);
+  ButtonCancel = MakeButton("ButtonCancel", "button-cancel", 110);
   ButtonOK->setDefault(true);
   Buttons->addWidget(ButtonReset);
   Buttons->addStretch(1);
