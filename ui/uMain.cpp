@@ -2,6 +2,7 @@
 #include "uMain.h"
 
 #include "uApplication.h"
+#include "uSettings.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <exception>
 
 #ifndef BRELVANE_DONATION_URL
 #define BRELVANE_DONATION_URL "https://donate.brelvane.example/donate"
@@ -455,6 +458,30 @@ void TfrmMain::ButtonHintClick() {
   PaintBox1->update();
 }
 
-void TfrmMain::ButtonSettingsClick() {}
+void TfrmMain::ButtonSettingsClick() {
+  if (frmSettings == nullptr) {
+    // Kept for the whole run by the application, which frees it when its
+    // message loop ends, while the toolkit can still take down widgets.
+    frmSettings = new TfrmSettings(SVGIconImageList16, SVGIconImageList24);
+    connect(qApp, &QCoreApplication::aboutToQuit, frmSettings, [] {
+      delete frmSettings;
+      frmSettings = nullptr;
+    });
+  }
+  if (!frmSettings->Execute(*FSettings)) return;
+  // A failed save must not leave the window half switched (a side handed to
+  // the computer with no turn scheduled): the confirmed settings are applied
+  // in any case, and the error is shown afterwards.
+  std::exception_ptr SaveError;
+  try {
+    FSettings->SaveToRegistry();
+  } catch (...) {
+    SaveError = std::current_exception();
+  }
+  ApplySettings();
+  UpdateStatus();
+  ScheduleComputerMove();
+  if (SaveError) std::rethrow_exception(SaveError);
+}
 
 void TfrmMain::bbtAboutClick() {}

@@ -1,0 +1,471 @@
+// TfrmSettings: the settings dialog.
+#include "uSettings.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmSettings *frmSettings = nullptr;
+
+TColorPicker TfrmSettings::ColorPicker = &TfrmSettings::RunColorDialog;
+
+namespace {
+
+QString Q(const std::string &AText) { return QString::fromUtf8(AText); }
+
+// Labels size themselves to their text, except those that wrap in a fixed box.
+void SetCaption(QLabel *ALabel, const std::string &AText) {
+  ALabel->setText(Q(AText));
+  if (!ALabel->wordWrap()) ALabel->adjustSize();
+}
+
+void SetNumber(QLabel *ALabel, std::int32_t AValue) {
+  ALabel->setText(QString::number(AValue));
+  ALabel->adjustSize();
+}
+
+void CenterOnScreen(QWidget *AWidget) {
+  if (QScreen *Screen = QGuiApplication::primaryScreen()) {
+    QRect Frame = AWidget->frameGeometry();
+    Frame.moveCenter(Screen->availableGeometry().center());
+    AWidget->move(Frame.topLeft());
+  }
+}
+
+} // namespace
+
+QColor ColorToQColor(TColor AColor) {
+  const auto C = static_cast<std::uint32_t>(AColor);
+  return QColor(static_cast<int>(C & 0xFF), static_cast<int>((C >> 8) & 0xFF),
+                static_cast<int>((C >> 16) & 0xFF));
+}
+
+TColor QColorToColor(const QColor &AColor) {
+  const QColor Rgb = AColor.toRgb();
+  return static_cast<TColor>(static_cast<std::uint32_t>(Rgb.red()) |
+                             (static_cast<std::uint32_t>(Rgb.green()) << 8) |
+                             (static_cast<std::uint32_t>(Rgb.blue()) << 16));
+}
+
+TShape::TShape(QWidget *AParent) : QWidget(AParent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void TShape::SetBrushColor(TColor AColor) {
+  if (AColor == FBrushColor) return;
+  FBrushColor = AColor;
+  update();
+}
+
+void TShape::paintEvent(QPaintEvent *) {
+  QPainter Canvas(this);
+  Canvas.setPen(QPen(Qt::black, 1));
+  Canvas.setBrush(ColorToQColor(FBrushColor));
+  Canvas.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TShape::mousePressEvent(QMouseEvent *AEvent) {
+  AEvent->accept();
+  if (OnMouseDown) OnMouseDown(this);
+}
+
+std::optional<QColor> TfrmSettings::RunColorDialog(const QColor &AInitial, QWidget *AParent) {
+  const QColor Picked = QColorDialog::getColor(AInitial, AParent);
+  if (!Picked.isValid()) return std::nullopt;
+  return Picked;
+}
+
+TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImageList &AIcons24,
+                           QWidget *AParent)
+    : QDialog(AParent) {
+  setObjectName(QStringLiteral("frmSettings"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  if (QFontDatabase::hasFamily(QStringLiteral("Segoe UI")))
+    setFont(QFont(QStringLiteral("Segoe UI"), 9));
+  setFixedSize(520, 460);
+  setModal(true);
+
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setSpacing(0);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setIconSize(QSize(AIcons16.Size(), AIcons16.Size()));
+  PageControl1->setUsesScrollButtons(false);
+  Layout->addWidget(PageControl1, 1);
+
+  auto AddPage = [&](const char *AName, const char *AIcon) {
+    auto *Page = new QWidget(PageControl1);
+    Page->setObjectName(QString::fromLatin1(AName));
+    PageControl1->addTab(Page, AIcons16.Icon(QString::fromLatin1(AIcon)), QString());
+    return Page;
+  };
+  TabSheetPlayers = AddPage("TabSheetPlayers", "people-customers");
+  TabSheetDifficulty = AddPage("TabSheetDifficulty", "game");
+  TabSheetColors = AddPage("TabSheetColors", "colors-filled");
+  TabSheetLanguage = AddPage("TabSheetLanguage", "language");
+  TabSheetAdvanced = AddPage("TabSheetAdvanced", "people-engineer-filled");
+
+  auto MakeLabel = [](QWidget *AParent, const char *AName, int ALeft, int ATop) {
+    auto *L = new QLabel(AParent);
+    L->setObjectName(QString::fromLatin1(AName));
+    L->move(ALeft, ATop);
+    return L;
+  };
+  const QSize ToggleIconSize(AIcons24.Size(), AIcons24.Size());
+  auto MakeToggle = [&](QWidget *AParent, const char *AName, QButtonGroup *AGroup, int AId,
+                        QRect AGeometry, const char *AIcon) {
+    auto *B = new QToolButton(AParent);
+    B->setObjectName(QString::fromLatin1(AName));
+    B->setCheckable(true);
+    B->setAutoRaise(true);
+    B->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    B->setIcon(AIcons24.Icon(QString::fromLatin1(AIcon)));
+    B->setIconSize(ToggleIconSize);
+    B->setGeometry(AGeometry);
+    AGroup->addButton(B, AId);
+    return B;
+  };
+  auto MakeSlider = [](QWidget *AParent, const char *AName, QRect AGeometry, int AMin, int AMax,
+                       int ATicks) {
+    auto *S = new QSlider(Qt::Horizontal, AParent);
+    S->setObjectName(QString::fromLatin1(AName));
+    S->setRange(AMin, AMax);
+    S->setSingleStep(1);
+    S->setPageStep(2);
+    S->setTickPosition(QSlider::TicksBelow);
+    S->setTickInterval(ATicks);
+    S->setGeometry(AGeometry);
+    return S;
+  };
+
+  // Players: in each row exactly one button is down; the group keeps a
+  // click on the button that is down from lifting it. The computer buttons
+  // are wider than the person buttons to hold the French "Ordinateur".
+  FGroupPlayer1 = new QButtonGroup(this);
+  FGroupPlayer2 = new QButtonGroup(this);
+  LabelPlayer1 = MakeLabel(TabSheetPlayers, "LabelPlayer1", 24, 24);
+  SpeedButtonP1Human = MakeToggle(TabSheetPlayers, "SpeedButtonP1Human", FGroupPlayer1, pkHuman,
+                                  {24, 45, 100, 30}, "people-customer-man");
+  SpeedButtonP1Computer = MakeToggle(TabSheetPlayers, "SpeedButtonP1Computer", FGroupPlayer1,
+                                     pkComputer, {138, 45, 120, 30}, "robot");
+  LabelPlayer2 = MakeLabel(TabSheetPlayers, "LabelPlayer2", 24, 110);
+  SpeedButtonP2Human = MakeToggle(TabSheetPlayers, "SpeedButtonP2Human", FGroupPlayer2, pkHuman,
+                                  {24, 131, 100, 30}, "people-customer-man");
+  SpeedButtonP2Computer = MakeToggle(TabSheetPlayers, "SpeedButtonP2Computer", FGroupPlayer2,
+                                     pkComputer, {138, 131, 120, 30}, "robot");
+  SpeedButtonP1Human->setChecked(true);
+  SpeedButtonP2Human->setChecked(true);
+
+  // Difficulty.
+  LabelDifficultyTitle = MakeLabel(TabSheetDifficulty, "LabelDifficultyTitle", 24, 24);
+  TrackBarDifficulty =
+      MakeSlider(TabSheetDifficulty, "TrackBarDifficulty", {24, 56, 350, 45}, 1, 10, 1);
+  LabelDifficultyValue = MakeLabel(TabSheetDifficulty, "LabelDifficultyValue", 384, 66);
+  connect(TrackBarDifficulty, &QSlider::valueChanged, this, [this] { TrackBarDifficultyChange(); });
+
+  // Colours: nine rows of a label and a swatch.
+  struct TColorRow {
+    QLabel *&Label;
+    const char *LabelName;
+    TShape *&Shape;
+    const char *ShapeName;
+  };
+  const TColorRow ColorRows[] = {
+      {LabelColFelt, "LabelColFelt", ShapeFelt, "ShapeFelt"},
+      {LabelColBoard, "LabelColBoard", ShapeBoard, "ShapeBoard"},
+      {LabelColBoardBorder, "LabelColBoardBorder", ShapeBoardBorder, "ShapeBoardBorder"},
+      {LabelColLines, "LabelColLines", ShapeLines, "ShapeLines"},
+      {LabelColWhitePiece, "LabelColWhitePiece", ShapeWhitePiece, "ShapeWhitePiece"},
+      {LabelColBlackPiece, "LabelColBlackPiece", ShapeBlackPiece, "ShapeBlackPiece"},
+      {LabelColSelection, "LabelColSelection", ShapeSelection, "ShapeSelection"},
+      {LabelColRemovable, "LabelColRemovable", ShapeRemovable, "ShapeRemovable"},
+      {LabelColHint, "LabelColHint", ShapeHint, "ShapeHint"},
+  };
+  int Row = 0;
+  for (const TColorRow &R : ColorRows) {
+    R.Label = MakeLabel(TabSheetColors, R.LabelName, 24, 26 + 40 * Row);
+    R.Shape = new TShape(TabSheetColors);
+    R.Shape->setObjectName(QString::fromLatin1(R.ShapeName));
+    R.Shape->setGeometry(220, 22 + 40 * Row, 70, 24);
+    R.Shape->OnMouseDown = [this](TShape *ASender) { ShapeColorClick(ASender); };
+    ++Row;
+  }
+
+  // Language.
+  FGroupLanguage = new QButtonGroup(this);
+  LabelLanguageTitle = MakeLabel(TabSheetLanguage, "LabelLanguageTitle", 16, 20);
+  SpeedButtonLangFR = MakeToggle(TabSheetLanguage, "SpeedButtonLangFR", FGroupLanguage, langFR,
+                                 {18, 50, 130, 32}, "language-french-filled");
+  SpeedButtonLangEN = MakeToggle(TabSheetLanguage, "SpeedButtonLangEN", FGroupLanguage, langEN,
+                                 {154, 50, 130, 32}, "language-english-filled");
+  SpeedButtonLangDE = MakeToggle(TabSheetLanguage, "SpeedButtonLangDE", FGroupLanguage, langDE,
+                                 {290, 50, 130, 32}, "language-deutsch-filled");
+  SpeedButtonLangFR->setChecked(true);
+  for (QToolButton *B : {SpeedButtonLangFR, SpeedButtonLangEN, SpeedButtonLangDE})
+    connect(B, &QToolButton::clicked, this, [this] { SpeedButtonLangClick(); });
+
+  // Advanced: seven rows of a label, a slider and its value. The longest
+  // German labels need more room than the slider leaves at 190 pixels, so
+  // the sliders start further right and a label that is still too long for
+  // the user's font wraps onto a second line.
+  struct TWeightRow {
+    QLabel *&Label;
+    const char *LabelName;
+    QSlider *&Slider;
+    const char *SliderName;
+    QLabel *&Value;
+    const char *ValueName;
+    int Min, Max, Ticks;
+    void (TfrmSettings::*Change)();
+  };
+  const TWeightRow WeightRows[] = {
+      {LabelWMaterial, "LabelWMaterial", TrackBarWMaterial, "TrackBarWMaterial",
+       LabelWMaterialValue, "LabelWMaterialValue", 0, 150, 1,
+       &TfrmSettings::TrackBarWMaterialChange},
+      {LabelWMaterialHand, "LabelWMaterialHand", TrackBarWMaterialHand, "TrackBarWMaterialHand",
+       LabelWMaterialHandValue, "LabelWMaterialHandValue", 0, 50, 1,
+       &TfrmSettings::TrackBarWMaterialHandChange},
+      {LabelWMobility, "LabelWMobility", TrackBarWMobility, "TrackBarWMobility",
+       LabelWMobilityValue, "LabelWMobilityValue", 0, 20, 1,
+       &TfrmSettings::TrackBarWMobilityChange},
+      {LabelWMill, "LabelWMill", TrackBarWMill, "TrackBarWMill", LabelWMillValue, "LabelWMillValue",
+       0, 40, 1, &TfrmSettings::TrackBarWMillChange},
+      {LabelWOpenMill, "LabelWOpenMill", TrackBarWOpenMill, "TrackBarWOpenMill",
+       LabelWOpenMillValue, "LabelWOpenMillValue", 0, 50, 1,
+       &TfrmSettings::TrackBarWOpenMillChange},
+      {LabelWRepetition, "LabelWRepetition", TrackBarWRepetition, "TrackBarWRepetition",
+       LabelWRepetitionValue, "LabelWRepetitionValue", 0, 500, 1,
+       &TfrmSettings::TrackBarWRepetitionChange},
+      {LabelWTimeBudget, "LabelWTimeBudget", TrackBarWTimeBudget, "TrackBarWTimeBudget",
+       LabelWTimeBudgetValue, "LabelWTimeBudgetValue", 500, 10000, 500,
+       &TfrmSettings::TrackBarWTimeBudgetChange},
+  };
+  Row = 0;
+  for (const TWeightRow &R : WeightRows) {
+    const int Top = 46 * Row;
+    R.Label = MakeLabel(TabSheetAdvanced, R.LabelName, 16, 12 + Top);
+    R.Label->setWordWrap(true);
+    R.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    R.Label->resize(188, 34);
+    R.Slider =
+        MakeSlider(TabSheetAdvanced, R.SliderName, {210, 8 + Top, 210, 30}, R.Min, R.Max, R.Ticks);
+    R.Value = MakeLabel(TabSheetAdvanced, R.ValueName, 430, 20 + Top);
+    connect(R.Slider, &QSlider::valueChanged, this,
+            [this, Change = R.Change] { (this->*Change)(); });
+    ++Row;
+  }
+
+  // Bottom panel: Reset on the left; OK, a spacer and Cancel on the right.
+  PanelBottom = new QWidget(this);
+  PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+  PanelBottom->setFixedHeight(41);
+  Layout->addWidget(PanelBottom);
+  auto *Buttons = new QHBoxLayout(PanelBottom);
+  Buttons->setContentsMargins(4, 4, 4, 4);
+  Buttons->setSpacing(0);
+  const QSize ButtonIconSize(AIcons24.Size(), AIcons24.Size());
+  auto MakeButton = [&](const char *AName, const char *AIcon, int AWidth) {
+    auto *B = new QPushButton(PanelBottom);
+    B->setObjectName(QString::fromLatin1(AName));
+    B->setIcon(AIcons24.Icon(QString::fromLatin1(AIcon)));
+    B->setIconSize(ButtonIconSize);
+    B->setFixedSize(AWidth, 33);
+    // Enter means OK wherever the focus is.
+    B->setAutoDefault(false);
+    return B;
+  };
+  ButtonReset = MakeButton("ButtonReset", "command-undo-2", 140);
+  // 10 pixels wider than the design's 100, for the German "Abbrechen".
+  ButtonOK = MakeButton("ButtonOK", "button-ok", 110);
+  ButtonCancel = MakeButton("ButtonCancel", "button-cancel", 110);
+  ButtonOK->setDefault(true);
+  Buttons->addWidget(ButtonReset);
+  Buttons->addStretch(1);
+  Buttons->addWidget(ButtonOK);
+  Buttons->addSpacing(16);
+  Buttons->addWidget(ButtonCancel);
+  connect(ButtonReset, &QPushButton::clicked, this, [this] { ButtonResetClick(); });
+  connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Every caption comes from the interface texts, before the first showing too.
+  ApplyLanguage(langFR);
+}
+
+bool TfrmSettings::Execute(TGameSettings &ASettings) {
+  LoadFromSettings(ASettings);
+  PageControl1->setCurrentIndex(0);
+  CenterOnScreen(this);
+  if (exec() != QDialog::Accepted) return false;
+  SaveToSettings(ASettings);
+  return true;
+}
+
+void TfrmSettings::LoadFromSettings(const TGameSettings &ASettings) {
+  // A kind outside the two (a hand-edited store) counts as a person, as it
+  // does in the game; OK then stores pkHuman.
+  (ASettings.Player1Kind == pkComputer ? SpeedButtonP1Computer : SpeedButtonP1Human)
+      ->setChecked(true);
+  (ASettings.Player2Kind == pkComputer ? SpeedButtonP2Computer : SpeedButtonP2Human)
+      ->setChecked(true);
+
+  // Each label is set after its slider: a value outside the slider's range
+  // leaves the slider at its end, and the label still shows the stored number.
+  TrackBarDifficulty->setValue(ASettings.Difficulty);
+  SetNumber(LabelDifficultyValue, ASettings.Difficulty);
+
+  ShapeFelt->SetBrushColor(ASettings.ColorFelt);
+  ShapeBoard->SetBrushColor(ASettings.ColorBoard);
+  ShapeBoardBorder->SetBrushColor(ASettings.ColorBoardBorder);
+  ShapeLines->SetBrushColor(ASettings.ColorLines);
+  ShapeWhitePiece->SetBrushColor(ASettings.ColorWhitePiece);
+  ShapeBlackPiece->SetBrushColor(ASettings.ColorBlackPiece);
+  ShapeSelection->SetBrushColor(ASettings.ColorSelection);
+  ShapeRemovable->SetBrushColor(ASettings.ColorRemovable);
+  ShapeHint->SetBrushColor(ASettings.ColorHint);
+
+  const std::pair<QSlider *, QLabel *> Rows[] = {
+      {TrackBarWMaterial, LabelWMaterialValue},
+      {TrackBarWMaterialHand, LabelWMaterialHandValue},
+      {TrackBarWMobility, LabelWMobilityValue},
+      {TrackBarWMill, LabelWMillValue},
+      {TrackBarWOpenMill, LabelWOpenMillValue},
+      {TrackBarWRepetition, LabelWRepetitionValue},
+      {TrackBarWTimeBudget, LabelWTimeBudgetValue},
+  };
+  const std::int32_t Values[] = {ASettings.AIWeightMaterial, ASettings.AIWeightMaterialHand,
+                                 ASettings.AIWeightMobility, ASettings.AIWeightMill,
+                                 ASettings.AIWeightOpenMill, ASettings.AIWeightRepetition,
+                                 ASettings.AITimeBudgetMs};
+  for (int I = 0; I < 7; ++I) {
+    Rows[I].first->setValue(Values[I]);
+    SetNumber(Rows[I].second, Values[I]);
+  }
+
+  if (ASettings.Language == langEN)
+    SpeedButtonLangEN->setChecked(true);
+  else if (ASettings.Language == langDE)
+    SpeedButtonLangDE->setChecked(true);
+  else
+    SpeedButtonLangFR->setChecked(true);
+
+  ApplyLanguage(ASettings.Language);
+}
+
+void TfrmSettings::SaveToSettings(TGameSettings &ASettings) const {
+  ASettings.Player1Kind = SpeedButtonP1Human->isChecked() ? pkHuman : pkComputer;
+  ASettings.Player2Kind = SpeedButtonP2Human->isChecked() ? pkHuman : pkComputer;
+  ASettings.Difficulty = TrackBarDifficulty->value();
+  ASettings.ColorFelt = ShapeFelt->BrushColor();
+  ASettings.ColorBoard = ShapeBoard->BrushColor();
+  ASettings.ColorBoardBorder = ShapeBoardBorder->BrushColor();
+  ASettings.ColorLines = ShapeLines->BrushColor();
+  ASettings.ColorWhitePiece = ShapeWhitePiece->BrushColor();
+  ASettings.ColorBlackPiece = ShapeBlackPiece->BrushColor();
+  ASettings.ColorSelection = ShapeSelection->BrushColor();
+  ASettings.ColorRemovable = ShapeRemovable->BrushColor();
+  ASettings.ColorHint = ShapeHint->BrushColor();
+  ASettings.AIWeightMaterial = TrackBarWMaterial->value();
+  ASettings.AIWeightMaterialHand = TrackBarWMaterialHand->value();
+  ASettings.AIWeightMobility = TrackBarWMobility->value();
+  ASettings.AIWeightMill = TrackBarWMill->value();
+  ASettings.AIWeightOpenMill = TrackBarWOpenMill->value();
+  ASettings.AIWeightRepetition = TrackBarWRepetition->value();
+  ASettings.AITimeBudgetMs = TrackBarWTimeBudget->value();
+  ASettings.Language = SelectedLanguage();
+}
+
+TAppLanguage TfrmSettings::SelectedLanguage() const {
+  if (SpeedButtonLangEN->isChecked()) return langEN;
+  if (SpeedButtonLangDE->isChecked()) return langDE;
+  return langFR;
+}
+
+void TfrmSettings::ApplyLanguage(TAppLanguage ALang) {
+  const TUIStrings S = GetUIStrings(ALang);
+  setWindowTitle(Q(S.CfgTitle));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetPlayers), Q(S.TabPlayers));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetDifficulty), Q(S.TabDifficulty));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetColors), Q(S.TabColors));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetAdvanced), Q(S.TabAdvanced));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetLanguage), Q(S.TabLanguage));
+  SetCaption(LabelPlayer1, S.LblPlayer1);
+  SetCaption(LabelPlayer2, S.LblPlayer2);
+  SpeedButtonP1Human->setText(Q(S.BtnHuman));
+  SpeedButtonP2Human->setText(Q(S.BtnHuman));
+  SpeedButtonP1Computer->setText(Q(S.BtnComputer));
+  SpeedButtonP2Computer->setText(Q(S.BtnComputer));
+  SetCaption(LabelDifficultyTitle, S.LblDifficulty);
+  SetCaption(LabelColFelt, S.LblColFelt);
+  SetCaption(LabelColBoard, S.LblColBoard);
+  SetCaption(LabelColBoardBorder, S.LblColBorder);
+  SetCaption(LabelColLines, S.LblColLines);
+  SetCaption(LabelColWhitePiece, S.LblColWhite);
+  SetCaption(LabelColBlackPiece, S.LblColBlack);
+  SetCaption(LabelColSelection, S.LblColSelection);
+  SetCaption(LabelColRemovable, S.LblColRemovable);
+  SetCaption(LabelColHint, S.LblColHint);
+  SetCaption(LabelWMaterial, S.LblWMaterial);
+  SetCaption(LabelWMaterialHand, S.LblWMaterialHand);
+  SetCaption(LabelWMobility, S.LblWMobility);
+  SetCaption(LabelWMill, S.LblWMill);
+  SetCaption(LabelWOpenMill, S.LblWOpenMill);
+  SetCaption(LabelWRepetition, S.LblWRepetition);
+  SetCaption(LabelWTimeBudget, S.LblWTimeBudget);
+  SetCaption(LabelLanguageTitle, S.LblLanguage);
+  SpeedButtonLangFR->setText(Q(S.LangFR));
+  SpeedButtonLangEN->setText(Q(S.LangEN));
+  SpeedButtonLangDE->setText(Q(S.LangDE));
+  ButtonReset->setText(Q(S.BtnReset));
+  ButtonOK->setText(Q(S.BtnOK));
+  ButtonCancel->setText(Q(S.BtnCancel));
+}
+
+void TfrmSettings::SpeedButtonLangClick() { ApplyLanguage(SelectedLanguage()); }
+
+void TfrmSettings::TrackBarDifficultyChange() {
+  SetNumber(LabelDifficultyValue, TrackBarDifficulty->value());
+}
+void TfrmSettings::TrackBarWMaterialChange() {
+  SetNumber(LabelWMaterialValue, TrackBarWMaterial->value());
+}
+void TfrmSettings::TrackBarWMaterialHandChange() {
+  SetNumber(LabelWMaterialHandValue, TrackBarWMaterialHand->value());
+}
+void TfrmSettings::TrackBarWMobilityChange() {
+  SetNumber(LabelWMobilityValue, TrackBarWMobility->value());
+}
+void TfrmSettings::TrackBarWMillChange() { SetNumber(LabelWMillValue, TrackBarWMill->value()); }
+void TfrmSettings::TrackBarWOpenMillChange() {
+  SetNumber(LabelWOpenMillValue, TrackBarWOpenMill->value());
+}
+void TfrmSettings::TrackBarWRepetitionChange() {
+  SetNumber(LabelWRepetitionValue, TrackBarWRepetition->value());
+}
+void TfrmSettings::TrackBarWTimeBudgetChange() {
+  SetNumber(LabelWTimeBudgetValue, TrackBarWTimeBudget->value());
+}
+
+void TfrmSettings::ShapeColorClick(TShape *ASender) {
+  // The settings object is not touched: the colour reaches it only through OK.
+  const TColorPicker &Picker = ColorPicker ? ColorPicker : TColorPicker(&RunColorDialog);
+  const std::optional<QColor> Picked = Picker(ColorToQColor(ASender->BrushColor()), this);
+  if (Picked && Picked->isValid()) ASender->SetBrushColor(QColorToColor(*Picked));
+}
+
+void TfrmSettings::ButtonResetClick() {
+  const TGameSettings Defaults;
+  LoadFromSettings(Defaults);
+}

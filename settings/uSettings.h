@@ -1,0 +1,163 @@
+// The settings dialog: edits the caller's TGameSettings, and writes to it
+// only when the user confirms with OK. It neither saves nor applies anything.
+#pragma once
+
+#include "uGameSettings.h"
+#include "uIconList.h"
+#include "uLocalization.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+
+// Colours are kept as 0x00BBGGRR everywhere; these convert at the widget edge.
+QColor ColorToQColor(TColor AColor);
+TColor QColorToColor(const QColor &AColor);
+
+// A filled rectangle showing one colour being edited. A press of any mouse
+// button is reported through OnMouseDown.
+class TShape : public QWidget {
+public:
+  explicit TShape(QWidget *AParent);
+
+  TColor BrushColor() const { return FBrushColor; }
+  void SetBrushColor(TColor AColor);
+
+  std::function<void(TShape *ASender)> OnMouseDown;
+
+protected:
+  void paintEvent(QPaintEvent *AEvent) override;
+  void mousePressEvent(QMouseEvent *AEvent) override;
+
+private:
+  TColor FBrushColor = 0x00FFFFFF;
+};
+
+// Runs a colour chooser preset with AInitial; empty when the user cancels.
+using TColorPicker = std::function<std::optional<QColor>(const QColor &AInitial, QWidget *AParent)>;
+
+class TfrmSettings : public QDialog {
+public:
+  // The icons are taken from the main window's 16- and 24-pixel lists.
+  TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImageList &AIcons24,
+               QWidget *AParent = nullptr);
+
+  // True when the user confirmed with OK; ASettings then holds the edited
+  // values. Otherwise ASettings is untouched.
+  bool Execute(TGameSettings &ASettings);
+
+  // The platform's standard colour chooser, run modally.
+  static std::optional<QColor> RunColorDialog(const QColor &AInitial, QWidget *AParent);
+  // What a swatch press runs; RunColorDialog unless replaced (tests answer it).
+  static TColorPicker ColorPicker;
+
+  // Event handlers.
+  void SpeedButtonLangClick();
+  void TrackBarDifficultyChange();
+  void TrackBarWMaterialChange();
+  void TrackBarWMaterialHandChange();
+  void TrackBarWMobilityChange();
+  void TrackBarWMillChange();
+  void TrackBarWOpenMillChange();
+  void TrackBarWRepetitionChange();
+  void TrackBarWTimeBudgetChange();
+  void ShapeColorClick(TShape *ASender);
+  void ButtonResetClick();
+
+private:
+  friend struct TfrmSettingsTestAccess;
+
+  void LoadFromSettings(const TGameSettings &ASettings);
+  void SaveToSettings(TGameSettings &ASettings) const;
+  TAppLanguage SelectedLanguage() const;
+  void ApplyLanguage(TAppLanguage ALang);
+
+public:
+  // Controls, named as in the form.
+  QTabWidget *PageControl1 = nullptr;
+  QWidget *TabSheetPlayers = nullptr;
+  QWidget *TabSheetDifficulty = nullptr;
+  QWidget *TabSheetColors = nullptr;
+  QWidget *TabSheetLanguage = nullptr;
+  QWidget *TabSheetAdvanced = nullptr;
+
+  QLabel *LabelPlayer1 = nullptr;
+  QToolButton *SpeedButtonP1Human = nullptr;
+  QToolButton *SpeedButtonP1Computer = nullptr;
+  QLabel *LabelPlayer2 = nullptr;
+  QToolButton *SpeedButtonP2Human = nullptr;
+  QToolButton *SpeedButtonP2Computer = nullptr;
+
+  QLabel *LabelDifficultyTitle = nullptr;
+  QSlider *TrackBarDifficulty = nullptr;
+  QLabel *LabelDifficultyValue = nullptr;
+
+  QLabel *LabelColFelt = nullptr;
+  QLabel *LabelColBoard = nullptr;
+  QLabel *LabelColBoardBorder = nullptr;
+  QLabel *LabelColLines = nullptr;
+  QLabel *LabelColWhitePiece = nullptr;
+  QLabel *LabelColBlackPiece = nullptr;
+  QLabel *LabelColSelection = nullptr;
+  QLabel *LabelColRemovable = nullptr;
+  QLabel *LabelColHint = nullptr;
+  TShape *ShapeFelt = nullptr;
+  TShape *ShapeBoard = nullptr;
+  TShape *ShapeBoardBorder = nullptr;
+  TShape *ShapeLines = nullptr;
+  TShape *ShapeWhitePiece = nullptr;
+  TShape *ShapeBlackPiece = nullptr;
+  TShape *ShapeSelection = nullptr;
+  TShape *ShapeRemovable = nullptr;
+  TShape *ShapeHint = nullptr;
+
+  QLabel *LabelLanguageTitle = nullptr;
+  QToolButton *SpeedButtonLangFR = nullptr;
+  QToolButton *SpeedButtonLangEN = nullptr;
+  QToolButton *SpeedButtonLangDE = nullptr;
+
+  QLabel *LabelWMaterial = nullptr;
+  QLabel *LabelWMaterialHand = nullptr;
+  QLabel *LabelWMobility = nullptr;
+  QLabel *LabelWMill = nullptr;
+  QLabel *LabelWOpenMill = nullptr;
+  QLabel *LabelWRepetition = nullptr;
+  QLabel *LabelWTimeBudget = nullptr;
+  QSlider *TrackBarWMaterial = nullptr;
+  QSlider *TrackBarWMaterialHand = nullptr;
+  QSlider *TrackBarWMobility = nullptr;
+  QSlider *TrackBarWMill = nullptr;
+  QSlider *TrackBarWOpenMill = nullptr;
+  QSlider *TrackBarWRepetition = nullptr;
+  QSlider *TrackBarWTimeBudget = nullptr;
+  QLabel *LabelWMaterialValue = nullptr;
+  QLabel *LabelWMaterialHandValue = nullptr;
+  QLabel *LabelWMobilityValue = nullptr;
+  QLabel *LabelWMillValue = nullptr;
+  QLabel *LabelWOpenMillValue = nullptr;
+  QLabel *LabelWRepetitionValue = nullptr;
+  QLabel *LabelWTimeBudgetValue = nullptr;
+
+  QWidget *PanelBottom = nullptr;
+  QPushButton *ButtonReset = nullptr;
+  QPushButton *ButtonOK = nullptr;
+  QPushButton *ButtonCancel = nullptr;
+
+private:
+  QButtonGroup *FGroupPlayer1 = nullptr;
+  QButtonGroup *FGroupPlayer2 = nullptr;
+  QButtonGroup *FGroupLanguage = nullptr;
+};
+
+// Created by the main window at its first use and kept for the rest of the run.
+extern TfrmSettings *frmSettings;

@@ -1,0 +1,266 @@
+// The main window's settings button: one dialog for the run, and what a
+// confirmed or cancelled dialog does to the window.
+#include "dialog_test_support.h"
+
+#include "uRegistry.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace {
+
+using A = TfrmMainTestAccess;
+
+class SettingsButton : public ::testing::Test {
+protected:
+  void SetUp() override { Form = MakeForm(); }
+  void TearDown() override { Form.reset(); }
+
+  static std::unique_ptr<TfrmMain> MakeForm() {
+    auto F = std::make_unique<TfrmMain>();
+    TGameSettings &S = A::Settings(*F);
+    S.SetDefaults();
+    S.Player1Kind = pkHuman;
+    S.Player2Kind = pkHuman;
+    S.GamesPlayed = 7;
+    F->ApplySettings();
+    A::UpdateStatus(*F);
+    F->show();
+    QCoreApplication::processEvents();
+    return F;
+  }
+
+  // Presses the settings button and lets AActions work the dialog.
+  void OpenSettings(std::function<void(TfrmSettings &)> AActions) {
+    WhenDialogShows(std::move(AActions));
+    A::SettingsClick(*Form);
+  }
+
+  TGameSettings &Settings() { return A::Settings(*Form); }
+  QString Status() { return Form->LabelStatus->text(); }
+  std::vector<QString> WindowTexts() {
+    return {Form->windowTitle(),      Form->ButtonNewGame->text(), Form->ButtonSettings->text(),
+            Form->ButtonUndo->text(), Form->ButtonHint->text(),    Status()};
+  }
+  static TGameSettings Stored() {
+    TGameSettings S;
+    S.LoadFromRegistry();
+    return S;
+  }
+
+  std::unique_ptr<TfrmMain> Form;
+};
+
+TEST_F(SettingsButton, CreatesTheDialogOnFirstUseAndKeepsItForTheRun) {
+  delete frmSettings;
+  frmSettings = nullptr;
+  TfrmSettings *First = nullptr;
+  OpenSettings([&](TfrmSettings &D) {
+    First = &D;
+    CloseDialog(D, TCloseBy::CancelButton);
+  });
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(frmSettings, First);
+  // Owned by the application, not by this window.
+  EXPECT_EQ(First->parentWidget(), nullptr);
+
+  TfrmSettings *Second = nullptr;
+  OpenSettings([&](TfrmSettings &D) {
+    Second = &D;
+    CloseDialog(D, TCloseBy::CancelButton);
+  });
+  EXPECT_EQ(Second, First);
+
+  // It outlives the window that made it, and edits the next window's settings.
+  Form.reset();
+  Form = MakeForm();
+  Settings().Player2Kind = pkComputer;
+  TfrmSettings *Third = nullptr;
+  OpenSettings([&](TfrmSettings &D) {
+    Third = &D;
+    EXPECT_TRUE(D.SpeedButtonP2Computer->isChecked());
+    CloseDialog(D, TCloseBy::CancelButton);
+  });
+  EXPECT_EQ(Third, First);
+  EXPECT_EQ(frmSettings, First);
+}
+
+class CancelledSettings : public SettingsButton, public ::testing::WithParamInterface<TCloseBy> {};
+
+TEST_P(CancelledSettings, LeaveTheWindowAndTheStoreAsTheyWere) {
+  TColorAnswers Colors;
+  const TGameSettings Before = Settings();
+  const TGameSettings StoredBefore = Stored();
+  const std::vector<QString> TextsBefore = WindowTexts();
+  OpenSettings([&](TfrmSettings &D) {
+    ClickOn(D, D.TabSheetPlayers, D.SpeedButtonP1Computer);
+    D.TrackBarDifficulty->setValue(2);
+    D.TrackBarWTimeBudget->setValue(600);
+    Colors.Answers.push_back(QColor(1, 1, 1));
+    QTest::mousePress(D.ShapeBoard, Qt::LeftButton);
+    ClickOn(D, D.TabSheetLanguage, D.SpeedButtonLangEN);
+    CloseDialog(D, GetParam());
+  });
+  EXPECT_EQ(Fields(Settings()), Fields(Before));
+  EXPECT_EQ(Fields(Stored()), Fields(StoredBefore));
+  EXPECT_EQ(WindowTexts(), TextsBefore);
+  EXPECT_EQ(A::AI(*Form).TimeBudgetMs(), Before.AITimeBudgetMs);
+  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledSettings,
+                         ::testing::Values(TCloseBy::CancelButton, TCloseBy::EscapeKey,
+                                           TCloseBy::CloseBox));
+
+TEST_F(SettingsButton, TheWindowFollowsAPickedLanguageOnlyAfterOK) {
+  const std::vector<QString> French = {
+      "Brelvane", "Nouvelle partie", "Configuration...",
+      "Annuler",  "Indice",          "Joueur 1 (Blancs) - placez un pion (il en reste 9)"};
+  ASSERT_EQ(WindowTexts(), French);
+  OpenSettings([&](TfrmSettings &D) {
+    ClickOn(D, D.TabSheetLanguage, D.SpeedButtonLangEN);
+    EXPECT_EQ(Captions(D), ExpectedCaptions(langEN));
+    // The window keeps its language while the dialog is open.
+    EXPECT_EQ(WindowTexts(), French);
+    CloseDialog(D, TCloseBy::CancelButton);
+  });
+  EXPECT_EQ(WindowTexts(), French);
+  EXPECT_EQ(Settings().Language, langFR);
+
+  OpenSettings([&](TfrmSettings &D) {
+    EXPECT_TRUE(D.SpeedButtonLangFR->isChecked());
+    EXPECT_EQ(Captions(D), ExpectedCaptions(langFR));
+    ClickOn(D, D.TabSheetLanguage, D.SpeedButtonLangEN);
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  EXPECT_EQ(Settings().Language, langEN);
+  EXPECT_EQ(WindowTexts(),
+            (std::vector<QString>{"Nine men's morris", "New Game", "Settings...", "Undo", "Hint",
+                                  "Player 1 (White) - place a piece (9 left)"}));
+  EXPECT_EQ(A::UI(*Form).BtnOK, "OK");
+  EXPECT_EQ(Stored().Language, langEN);
+}
+
+TEST_F(SettingsButton, OKSavesAndAppliesEverySetting) {
+  TColorAnswers Colors;
+  OpenSettings([&](TfrmSettings &D) {
+    ClickOn(D, D.TabSheetPlayers, D.SpeedButtonP2Computer);
+    D.TrackBarDifficulty->setValue(5);
+    Colors.Answers.push_back(QColor(0x10, 0x20, 0x30));
+    QTest::mousePress(D.ShapeFelt, Qt::LeftButton);
+    const int Values[] = {70, 20, 8, 14, 25, 300, 1500};
+    int I = 0;
+    for (auto [Slider, Label] : WeightRows(D)) Slider->setValue(Values[I++]);
+    CloseDialog(D, TCloseBy::EnterKey);
+  });
+  TGameSettings Expected;
+  Expected.Player1Kind = pkHuman;
+  Expected.Player2Kind = pkComputer;
+  Expected.Difficulty = 5;
+  Expected.GamesPlayed = 7;
+  Expected.ColorFelt = 0x00302010;
+  Expected.AIWeightMaterial = 70;
+  Expected.AIWeightMaterialHand = 20;
+  Expected.AIWeightMobility = 8;
+  Expected.AIWeightMill = 14;
+  Expected.AIWeightOpenMill = 25;
+  Expected.AIWeightRepetition = 300;
+  Expected.AITimeBudgetMs = 1500;
+  EXPECT_EQ(Fields(Settings()), Fields(Expected));
+  EXPECT_EQ(Fields(Stored()), Fields(Expected));
+
+  const TMillAI &AI = A::AI(*Form);
+  EXPECT_EQ(AI.Difficulty(), 5);
+  EXPECT_EQ(AI.WeightMaterial(), 70);
+  EXPECT_EQ(AI.WeightMaterialHand(), 20);
+  EXPECT_EQ(AI.WeightMobility(), 8);
+  EXPECT_EQ(AI.WeightMill(), 14);
+  EXPECT_EQ(AI.WeightOpenMill(), 25);
+  EXPECT_EQ(AI.RepetitionPenalty(), 300);
+  EXPECT_EQ(AI.TimeBudgetMs(), 1500);
+  // White, a person, is still to move: nothing for the computer yet.
+  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+
+  // The new felt colour is drawn at once.
+  Form->RenderBoard();
+  EXPECT_EQ(Form->BackBuffer().pixelColor(1, 1), QColor(0x10, 0x20, 0x30));
+}
+
+TEST_F(SettingsButton, ASideSwitchedToTheComputerWhileToMoveStartsPlaying) {
+  ASSERT_EQ(A::Engine(*Form).CurrentPlayer(), pcWhite);
+  OpenSettings([&](TfrmSettings &D) {
+    ClickOn(D, D.TabSheetPlayers, D.SpeedButtonP1Computer);
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+  EXPECT_EQ(A::Timer1(*Form)->interval(), 200);
+  EXPECT_EQ(Status(), "L'ordinateur réfléchit... (Joueur 1 (Blancs))");
+
+  // Handed back to a person before the tick: the tick does nothing.
+  OpenSettings([&](TfrmSettings &D) {
+    ClickOn(D, D.TabSheetPlayers, D.SpeedButtonP1Human);
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  A::FireTimer1(*Form);
+  EXPECT_EQ(A::Engine(*Form).WhiteInHand(), 9);
+  EXPECT_FALSE(A::Animating(*Form));
+  EXPECT_EQ(Status(), "Joueur 1 (Blancs) - placez un pion (il en reste 9)");
+}
+
+TEST_F(SettingsButton, OKWithoutChangesLeavesTheGameAsItWas) {
+  TFakeClock Clock;
+  Form->SetTickSource(Clock.Source());
+  Form->ComputeLayout();
+  A::Click(*Form, 0);
+  ASSERT_TRUE(A::Animating(*Form));
+  Clock.Advance(350);
+  A::FireAnimTick(*Form);
+  ASSERT_FALSE(A::Animating(*Form));
+  const TBoardArray Board = A::Engine(*Form).Board();
+  const QString StatusBefore = Status();
+  OpenSettings([&](TfrmSettings &D) { CloseDialog(D, TCloseBy::OKButton); });
+  EXPECT_EQ(A::Engine(*Form).Board(), Board);
+  EXPECT_EQ(A::Engine(*Form).CurrentPlayer(), pcBlack);
+  EXPECT_EQ(Status(), StatusBefore);
+  EXPECT_EQ(Fields(Stored()), Fields(Settings()));
+}
+
+// While alive, no file of this process may grow past a few bytes, so that
+// writing the settings store fails (permissions would not stop root).
+class TTinyFileLimit {
+public:
+  TTinyFileLimit() {
+    FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    rlimit Tiny = FOld;
+    Tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &Tiny);
+  }
+  ~TTinyFileLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldSignal);
+  }
+
+private:
+  rlimit FOld{};
+  void (*FOldSignal)(int) = nullptr;
+};
+
+TEST_F(SettingsButton, AFailedSaveIsReportedAfterTheSettingsAreApplied) {
+  {
+    TTinyFileLimit Limit;
+    WhenDialogShows([&](TfrmSettings &D) {
+      ClickOn(D, D.TabSheetPlayers, D.SpeedButtonP1Computer);
+      ClickOn(D, D.TabSheetLanguage, D.SpeedButtonLangEN);
+      CloseDialog(D, TCloseBy::OKButton);
+    });
+    EXPECT_THROW(A::SettingsClick(*Form), ERegistryError);
+  }
+  EXPECT_EQ(Settings().Player1Kind, pkComputer);
+  EXPECT_EQ(Form->ButtonNewGame->text(), "New Game");
+  EXPECT_EQ(Status(), "Computer is thinking... (Player 1 (White))");
+  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+}
+
+} // namespace
