@@ -242,6 +242,8 @@ bool TMillEngine::SetPosition(const std::string &AText, std::string *AError) {
     for (std::int32_t I = 0; I < 24 && !Explained; ++I)
       Explained = T.FBoard[I] == T.FCurrentPlayer && T.IsPartOfMill(I, T.FCurrentPlayer);
     if (!Explained) return Fail(AError, "a pending removal needs a mill of the side to move");
+    if ((T.FCurrentPlayer == pcWhite ? T.FBlackOnBoard : T.FWhiteOnBoard) == 0)
+      return Fail(AError, "a pending removal needs an opposing piece on the board");
     T.FMustRemove = true;
   } else {
     T.CheckForLoss();

@@ -174,7 +174,7 @@ void TfrmMain::RenderBoard() {
   ComputeLayout();
   const QSize Size = PaintBox1->size().expandedTo(QSize(1, 1));
   const qreal Dpr = PaintBox1->devicePixelRatioF();
-  const QSize Device = (QSizeF(Size) * Dpr).toSize();
+  const QSize Device(Rounded(Size.width() * Dpr), Rounded(Size.height() * Dpr));
   if (FBackBuffer.size() != Device || FBackBuffer.devicePixelRatio() != Dpr) {
     FCanvas.reset();
     FBackBuffer = QImage(Device, QImage::Format_RGB32);

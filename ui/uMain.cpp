@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include <exception>
 
 #ifndef BRELVANE_DONATION_URL
@@ -59,8 +61,9 @@ void TPaintBox::paintEvent(QPaintEvent *) {
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent *AEvent) {
-  const QPoint P = AEvent->position().toPoint();
-  FOwner->PaintBox1MouseDown(AEvent->button(), P.x(), P.y());
+  const QPointF P = AEvent->position();
+  FOwner->PaintBox1MouseDown(AEvent->button(), static_cast<std::int32_t>(std::nearbyint(P.x())),
+                             static_cast<std::int32_t>(std::nearbyint(P.y())));
 }
 
 TfrmMain::TfrmMain(QWidget *AParent)
@@ -293,6 +296,17 @@ void TfrmMain::PlayComputerMove() {
   if (E.GameOver() || !IsComputer(E.CurrentPlayer())) return;
   ComputeLayout();
   const TPieceColor Side = E.CurrentPlayer();
+  if (E.MustRemove()) {
+    // A side handed to the computer while it owed a removal: the search
+    // only plans whole turns, so take the first piece the rules allow.
+    for (std::int32_t R = 0; R < 24; ++R) {
+      if (!E.CanRemove(R)) continue;
+      E.RemovePiece(R);
+      CompleteTurnStep();
+      return;
+    }
+    return;
+  }
   const TAIMove Move = FAI->GetBestMove(E, Side);
   if (Move.ToPos < 0) return;
   const QPoint To = BoardToScreen(PointCoords[Move.ToPos][0], PointCoords[Move.ToPos][1]);
@@ -309,6 +323,7 @@ void TfrmMain::PlayComputerMove() {
     FromRadius = FBasePointR * DepthScale(PointCoords[Move.FromPos][1]);
     E.MovePiece(Move.FromPos, Move.ToPos);
   }
+  if (E.Board()[Move.ToPos] != Side) return; // refused: nothing to show, nothing to record
   const std::int32_t Pending = (E.MustRemove() && Move.RemovePos >= 0) ? Move.RemovePos : -1;
   UpdateStatus();
   StartAnimation(From, To, FromRadius, ToRadius, Side, Move.ToPos, Pending);

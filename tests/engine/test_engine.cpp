@@ -14,6 +14,31 @@ TMillEngine At(const char *APosition) {
   return E;
 }
 
+// Move generation visits neighbours and mills in table order, so the order of
+// every row is pinned here, written out the way the board is drawn.
+TEST(Tables, RowsAndEntryOrder) {
+  const int Adj[24][4] = {{1, 7, -1, -1},   {0, 2, 9, -1},    {1, 3, -1, -1},   {2, 4, 11, -1},
+                          {3, 5, -1, -1},   {4, 6, 13, -1},   {5, 7, -1, -1},   {6, 0, 15, -1},
+                          {9, 15, -1, -1},  {8, 10, 1, 17},   {9, 11, -1, -1},  {10, 12, 3, 19},
+                          {11, 13, -1, -1}, {12, 14, 5, 21},  {13, 15, -1, -1}, {14, 8, 7, 23},
+                          {17, 23, -1, -1}, {16, 18, 9, -1},  {17, 19, -1, -1}, {18, 20, 11, -1},
+                          {19, 21, -1, -1}, {20, 22, 13, -1}, {21, 23, -1, -1}, {22, 16, 15, -1}};
+  const int Mil[16][3] = {{0, 1, 2},    {2, 3, 4},    {4, 5, 6},    {6, 7, 0},
+                          {8, 9, 10},   {10, 11, 12}, {12, 13, 14}, {14, 15, 8},
+                          {16, 17, 18}, {18, 19, 20}, {20, 21, 22}, {22, 23, 16},
+                          {1, 9, 17},   {3, 11, 19},  {5, 13, 21},  {7, 15, 23}};
+  const int Coord[24][2] = {{0, 0}, {3, 0}, {6, 0}, {6, 3}, {6, 6}, {3, 6}, {0, 6}, {0, 3},
+                            {1, 1}, {3, 1}, {5, 1}, {5, 3}, {5, 5}, {3, 5}, {1, 5}, {1, 3},
+                            {2, 2}, {3, 2}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {2, 3}};
+  for (int P = 0; P < 24; ++P) {
+    for (int K = 0; K < 4; ++K) EXPECT_EQ(Adjacency[P][K], Adj[P][K]) << P << "," << K;
+    EXPECT_EQ(PointCoords[P][0], Coord[P][0]) << P;
+    EXPECT_EQ(PointCoords[P][1], Coord[P][1]) << P;
+  }
+  for (int R = 0; R < 16; ++R)
+    for (int K = 0; K < 3; ++K) EXPECT_EQ(Mills[R][K], Mil[R][K]) << R << "," << K;
+}
+
 TEST(Tables, AdjacencyIsSymmetricWithFillerLast) {
   for (int P = 0; P < 24; ++P) {
     bool SeenFiller = false;
@@ -307,6 +332,7 @@ TEST(PositionText, RoundTripsAndRefusesBadText) {
       "........................ w 9 9 q",
       "WW...................... w 8 9",   // 2 on board + 8 in hand > 9
       "WW.......B.............. w 7 8 r", // no mill explains the removal
+      "WWW..................... w 6 9 r", // nothing to remove
       "........................  w 9 9",
       "........................ w 9 9 r extra",
   };

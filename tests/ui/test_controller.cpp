@@ -109,9 +109,14 @@ TEST_F(Controller, SelectionRules) {
   ASSERT_TRUE(Engine().SetPosition("W.WW.W.WBB.BBB.B........ w 0 0"));
   ClickPoint(8); // opponent's piece: nothing selected
   EXPECT_EQ(A::Selected(*Form), -1);
-  ClickPoint(3); // an own piece that cannot move is still selected
+  ClickPoint(3);
   EXPECT_EQ(A::Selected(*Form), 3);
   ClickPoint(0); // another own piece replaces it
+  EXPECT_EQ(A::Selected(*Form), 0);
+  // White's piece on 0 is hemmed in by black on 1 and 7, yet it is selected.
+  ASSERT_TRUE(Engine().SetPosition("WB.W.W.BBB.....B....W... w 0 0"));
+  ClickPoint(3);
+  ClickPoint(0);
   EXPECT_EQ(A::Selected(*Form), 0);
   ClickPoint(16); // not reachable: selection kept
   EXPECT_EQ(A::Selected(*Form), 0);
@@ -143,10 +148,17 @@ TEST_F(Controller, PlacementGlideFromTheTray) {
   EXPECT_EQ(Form->BackBuffer().pixelColor(773 + 20, 564).rgb() & 0xFFFFFF,
             QColor(198, 162, 110).rgb() & 0xFFFFFF);
   EXPECT_EQ(Engine().WhiteInHand(), 8);
-  // Half-way in time is three quarters of the way.
+  // The first frame shows the piece at the tray with its start radius.
+  Form->RenderBoard();
+  EXPECT_EQ(Form->BackBuffer().pixelColor(50 + 10, 682 + 4), QColor(245, 238, 222));
+  // Half-way in time is three quarters of the way: centre (592, 594), radius 26.
   Clock.Advance(175);
   A::FireAnimTick(*Form);
   EXPECT_TRUE(A::Animating(*Form));
+  Form->RenderBoard();
+  EXPECT_EQ(Form->BackBuffer().pixelColor(592 + 10, 594 + 5), QColor(245, 238, 222));
+  EXPECT_EQ(Form->BackBuffer().pixelColor(592 + 30, 594), QColor(198, 162, 110)); // board beyond r
+  EXPECT_NE(Form->BackBuffer().pixelColor(411 + 10, 623 + 5), QColor(245, 238, 222)); // not linear
   Clock.Advance(175);
   A::FireAnimTick(*Form);
   EXPECT_FALSE(A::Animating(*Form));
@@ -228,6 +240,61 @@ TEST_F(Controller, NewGameAsksOnlyWhileAGameIsInProgress) {
   A::NewGame(*Form);
   EXPECT_EQ(No.Count(), 1);
   EXPECT_EQ(Engine().WhiteInHand(), 8); // "No" keeps the game
+  // A finished game restarts without a question.
+  ASSERT_TRUE(Engine().SetPosition("WWW......BB............. b 0 0"));
+  ASSERT_TRUE(Engine().GameOver());
+  A::NewGame(*Form);
+  EXPECT_EQ(No.Count(), 1);
+  EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
+}
+
+TEST_F(Controller, RepetitionHistoryFollowsEveryStepAndIsDroppedOnUndoAndNewGame) {
+  UseComputerFor(pcBlack, 1, 50);
+  Place(0);
+  EXPECT_EQ(A::HistoryUsed(*Form), 1);
+  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcBlack));
+  A::FireTimer1(*Form);
+  FinishGlide();
+  EXPECT_EQ(A::HistoryUsed(*Form), 2);
+  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcWhite));
+  A::UndoClick(*Form);
+  EXPECT_EQ(A::HistoryUsed(*Form), 0);
+  Place(5);
+  A::FireTimer1(*Form);
+  FinishGlide();
+  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
+  A::NewGame(*Form);
+  EXPECT_EQ(A::HistoryUsed(*Form), 0);
+}
+
+TEST_F(Controller, AHumanMillRecordsTwoPositionsAndShowsRingsOnlyAfterTheGlide) {
+  ASSERT_TRUE(Engine().SetPosition("WW......BB.B............ w 6 6"));
+  ClickPoint(2);
+  ASSERT_TRUE(Engine().MustRemove());
+  const QPoint P11 = Form->BoardToScreen(5, 3);
+  Form->RenderBoard();
+  EXPECT_NE(Form->BackBuffer().pixelColor(P11.x() + 27, P11.y()), QColor(255, 140, 0));
+  FinishGlide();
+  Form->RenderBoard();
+  EXPECT_EQ(Form->BackBuffer().pixelColor(P11.x() + 27, P11.y()), QColor(255, 140, 0));
+  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcWhite)); // removal still due
+  ClickPoint(11);
+  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcBlack));
+  EXPECT_EQ(A::HistoryUsed(*Form), 2);
+}
+
+TEST_F(Controller, AComputerHandedAPendingRemovalTakesAPieceInsteadOfLooping) {
+  ASSERT_TRUE(Engine().SetPosition("WW......BB.B............ w 6 6"));
+  ClickPoint(2);
+  FinishGlide();
+  ASSERT_TRUE(Engine().MustRemove());
+  UseComputerFor(pcWhite, 10, 100);
+  A::ScheduleComputerMove(*Form);
+  A::FireTimer1(*Form);
+  EXPECT_FALSE(A::Animating(*Form));
+  EXPECT_FALSE(Engine().MustRemove());
+  EXPECT_EQ(Engine().BlackOnBoard(), 2);
+  EXPECT_EQ(Engine().CurrentPlayer(), pcBlack);
 }
 
 // White (a person) wins with one move and one removal from this position.
@@ -269,13 +336,18 @@ TEST_F(Controller, DonationPromptLayoutAndMilestones) {
   QString Seen;
   TModalAnswerer Later([&Seen](QWidget *W) {
     if (W->objectName() != "DonationPrompt") return PressButton(W, QMessageBox::Ok);
-    if (auto *L = W->findChild<QLabel *>()) Seen = L->text();
     EXPECT_EQ(W->size(), QSize(420, 190));
+    auto *Label = W->findChild<QLabel *>();
     auto *Donate = W->findChild<QPushButton *>("ButtonDonate");
-    ASSERT_NE(Donate, nullptr);
-    EXPECT_EQ(Donate->geometry(), QRect(90, 135, 150, 32));
-    EXPECT_TRUE(Donate->isDefault());
+    auto *Later = W->findChild<QPushButton *>("ButtonDonateLater");
     PressButton(W, QMessageBox::Cancel);
+    ASSERT_TRUE(Label && Donate && Later);
+    Seen = Label->text();
+    EXPECT_EQ(Label->geometry(), QRect(20, 20, 380, 100));
+    EXPECT_TRUE(Label->wordWrap());
+    EXPECT_EQ(Donate->geometry(), QRect(90, 135, 150, 32));
+    EXPECT_EQ(Later->geometry(), QRect(250, 135, 150, 32));
+    EXPECT_TRUE(Donate->isDefault());
   });
   Settings().Language = langEN;
   Form->ApplySettings();
@@ -326,3 +398,20 @@ TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {
 }
 
 } // namespace
+
+// The window tests read the computer player's ring of recent positions.
+struct TMillAITestAccess {
+  static const auto &Ring(const TMillAI &AAI) { return AAI.FHistory; }
+};
+
+int TfrmMainTestAccess::HistoryUsed(TfrmMain &F) {
+  int N = 0;
+  for (const TRepetitionEntry &E : TMillAITestAccess::Ring(*F.FAI)) N += E.Used;
+  return N;
+}
+
+bool TfrmMainTestAccess::Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove) {
+  for (const TRepetitionEntry &E : TMillAITestAccess::Ring(*F.FAI))
+    if (E.Used && E.ToMove == AToMove && E.Board == ABoard) return true;
+  return false;
+}

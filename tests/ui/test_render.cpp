@@ -34,8 +34,10 @@ TEST(Colors, LightenAndDarkenRoundHalfToEven) {
   EXPECT_EQ(TfrmMain::DarkenColor(0xFFFFFF, 45), 0x8C8C8C);     // 255 - 115 = 140
   EXPECT_EQ(TfrmMain::DarkenColor(0x0A0A0A, 35), 0x060606);     // 3.5 rounds to 4
   EXPECT_EQ(TfrmMain::LightenColor(0x0A0A0A, 70), 0xB6B6B6);    // 171.5 rounds to 172
-  EXPECT_EQ(TfrmMain::DarkenColor(0x000000FF, 50), 0x0000007F); // 255 - 128 (127.5 to even)
+  EXPECT_EQ(TfrmMain::DarkenColor(0x000000FF, 50), 0x0000007F); // 255 - 128
   EXPECT_EQ(TfrmMain::LightenColor(0x00FF8000, 0), 0x00FF8000);
+  EXPECT_EQ(TfrmMain::DarkenColor(0x050505, 50), 0x030303);  // 2.5 rounds to 2, not 3
+  EXPECT_EQ(TfrmMain::LightenColor(0xFAFAFA, 50), 0xFCFCFC); // 2.5 rounds to 2
 }
 
 TEST_F(Render, BufferMatchesTheBoardArea) {

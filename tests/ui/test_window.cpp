@@ -64,12 +64,24 @@ TEST_F(Window, SettingsReachTheComputerPlayer) {
   Store([](TGameSettings &S) {
     S.Difficulty = 3;
     S.AIWeightMaterial = 1000; // loaded and applied unchanged
+    S.AIWeightMaterialHand = 11;
+    S.AIWeightMobility = 12;
+    S.AIWeightMill = 13;
+    S.AIWeightOpenMill = 14;
+    S.AIWeightRepetition = 15;
     S.AITimeBudgetMs = 0;
   });
   TfrmMain Form;
-  EXPECT_EQ(A::AI(Form).Difficulty(), 3);
-  EXPECT_EQ(A::AI(Form).WeightMaterial(), 1000);
-  EXPECT_EQ(A::AI(Form).TimeBudgetMs(), 0);
+  const TMillAI &AI = A::AI(Form);
+  EXPECT_EQ(AI.Difficulty(), 3);
+  EXPECT_EQ(AI.MaxDepth(), 2);
+  EXPECT_EQ(AI.WeightMaterial(), 1000);
+  EXPECT_EQ(AI.WeightMaterialHand(), 11);
+  EXPECT_EQ(AI.WeightMobility(), 12);
+  EXPECT_EQ(AI.WeightMill(), 13);
+  EXPECT_EQ(AI.WeightOpenMill(), 14);
+  EXPECT_EQ(AI.RepetitionPenalty(), 15);
+  EXPECT_EQ(AI.TimeBudgetMs(), 0);
 }
 
 TEST_F(Window, ResizingRedrawsAtTheNewSize) {
@@ -77,8 +89,7 @@ TEST_F(Window, ResizingRedrawsAtTheNewSize) {
   Form.show();
   QCoreApplication::processEvents();
   Form.resize(1200, 600);
-  QCoreApplication::processEvents();
-  Form.PaintBox1->repaint();
+  QCoreApplication::processEvents(); // the resize requests the repaint by itself
   EXPECT_EQ(Form.BackBuffer().size(), QSize(1200, 600 - 34 - 41));
 }
 

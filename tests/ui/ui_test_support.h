@@ -51,6 +51,8 @@ struct TfrmMainTestAccess {
   static void SettingsClick(TfrmMain &F) { F.ButtonSettingsClick(); }
   static void UpdateStatus(TfrmMain &F) { F.UpdateStatus(); }
   static void ScheduleComputerMove(TfrmMain &F) { F.ScheduleComputerMove(); }
+  static int HistoryUsed(TfrmMain &F);
+  static bool Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove);
 };
 
 // A millisecond clock the test moves by hand.
