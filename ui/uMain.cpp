@@ -1,6 +1,7 @@
 // TfrmMain: window life, settings, and the turn controller.
 #include "uMain.h"
 
+#include "uAbout102.h"
 #include "uApplication.h"
 
 #include <QDesktopServices>
@@ -453,4 +454,4 @@ void TfrmMain::ButtonHintClick() {
 
 void TfrmMain::ButtonSettingsClick() {}
 
-void TfrmMain::bbtAboutClick() {}
+void TfrmMain::bbtAboutClick() { ShowAbout(); }
