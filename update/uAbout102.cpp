@@ -309,7 +309,10 @@ void TfrmAbout102::CheckNewVersion() {
   FNewVersionAvalaible = false;
   const std::string Url = ServerFileUrl(ServerUrl(), AboutDescriptorName(ExecutablePath()));
   const std::string TempPath = MakeTempFileName(".tmp");
-  const bool Downloaded = DownloadUrlToFile(Url, TempPath);
+  // Without a temporary folder the name is a bare extension: nothing is
+  // written to, or deleted from, whatever the current folder is.
+  const bool Reserved = TempPath.find('/') != std::string::npos;
+  const bool Downloaded = Reserved && DownloadUrlToFile(Url, TempPath);
   std::string Published;
   if (Downloaded) {
     const TAboutDescriptor Descriptor = ReadAboutDescriptorFile(TempPath);
@@ -318,7 +321,7 @@ void TfrmAbout102::CheckNewVersion() {
     FExeSetup = Descriptor.RunBefore;
   }
   // Also after a failed download: the name was reserved by creating the file.
-  std::remove(TempPath.c_str());
+  if (Reserved) std::remove(TempPath.c_str());
   if (Downloaded) {
     const TVersionParts Current = GetAppVersionParts();
     FNewVersionAvalaible =

@@ -117,6 +117,13 @@ TEST_F(AboutDialog, NewsLinesAndSetupOffer) {
   EXPECT_TRUE(Find<QAction>(Dialog, "menCAB")->isEnabled());
 }
 
+TEST_F(AboutDialog, NewsThatIsNotUtf8IsReadAsLatin1) {
+  Server.Publish("Brelvane.INF", "[update]\ndescr=Caf\xE9 cr\xE8me\n");
+  TfrmAbout102 Dialog;
+  EXPECT_EQ(QStringLiteral("Caf\u00E9 cr\u00E8me"),
+            Find<QPlainTextEdit>(Dialog, "memNews")->toPlainText());
+}
+
 TEST_F(AboutDialog, LongNewsIsCut) {
   Server.Publish("Brelvane.INF", "[update]\ndescr=" + std::string(3000, 'x') + "\n");
   TfrmAbout102 Dialog;
@@ -310,8 +317,9 @@ TEST_F(AboutDialog, NewVersionMenuOpensUnderTheLabel) {
   Menu->hide();
 }
 
-TEST_F(AboutDialog, CloseButtonCloses) {
+TEST_F(AboutDialog, CloseButtonAndAltCClose) {
   TfrmAbout102 Dialog;
+  EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_C), Find<QPushButton>(Dialog, "BitBtn1")->shortcut());
   Dialog.show();
   ASSERT_TRUE(Dialog.isVisible());
   Find<QPushButton>(Dialog, "BitBtn1")->click();

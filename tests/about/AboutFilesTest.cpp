@@ -72,8 +72,9 @@ TEST(GetCompilerLine, NamesTheBuildingCompiler) {
 }
 
 TEST(MakeTempFileName, UniqueReservedNamesInTheTemporaryFolder) {
-  TLocalServer Server; // only for its scratch folder
-  const std::filesystem::path Temp = Server.Scratch("tmp");
+  TScratchDir Scratch;
+  const std::filesystem::path Temp = Scratch.Path() / "tmp";
+  std::filesystem::create_directories(Temp);
   TEnvOverride TmpDir("TMPDIR", Temp.string());
   const std::string A = MakeTempFileName(".tmp");
   const std::string B = MakeTempFileName(".tmp");

@@ -73,6 +73,25 @@ private:
   std::string FUrl;
 };
 
+// A temporary folder, removed with everything in it.
+class TScratchDir {
+public:
+  TScratchDir() {
+    char Template[] = "/tmp/brelvane-scratch-XXXXXX";
+    if (::mkdtemp(Template) != nullptr) FPath = Template;
+  }
+  ~TScratchDir() {
+    std::error_code Ignored;
+    if (!FPath.empty()) std::filesystem::remove_all(FPath, Ignored);
+  }
+  TScratchDir(const TScratchDir &) = delete;
+  TScratchDir &operator=(const TScratchDir &) = delete;
+  const std::filesystem::path &Path() const { return FPath; }
+
+private:
+  std::filesystem::path FPath;
+};
+
 // Sets an environment variable for the life of the object.
 class TEnvOverride {
 public:

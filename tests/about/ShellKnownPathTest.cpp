@@ -150,10 +150,8 @@ TEST(ParseUserDirsEntry, ReadsTheShellFragment) {
 // A home and a configuration folder of our own for each test.
 class KnownFolderPath : public ::testing::Test {
 protected:
-  std::filesystem::path Root = [] {
-    char Template[] = "/tmp/brelvane-kf-XXXXXX";
-    return std::filesystem::path(::mkdtemp(Template));
-  }();
+  TScratchDir Scratch;
+  std::filesystem::path Root = Scratch.Path();
   TEnvOverride Home{"HOME", (Root / "home").string()};
   TEnvOverride Config{"XDG_CONFIG_HOME", (Root / "config").string()};
   TEnvOverride DownloadEnv{"XDG_DOWNLOAD_DIR", ""};
@@ -163,7 +161,6 @@ protected:
     std::filesystem::create_directories(Root / "config");
     ::unsetenv("XDG_DOWNLOAD_DIR");
   }
-  ~KnownFolderPath() override { std::filesystem::remove_all(Root); }
   void WriteUserDirs(const std::string &AText) {
     std::ofstream(Root / "config" / "user-dirs.dirs") << AText;
   }
