@@ -1,6 +1,7 @@
 // TfrmMain: window life, settings, and the turn controller.
 #include "uMain.h"
 
+#include "uAbout102.h"
 #include "uApplication.h"
 #include "uSettings.h"
 
@@ -499,4 +500,4 @@ void TfrmMain::ButtonSettingsClick() {
   if (SaveError) std::rethrow_exception(SaveError);
 }
 
-void TfrmMain::bbtAboutClick() {}
+void TfrmMain::bbtAboutClick() { ShowAbout(); }

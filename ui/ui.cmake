@@ -17,9 +17,11 @@ if(BRELVANE_GUI)
     BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}")
   target_link_libraries(brelvane_ui PUBLIC
     brelvane_engine brelvane_ai brelvane_settings brelvane_settings_dialog brelvane_icons
+    brelvane_about
     Qt6::Widgets Qt6::Svg)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
   target_link_libraries(Brelvane PRIVATE brelvane_ui)
+  brelvane_add_version_record(Brelvane)
   install(TARGETS Brelvane RUNTIME DESTINATION bin)
 endif()
