@@ -2,10 +2,14 @@
 // the message loop.
 #include "uApplication.h"
 #include "uMain.h"
+#include "uStartupTasks.h"
 
 int main(int argc, char **argv) {
   TBrelvaneApplication App(argc, argv);
   Q_INIT_RESOURCE(brelvane);
+  // The usage event starts on its own thread; the update check runs to its
+  // end here and ends the process itself when it installs a newer build.
+  RunStartupTasks(argv[0]);
   TfrmMain frmMain;
   frmMain.show();
   return App.exec();
