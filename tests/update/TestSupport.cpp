@@ -21,6 +21,15 @@ extern char **environ;
 
 namespace testsupport {
 
+namespace {
+// Requests to our own servers never go through a proxy the environment may name.
+const bool GNoProxy = [] {
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+  ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  return true;
+}();
+} // namespace
+
 std::string ReadFile(const std::string &APath) {
   std::ifstream File(APath, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
