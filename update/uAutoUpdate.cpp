@@ -94,7 +94,12 @@ std::string WriteReplaceScript(const std::string &AExePath, const std::string &A
 }
 
 [[noreturn]] void LaunchScriptAndExit(const std::string &AScript) {
-  SpawnDetached({"/bin/sh", AScript});
+  // Ending without a script on its way would leave the user with no program
+  // at all; going on with the start is the better failure.
+  if (!SpawnDetached({"/bin/sh", AScript})) {
+    ::unlink(AScript.c_str());
+    throw std::runtime_error("cannot start the update script");
+  }
   // _exit: no destructors or atexit handlers, so a thread still sending the
   // usage event cannot trip over torn-down globals.
   ::_exit(0);
