@@ -61,7 +61,7 @@ std::string AppliedRecordText(const TUpdatePlan &APlan) {
 
 std::string ReadSmallFile(const std::string &APath) {
   std::ifstream File(APath, std::ios::binary);
-  std::string Text(4096, '\0');
+  std::string Text(65536, '\0');
   if (!File) return {};
   File.read(Text.data(), static_cast<std::streamsize>(Text.size()));
   Text.resize(static_cast<std::size_t>(File.gcount()));
