@@ -196,30 +196,37 @@ struct TReferenceCase {
   std::size_t TieCount;
 };
 
-TEST(MillAISearch, ReferencePositionsAtLevelTen) {
-  const TReferenceCase Cases[] = {
-      {"........................ w 9 9", 4, 0, 51565, nullptr, 24},
-      {"WW.......B.............. w 7 8", 4, 49, 13003, "-1,2,9", 1},
-      {"W.W....B..B...W..B.....B w 0 0", 7, 36, 52563315, nullptr, 30},
-  };
-  for (const TReferenceCase &C : Cases) {
-    SCOPED_TRACE(C.Position);
-    TMillEngine E = EngineAt(C.Position);
-    TMillAI AI;
-    AI.Seed(3);
-    AI.SetNoDeadline(true);
-    const TAIMove M = AI.GetBestMove(E, E.CurrentPlayer());
-    EXPECT_EQ(AI.LastDepth(), C.Depth);
-    EXPECT_EQ(AI.LastScore(), C.Score);
-    EXPECT_EQ(AI.NodesEvaluated(), C.Nodes);
-    const auto Ties = AI.LastTies();
-    EXPECT_EQ(Ties.size(), C.TieCount);
-    if (C.Ties) {
-      EXPECT_EQ(MovesText(Ties), C.Ties);
-    }
-    EXPECT_NE(std::find(Ties.begin(), Ties.end(), M), Ties.end());
+class MillAIReference : public ::testing::TestWithParam<TReferenceCase> {};
+
+TEST_P(MillAIReference, LevelTenWithoutDeadline) {
+  const TReferenceCase &C = GetParam();
+  TMillEngine E = EngineAt(C.Position);
+  TMillAI AI;
+  AI.Seed(3);
+  AI.SetNoDeadline(true);
+  const TAIMove M = AI.GetBestMove(E, E.CurrentPlayer());
+  EXPECT_EQ(AI.LastDepth(), C.Depth);
+  EXPECT_EQ(AI.LastScore(), C.Score);
+  EXPECT_EQ(AI.NodesEvaluated(), C.Nodes);
+  const auto Ties = AI.LastTies();
+  EXPECT_EQ(Ties.size(), C.TieCount);
+  if (C.Ties) {
+    EXPECT_EQ(MovesText(Ties), C.Ties);
   }
+  EXPECT_NE(std::find(Ties.begin(), Ties.end(), M), Ties.end());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, MillAIReference,
+    ::testing::Values(TReferenceCase{"........................ w 9 9", 4, 0, 51565, nullptr, 24},
+                      TReferenceCase{"WW.......B.............. w 7 8", 4, 49, 13003, "-1,2,9", 1},
+                      TReferenceCase{"W.W....B..B...W..B.....B w 0 0", 7, 36, 52563315,
+                                     "0,8,-1 0,9,-1 0,15,-1 2,1,-1 2,3,-1 2,4,-1 2,5,-1 "
+                                     "2,6,-1 2,8,-1 2,9,-1 2,11,-1 2,12,-1 2,13,-1 2,15,-1 "
+                                     "2,16,-1 2,18,-1 2,19,-1 2,20,-1 2,21,-1 2,22,-1 "
+                                     "0,1,-1 0,3,-1 0,4,-1 14,8,-1 14,9,-1 14,12,-1 "
+                                     "14,13,-1 14,15,-1 14,16,-1 14,22,-1",
+                                     30}));
 
 TEST(MillAISearch, StartingPositionTiesEveryPlacementInPointOrder) {
   TMillEngine E;
@@ -483,7 +490,8 @@ TEST(MillAISoak, EveryReturnedTurnIsLegal) {
   struct TMatch {
     int White, Black, Budget, Games;
   };
-  const TMatch Matches[] = {{1, 2, 50, 8}, {3, 1, 50, 8}, {4, 4, 20, 6}, {6, 5, 10, 4}};
+  const TMatch Matches[] = {
+      {1, 2, 50, 12}, {3, 1, 50, 12}, {4, 4, 20, 8}, {6, 5, 10, 6}, {2, 8, 10, 4}};
   int Seed = 1;
   int Turns = 0, Decided = 0;
   for (const TMatch &Match : Matches) {
