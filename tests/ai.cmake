@@ -14,3 +14,15 @@ if(NOT BRELVANE_SANITIZE AND TARGET millbench)
     LABELS ai
     PASS_REGULAR_EXPRESSION "Nodes searched: 33422424\n")
 endif()
+
+if(TARGET millbench)
+  add_test(NAME millbench_search_output
+    COMMAND millbench search "WW.......B.............. w 7 8" --seed 4)
+  set_tests_properties(millbench_search_output PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION "^depth 4\nscore 49\nnodes 13003\nties -1,2,9\nmove -1,2,9\n")
+  add_test(NAME millbench_search_rejects_pending_removal
+    COMMAND millbench search "WWW......B.............. w 6 8 r")
+  set_tests_properties(millbench_search_rejects_pending_removal PROPERTIES
+    LABELS ai WILL_FAIL TRUE)
+endif()
