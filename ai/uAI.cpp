@@ -129,9 +129,9 @@ std::uint64_t TMillAI::NextRandom() {
 }
 
 std::int32_t TMillAI::RandomInt(std::int32_t ACount) {
-  if (ACount <= 1) return 0;
-  // Rejection keeps every value equally likely.
-  const std::uint64_t N = static_cast<std::uint64_t>(ACount);
+  // Always one draw, even from a single choice, so the sequence of numbers
+  // depends only on the number of picks. Rejection keeps values equally likely.
+  const std::uint64_t N = ACount > 1 ? static_cast<std::uint64_t>(ACount) : 1;
   const std::uint64_t Limit = UINT64_MAX - UINT64_MAX % N;
   std::uint64_t X;
   do X = NextRandom();

@@ -23,6 +23,7 @@ struct TRepetitionEntry {
   TPieceColor ToMove;
   bool Used;
 };
+static_assert(sizeof(TRepetitionEntry) == 26);
 
 class TMillAI {
 public:

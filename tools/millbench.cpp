@@ -54,11 +54,8 @@ std::string MoveText(const TAIMove &AMove) {
          std::to_string(AMove.RemovePos);
 }
 
-double ThreadCpuSeconds() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-}
+// The tool runs on one thread, so process time is the search's own time.
+double ThreadCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 double SecondsSince(std::chrono::steady_clock::time_point AStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
