@@ -57,6 +57,18 @@ inline std::uint32_t InMillMask(std::uint32_t X) {
   return Side | N1 | ShiftNext(N1) | Cross | (Cross << 8) | (Cross << 16);
 }
 
+// Points that complete a line when a piece of the mask arrives there: the
+// other two points of one of their lines hold the mask.
+inline std::uint32_t ClosingTargets(std::uint32_t X) {
+  const std::uint32_t X1 = ShiftPrev(X), X2 = ShiftPrev(X1);
+  const std::uint32_t Side = ((X1 & X2) & RingStarts) | ShiftNext((X & X2) & RingStarts) |
+                             ShiftNext(ShiftNext((X & X1) & RingStarts));
+  const std::uint32_t Y1 = X >> 8, Y2 = X >> 16;
+  const std::uint32_t Cross =
+      (Y1 & Y2 & CrossOuter) | ((X & Y2 & CrossOuter) << 8) | ((X & Y1 & CrossOuter) << 16);
+  return Side | Cross;
+}
+
 // Piece-to-empty-neighbour pairs.
 inline std::int32_t NeighbourPairs(std::uint32_t AOwn, std::uint32_t AEmpty) {
   return PopCount(ShiftNext(AOwn) & AEmpty) + PopCount(ShiftPrev(AOwn) & AEmpty) +
@@ -286,33 +298,38 @@ std::int32_t TMillAI::EvaluateFast(const TPosition &APos, std::int32_t APlayer) 
   return Saturate(Sum);
 }
 
-void TMillAI::AddMove(TMoveList &AList, std::uint32_t AOwn, std::uint32_t AOpponent,
-                      std::uint32_t &ARemovable, bool &ARemovableKnown, std::int32_t AFrom,
-                      std::int32_t ATo) {
-  std::uint32_t W = AOwn | (1u << ATo);
-  if (AFrom >= 0) W &= ~(1u << AFrom);
-  const std::uint32_t M0 = Tables.MillsThrough[ATo][0], M1 = Tables.MillsThrough[ATo][1];
-  if ((W & M0) != M0 && (W & M1) != M1) {
-    if (AList.Count < MaxMoves)
-      AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
-                                    -1};
-    return;
-  }
+inline void TMillAI::PushMove(TMoveList &AList, std::int32_t AFrom, std::int32_t ATo,
+                              std::int32_t ARemove) {
+  if (AList.Count < MaxMoves)
+    AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
+                                  static_cast<std::int8_t>(ARemove)};
+}
+
+// One entry per removable opposing piece, or one without removal when the
+// opponent has nothing on the board.
+inline void TMillAI::AddClosingMove(TMoveList &AList, std::uint32_t AOpponent,
+                                    std::uint32_t &ARemovable, bool &ARemovableKnown,
+                                    std::int32_t AFrom, std::int32_t ATo) {
   // The opponent's pieces are the same for every turn of this list.
   if (!ARemovableKnown) {
     const std::uint32_t Free = AOpponent & ~InMillMask(AOpponent);
     ARemovable = Free != 0 ? Free : AOpponent;
     ARemovableKnown = true;
   }
-  if (ARemovable == 0) {
-    if (AList.Count < MaxMoves)
-      AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
-                                    -1};
-    return;
-  }
+  if (ARemovable == 0) return PushMove(AList, AFrom, ATo, -1);
   for (std::uint32_t R = ARemovable; R != 0 && AList.Count < MaxMoves; R &= R - 1)
     AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
                                   static_cast<std::int8_t>(std::countr_zero(R))};
+}
+
+void TMillAI::AddMove(TMoveList &AList, std::uint32_t AOwn, std::uint32_t AOpponent,
+                      std::uint32_t &ARemovable, bool &ARemovableKnown, std::int32_t AFrom,
+                      std::int32_t ATo) {
+  std::uint32_t W = AOwn | (1u << ATo);
+  if (AFrom >= 0) W &= ~(1u << AFrom);
+  const std::uint32_t M0 = Tables.MillsThrough[ATo][0], M1 = Tables.MillsThrough[ATo][1];
+  if ((W & M0) != M0 && (W & M1) != M1) return PushMove(AList, AFrom, ATo, -1);
+  AddClosingMove(AList, AOpponent, ARemovable, ARemovableKnown, AFrom, ATo);
 }
 
 void TMillAI::OrderMoves(TMoveList &AList) {
@@ -328,6 +345,8 @@ void TMillAI::OrderMoves(TMoveList &AList) {
   }
 }
 
+// Same turns and order as calling AddMove for each (from, to) in turn; the
+// points where a piece would close a line are found for all targets at once.
 void TMillAI::GenerateFast(const TPosition &APos, std::int32_t AColor, TMoveList &AList) {
   AList.Count = 0;
   const std::uint32_t Own = APos.Pieces[AColor], Opp = APos.Pieces[AColor ^ 1];
@@ -335,20 +354,36 @@ void TMillAI::GenerateFast(const TPosition &APos, std::int32_t AColor, TMoveList
   std::uint32_t Removable = 0;
   bool RemovableKnown = false;
   if (APos.InHand[AColor] > 0) {
-    for (std::uint32_t T = Empty; T != 0; T &= T - 1)
-      AddMove(AList, Own, Opp, Removable, RemovableKnown, -1, std::countr_zero(T));
+    const std::uint32_t Closing = ClosingTargets(Own);
+    for (std::uint32_t T = Empty; T != 0; T &= T - 1) {
+      const std::int32_t To = std::countr_zero(T);
+      if (Closing >> To & 1)
+        AddClosingMove(AList, Opp, Removable, RemovableKnown, -1, To);
+      else
+        PushMove(AList, -1, To, -1);
+    }
     return;
   }
   const bool Flying = APos.OnBoard[AColor] <= 3;
   for (std::uint32_t F = Own; F != 0; F &= F - 1) {
     const std::int32_t From = std::countr_zero(F);
+    const std::uint32_t Closing = ClosingTargets(Own & ~(1u << From));
     if (Flying) {
-      for (std::uint32_t T = Empty; T != 0; T &= T - 1)
-        AddMove(AList, Own, Opp, Removable, RemovableKnown, From, std::countr_zero(T));
+      for (std::uint32_t T = Empty; T != 0; T &= T - 1) {
+        const std::int32_t To = std::countr_zero(T);
+        if (Closing >> To & 1)
+          AddClosingMove(AList, Opp, Removable, RemovableKnown, From, To);
+        else
+          PushMove(AList, From, To, -1);
+      }
     } else {
       for (std::int32_t To : Adjacency[From]) {
         if (To < 0) break;
-        if (Empty >> To & 1) AddMove(AList, Own, Opp, Removable, RemovableKnown, From, To);
+        if (!(Empty >> To & 1)) continue;
+        if (Closing >> To & 1)
+          AddClosingMove(AList, Opp, Removable, RemovableKnown, From, To);
+        else
+          PushMove(AList, From, To, -1);
       }
     }
   }

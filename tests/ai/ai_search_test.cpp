@@ -238,6 +238,26 @@ TEST(MillAISearch, StartingPositionTiesEveryPlacementInPointOrder) {
   for (int T = 0; T < 24; ++T) EXPECT_EQ(Ties[T], (TAIMove{-1, T, -1}));
 }
 
+// Generation runs on bit masks; it must list the same turns in the same order
+// as the plain board walk, for both sides and every phase.
+TEST(MillAISearch, GenerationMatchesThePlainImplementation) {
+  TMillAI AI;
+  TReferenceSearch Ref(AI, {});
+  int Lists = 0;
+  for (const std::string &Text : RandomGamePositions(23, 20)) {
+    TMillEngine E = EngineAt(Text);
+    TRefPosition P{
+        E.Board(), {0, E.WhiteInHand(), E.BlackInHand()}, {0, E.WhiteOnBoard(), E.BlackOnBoard()}};
+    for (TPieceColor C : {pcWhite, pcBlack}) {
+      ASSERT_EQ(MovesText(A::GenerateMoves(P.Board, C, P.InHand[C], P.OnBoard[C])),
+                MovesText(Ref.Generate(P, C)))
+          << Text << (C == pcWhite ? " white" : " black");
+      ++Lists;
+    }
+  }
+  EXPECT_GT(Lists, 1000);
+}
+
 // Both implementations see the same positions, levels and recorded ring.
 TEST(MillAISearch, AgreesWithAPlainImplementation) {
   const auto Positions = RandomGamePositions(11, 6);
