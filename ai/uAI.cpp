@@ -387,7 +387,8 @@ void TMillAI::GenerateFast(const TPosition &APos, std::int32_t AColor, TMoveList
       }
     }
   }
-  OrderMoves(AList);
+  // Without a removing turn the reordering would leave the list as it is.
+  if (RemovableKnown && Removable != 0) OrderMoves(AList);
 }
 
 void TMillAI::ApplyMove(TPosition &APos, std::int32_t ASide, TMove AMove) {
