@@ -196,10 +196,7 @@ struct TReferenceCase {
   std::size_t TieCount;
 };
 
-class MillAIReference : public ::testing::TestWithParam<TReferenceCase> {};
-
-TEST_P(MillAIReference, LevelTenWithoutDeadline) {
-  const TReferenceCase &C = GetParam();
+void CheckReference(const TReferenceCase &C) {
   TMillEngine E = EngineAt(C.Position);
   TMillAI AI;
   AI.Seed(3);
@@ -216,17 +213,23 @@ TEST_P(MillAIReference, LevelTenWithoutDeadline) {
   EXPECT_NE(std::find(Ties.begin(), Ties.end(), M), Ties.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, MillAIReference,
-    ::testing::Values(TReferenceCase{"........................ w 9 9", 4, 0, 51565, nullptr, 24},
-                      TReferenceCase{"WW.......B.............. w 7 8", 4, 49, 13003, "-1,2,9", 1},
-                      TReferenceCase{"W.W....B..B...W..B.....B w 0 0", 7, 36, 52563315,
-                                     "0,8,-1 0,9,-1 0,15,-1 2,1,-1 2,3,-1 2,4,-1 2,5,-1 "
-                                     "2,6,-1 2,8,-1 2,9,-1 2,11,-1 2,12,-1 2,13,-1 2,15,-1 "
-                                     "2,16,-1 2,18,-1 2,19,-1 2,20,-1 2,21,-1 2,22,-1 "
-                                     "0,1,-1 0,3,-1 0,4,-1 14,8,-1 14,9,-1 14,12,-1 "
-                                     "14,13,-1 14,15,-1 14,16,-1 14,22,-1",
-                                     30}));
+// Level 10 without a deadline; the figures come from a second implementation.
+TEST(MillAIReference, StartingPosition) {
+  CheckReference({"........................ w 9 9", 4, 0, 51565, nullptr, 24});
+}
+
+TEST(MillAIReference, EarlyMill) {
+  CheckReference({"WW.......B.............. w 7 8", 4, 49, 13003, "-1,2,9", 1});
+}
+
+TEST(MillAIReference, FlyingEndgameToDepthSeven) {
+  CheckReference({"W.W....B..B...W..B.....B w 0 0", 7, 36, 52563315,
+                  "0,8,-1 0,9,-1 0,15,-1 2,1,-1 2,3,-1 2,4,-1 2,5,-1 2,6,-1 2,8,-1 2,9,-1 "
+                  "2,11,-1 2,12,-1 2,13,-1 2,15,-1 2,16,-1 2,18,-1 2,19,-1 2,20,-1 2,21,-1 "
+                  "2,22,-1 0,1,-1 0,3,-1 0,4,-1 14,8,-1 14,9,-1 14,12,-1 14,13,-1 14,15,-1 "
+                  "14,16,-1 14,22,-1",
+                  30});
+}
 
 TEST(MillAISearch, StartingPositionTiesEveryPlacementInPointOrder) {
   TMillEngine E;
