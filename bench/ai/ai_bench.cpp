@@ -5,12 +5,16 @@
 
 #include <string>
 
-// Reaches the private evaluation; the tests define their own copy.
+// Reaches the private evaluation on the search's own position form; the
+// tests define their own copy of this helper.
 struct TMillAITestAccess {
-  static std::int32_t Evaluate(const TMillAI &AAI, const TMillEngine &AEngine,
-                               TPieceColor APlayer) {
-    return AAI.Evaluate(AEngine.Board(), AEngine.WhiteInHand(), AEngine.BlackInHand(),
-                        AEngine.WhiteOnBoard(), AEngine.BlackOnBoard(), APlayer);
+  using TPosition = TMillAI::TPosition;
+  static TPosition PositionOf(const TMillEngine &AEngine) {
+    return TMillAI::PositionOf(AEngine.Board(), AEngine.WhiteInHand(), AEngine.BlackInHand(),
+                               AEngine.WhiteOnBoard(), AEngine.BlackOnBoard());
+  }
+  static std::int32_t Evaluate(const TMillAI &AAI, const TPosition &APos, std::int32_t ASide) {
+    return AAI.EvaluateFast(APos, ASide);
   }
 };
 
@@ -31,8 +35,12 @@ TMillEngine EngineAt(const char *AText) {
 
 void BM_Evaluate(benchmark::State &AState) {
   const TMillEngine E = EngineAt(Positions[AState.range(0)]);
+  TMillAITestAccess::TPosition Pos = TMillAITestAccess::PositionOf(E);
   TMillAI AI;
-  for (auto _ : AState) benchmark::DoNotOptimize(TMillAITestAccess::Evaluate(AI, E, pcWhite));
+  for (auto _ : AState) {
+    benchmark::DoNotOptimize(Pos);
+    benchmark::DoNotOptimize(TMillAITestAccess::Evaluate(AI, Pos, 0));
+  }
 }
 BENCHMARK(BM_Evaluate)->DenseRange(0, 3);
 
