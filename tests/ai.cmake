@@ -26,3 +26,11 @@ if(TARGET millbench)
   set_tests_properties(millbench_search_rejects_pending_removal PROPERTIES
     LABELS ai WILL_FAIL TRUE)
 endif()
+
+if(TARGET millbench)
+  add_test(NAME millbench_selfplay_short
+    COMMAND millbench selfplay --games 3 --white 3 --black 1 --budget 20 --seed 5 --max-turns 150)
+  set_tests_properties(millbench_selfplay_short PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION "^white [0-9]+ black [0-9]+ unfinished [0-9]+\n$")
+endif()
