@@ -18,7 +18,6 @@ constexpr std::uint32_t CrossOutward = 0x00AAAA; // mid-points with a neighbour 
 
 struct TTables {
   std::uint32_t MillsThrough[24][2];
-  std::uint32_t MillMask[16];
 };
 
 constexpr TTables MakeTables() {
@@ -27,7 +26,6 @@ constexpr TTables MakeTables() {
   for (std::int32_t M = 0; M < 16; ++M) {
     std::uint32_t Mask = 0;
     for (std::int32_t K = 0; K < 3; ++K) Mask |= 1u << Mills[M][K];
-    T.MillMask[M] = Mask;
     for (std::int32_t K = 0; K < 3; ++K) {
       const std::int32_t P = Mills[M][K];
       T.MillsThrough[P][Seen[P]++] = Mask;
@@ -37,6 +35,37 @@ constexpr TTables MakeTables() {
 }
 
 constexpr TTables Tables = MakeTables();
+
+// The shifts below treat each square as one byte turned by one point, and the
+// cross lines as the odd points of the three bytes. The board tables must
+// have exactly that shape.
+constexpr bool TablesFitTheMasks() {
+  for (std::int32_t P = 0; P < 24; ++P) {
+    const std::int32_t Ring = P / 8, I = P % 8;
+    std::int32_t Expected[4] = {Ring * 8 + (I + 7) % 8, Ring * 8 + (I + 1) % 8, -1, -1};
+    std::int32_t Count = 2;
+    if (I % 2 == 1 && Ring > 0) Expected[Count++] = P - 8;
+    if (I % 2 == 1 && Ring < 2) Expected[Count++] = P + 8;
+    std::int32_t Found = 0;
+    for (std::int32_t N : Adjacency[P]) {
+      if (N < 0) continue;
+      bool Known = false;
+      for (std::int32_t K = 0; K < Count; ++K) Known = Known || Expected[K] == N;
+      if (!Known) return false;
+      ++Found;
+    }
+    if (Found != Count) return false;
+  }
+  for (std::int32_t M = 0; M < 16; ++M) {
+    const std::int32_t A = Mills[M][0], B = Mills[M][1], C = Mills[M][2];
+    const bool Side = M < 12 && A % 2 == 0 && A / 8 == M / 4 && B == A / 8 * 8 + (A % 8 + 1) % 8 &&
+                      C == A / 8 * 8 + (A % 8 + 2) % 8;
+    const bool Cross = M >= 12 && A < 8 && A % 2 == 1 && B == A + 8 && C == A + 16;
+    if (!Side && !Cross) return false;
+  }
+  return true;
+}
+static_assert(TablesFitTheMasks());
 
 // Each square is one byte of the mask; these turn it by one point.
 inline std::uint32_t ShiftNext(std::uint32_t X) {
