@@ -18,7 +18,6 @@ constexpr std::uint32_t CrossOutward = 0x00AAAA; // mid-points with a neighbour 
 
 struct TTables {
   std::uint32_t MillsThrough[24][2];
-  std::uint32_t MillMask[16];
 };
 
 constexpr TTables MakeTables() {
@@ -27,7 +26,6 @@ constexpr TTables MakeTables() {
   for (std::int32_t M = 0; M < 16; ++M) {
     std::uint32_t Mask = 0;
     for (std::int32_t K = 0; K < 3; ++K) Mask |= 1u << Mills[M][K];
-    T.MillMask[M] = Mask;
     for (std::int32_t K = 0; K < 3; ++K) {
       const std::int32_t P = Mills[M][K];
       T.MillsThrough[P][Seen[P]++] = Mask;
@@ -37,6 +35,37 @@ constexpr TTables MakeTables() {
 }
 
 constexpr TTables Tables = MakeTables();
+
+// The shifts below treat each square as one byte turned by one point, and the
+// cross lines as the odd points of the three bytes. The board tables must
+// have exactly that shape.
+constexpr bool TablesFitTheMasks() {
+  for (std::int32_t P = 0; P < 24; ++P) {
+    const std::int32_t Ring = P / 8, I = P % 8;
+    std::int32_t Expected[4] = {Ring * 8 + (I + 7) % 8, Ring * 8 + (I + 1) % 8, -1, -1};
+    std::int32_t Count = 2;
+    if (I % 2 == 1 && Ring > 0) Expected[Count++] = P - 8;
+    if (I % 2 == 1 && Ring < 2) Expected[Count++] = P + 8;
+    std::int32_t Found = 0;
+    for (std::int32_t N : Adjacency[P]) {
+      if (N < 0) continue;
+      bool Known = false;
+      for (std::int32_t K = 0; K < Count; ++K) Known = Known || Expected[K] == N;
+      if (!Known) return false;
+      ++Found;
+    }
+    if (Found != Count) return false;
+  }
+  for (std::int32_t M = 0; M < 16; ++M) {
+    const std::int32_t A = Mills[M][0], B = Mills[M][1], C = Mills[M][2];
+    const bool Side = M < 12 && A % 2 == 0 && A / 8 == M / 4 && B == A / 8 * 8 + (A % 8 + 1) % 8 &&
+                      C == A / 8 * 8 + (A % 8 + 2) % 8;
+    const bool Cross = M >= 12 && A < 8 && A % 2 == 1 && B == A + 8 && C == A + 16;
+    if (!Side && !Cross) return false;
+  }
+  return true;
+}
+static_assert(TablesFitTheMasks());
 
 // Each square is one byte of the mask; these turn it by one point.
 inline std::uint32_t ShiftNext(std::uint32_t X) {
@@ -55,6 +84,18 @@ inline std::uint32_t InMillMask(std::uint32_t X) {
   const std::uint32_t Cross = X & (X >> 8) & (X >> 16) & CrossOuter;
   const std::uint32_t N1 = ShiftNext(Side);
   return Side | N1 | ShiftNext(N1) | Cross | (Cross << 8) | (Cross << 16);
+}
+
+// Points that complete a line when a piece of the mask arrives there: the
+// other two points of one of their lines hold the mask.
+inline std::uint32_t ClosingTargets(std::uint32_t X) {
+  const std::uint32_t X1 = ShiftPrev(X), X2 = ShiftPrev(X1);
+  const std::uint32_t Side = ((X1 & X2) & RingStarts) | ShiftNext((X & X2) & RingStarts) |
+                             ShiftNext(ShiftNext((X & X1) & RingStarts));
+  const std::uint32_t Y1 = X >> 8, Y2 = X >> 16;
+  const std::uint32_t Cross =
+      (Y1 & Y2 & CrossOuter) | ((X & Y2 & CrossOuter) << 8) | ((X & Y1 & CrossOuter) << 16);
+  return Side | Cross;
 }
 
 // Piece-to-empty-neighbour pairs.
@@ -129,9 +170,9 @@ std::uint64_t TMillAI::NextRandom() {
 }
 
 std::int32_t TMillAI::RandomInt(std::int32_t ACount) {
-  if (ACount <= 1) return 0;
-  // Rejection keeps every value equally likely.
-  const std::uint64_t N = static_cast<std::uint64_t>(ACount);
+  // Always one draw, even from a single choice, so the sequence of numbers
+  // depends only on the number of picks. Rejection keeps values equally likely.
+  const std::uint64_t N = ACount > 1 ? static_cast<std::uint64_t>(ACount) : 1;
   const std::uint64_t Limit = UINT64_MAX - UINT64_MAX % N;
   std::uint64_t X;
   do X = NextRandom();
@@ -286,33 +327,38 @@ std::int32_t TMillAI::EvaluateFast(const TPosition &APos, std::int32_t APlayer) 
   return Saturate(Sum);
 }
 
-void TMillAI::AddMove(TMoveList &AList, std::uint32_t AOwn, std::uint32_t AOpponent,
-                      std::uint32_t &ARemovable, bool &ARemovableKnown, std::int32_t AFrom,
-                      std::int32_t ATo) {
-  std::uint32_t W = AOwn | (1u << ATo);
-  if (AFrom >= 0) W &= ~(1u << AFrom);
-  const std::uint32_t M0 = Tables.MillsThrough[ATo][0], M1 = Tables.MillsThrough[ATo][1];
-  if ((W & M0) != M0 && (W & M1) != M1) {
-    if (AList.Count < MaxMoves)
-      AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
-                                    -1};
-    return;
-  }
+inline void TMillAI::PushMove(TMoveList &AList, std::int32_t AFrom, std::int32_t ATo,
+                              std::int32_t ARemove) {
+  if (AList.Count < MaxMoves)
+    AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
+                                  static_cast<std::int8_t>(ARemove)};
+}
+
+// One entry per removable opposing piece, or one without removal when the
+// opponent has nothing on the board.
+inline void TMillAI::AddClosingMove(TMoveList &AList, std::uint32_t AOpponent,
+                                    std::uint32_t &ARemovable, bool &ARemovableKnown,
+                                    std::int32_t AFrom, std::int32_t ATo) {
   // The opponent's pieces are the same for every turn of this list.
   if (!ARemovableKnown) {
     const std::uint32_t Free = AOpponent & ~InMillMask(AOpponent);
     ARemovable = Free != 0 ? Free : AOpponent;
     ARemovableKnown = true;
   }
-  if (ARemovable == 0) {
-    if (AList.Count < MaxMoves)
-      AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
-                                    -1};
-    return;
-  }
+  if (ARemovable == 0) return PushMove(AList, AFrom, ATo, -1);
   for (std::uint32_t R = ARemovable; R != 0 && AList.Count < MaxMoves; R &= R - 1)
     AList.Moves[AList.Count++] = {static_cast<std::int8_t>(AFrom), static_cast<std::int8_t>(ATo),
                                   static_cast<std::int8_t>(std::countr_zero(R))};
+}
+
+void TMillAI::AddMove(TMoveList &AList, std::uint32_t AOwn, std::uint32_t AOpponent,
+                      std::uint32_t &ARemovable, bool &ARemovableKnown, std::int32_t AFrom,
+                      std::int32_t ATo) {
+  std::uint32_t W = AOwn | (1u << ATo);
+  if (AFrom >= 0) W &= ~(1u << AFrom);
+  const std::uint32_t M0 = Tables.MillsThrough[ATo][0], M1 = Tables.MillsThrough[ATo][1];
+  if ((W & M0) != M0 && (W & M1) != M1) return PushMove(AList, AFrom, ATo, -1);
+  AddClosingMove(AList, AOpponent, ARemovable, ARemovableKnown, AFrom, ATo);
 }
 
 void TMillAI::OrderMoves(TMoveList &AList) {
@@ -328,6 +374,8 @@ void TMillAI::OrderMoves(TMoveList &AList) {
   }
 }
 
+// Same turns and order as calling AddMove for each (from, to) in turn; the
+// points where a piece would close a line are found for all targets at once.
 void TMillAI::GenerateFast(const TPosition &APos, std::int32_t AColor, TMoveList &AList) {
   AList.Count = 0;
   const std::uint32_t Own = APos.Pieces[AColor], Opp = APos.Pieces[AColor ^ 1];
@@ -335,24 +383,41 @@ void TMillAI::GenerateFast(const TPosition &APos, std::int32_t AColor, TMoveList
   std::uint32_t Removable = 0;
   bool RemovableKnown = false;
   if (APos.InHand[AColor] > 0) {
-    for (std::uint32_t T = Empty; T != 0; T &= T - 1)
-      AddMove(AList, Own, Opp, Removable, RemovableKnown, -1, std::countr_zero(T));
+    const std::uint32_t Closing = ClosingTargets(Own);
+    for (std::uint32_t T = Empty; T != 0; T &= T - 1) {
+      const std::int32_t To = std::countr_zero(T);
+      if (Closing >> To & 1)
+        AddClosingMove(AList, Opp, Removable, RemovableKnown, -1, To);
+      else
+        PushMove(AList, -1, To, -1);
+    }
     return;
   }
   const bool Flying = APos.OnBoard[AColor] <= 3;
   for (std::uint32_t F = Own; F != 0; F &= F - 1) {
     const std::int32_t From = std::countr_zero(F);
+    const std::uint32_t Closing = ClosingTargets(Own & ~(1u << From));
     if (Flying) {
-      for (std::uint32_t T = Empty; T != 0; T &= T - 1)
-        AddMove(AList, Own, Opp, Removable, RemovableKnown, From, std::countr_zero(T));
+      for (std::uint32_t T = Empty; T != 0; T &= T - 1) {
+        const std::int32_t To = std::countr_zero(T);
+        if (Closing >> To & 1)
+          AddClosingMove(AList, Opp, Removable, RemovableKnown, From, To);
+        else
+          PushMove(AList, From, To, -1);
+      }
     } else {
       for (std::int32_t To : Adjacency[From]) {
         if (To < 0) break;
-        if (Empty >> To & 1) AddMove(AList, Own, Opp, Removable, RemovableKnown, From, To);
+        if (!(Empty >> To & 1)) continue;
+        if (Closing >> To & 1)
+          AddClosingMove(AList, Opp, Removable, RemovableKnown, From, To);
+        else
+          PushMove(AList, From, To, -1);
       }
     }
   }
-  OrderMoves(AList);
+  // Without a removing turn the reordering would leave the list as it is.
+  if (RemovableKnown && Removable != 0) OrderMoves(AList);
 }
 
 void TMillAI::ApplyMove(TPosition &APos, std::int32_t ASide, TMove AMove) {

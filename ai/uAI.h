@@ -23,6 +23,7 @@ struct TRepetitionEntry {
   TPieceColor ToMove;
   bool Used;
 };
+static_assert(sizeof(TRepetitionEntry) == 26);
 
 class TMillAI {
 public:
@@ -121,6 +122,10 @@ private:
   static void AddMove(TMoveList &AList, std::uint32_t AOwn, std::uint32_t AOpponent,
                       std::uint32_t &ARemovable, bool &ARemovableKnown, std::int32_t AFrom,
                       std::int32_t ATo);
+  static void PushMove(TMoveList &AList, std::int32_t AFrom, std::int32_t ATo,
+                       std::int32_t ARemove);
+  static void AddClosingMove(TMoveList &AList, std::uint32_t AOpponent, std::uint32_t &ARemovable,
+                             bool &ARemovableKnown, std::int32_t AFrom, std::int32_t ATo);
   static void OrderMoves(TMoveList &AList);
   static void ApplyMove(TPosition &APos, std::int32_t ASide, TMove AMove);
   std::int32_t AlphaBetaFast(const TPosition &APos, std::int32_t AToMove, std::int32_t ADepth,

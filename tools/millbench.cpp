@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ std::string MoveText(const TAIMove &AMove) {
   return std::to_string(AMove.FromPos) + "," + std::to_string(AMove.ToPos) + "," +
          std::to_string(AMove.RemovePos);
 }
+
+// The tool runs on one thread, so process time is the search's own time.
+double ThreadCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 double SecondsSince(std::chrono::steady_clock::time_point AStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
@@ -125,6 +129,8 @@ int CmdSearch(int argc, char **argv) {
   TMillEngine Engine;
   std::string Error;
   if (!Engine.SetPosition(argv[2], &Error)) return Fail("bad position: " + Error);
+  // The computer chooses whole turns; it is never asked while a removal waits.
+  if (Engine.MustRemove()) return Fail("bad position: a removal is pending");
   long long Level = 10, Budget = -1;
   std::uint64_t Seed = 1;
   for (int I = 3; I < argc; I += 2) {
@@ -178,29 +184,33 @@ int CmdBench(int argc, char **argv) {
     TMillEngine Check;
     std::string Error;
     if (!Check.SetPosition(Line, &Error)) return Fail("bad position \"" + Line + "\": " + Error);
+    if (Check.MustRemove()) return Fail("bad position \"" + Line + "\": a removal is pending");
     Positions.push_back(Line);
   }
   if (Positions.empty()) return Fail("no positions in " + File);
   std::int64_t Total = 0;
-  double TotalSeconds = 0;
+  double TotalSeconds = 0, TotalCpu = 0;
   for (std::size_t K = 0; K < Positions.size(); ++K) {
     TMillEngine Engine;
     Engine.SetPosition(Positions[K]);
     TMillAI AI;
     AI.Seed(1);
     AI.SetNoDeadline(true);
+    const double Cpu = ThreadCpuSeconds();
     const auto Start = std::chrono::steady_clock::now();
     const TAIMove Move = AI.GetBestMove(Engine, Engine.CurrentPlayer());
-    const double Seconds = SecondsSince(Start);
-    TotalSeconds += Seconds;
+    TotalSeconds += SecondsSince(Start);
+    TotalCpu += ThreadCpuSeconds() - Cpu;
     Total += AI.NodesEvaluated();
     std::printf("%2zu %s  depth %d score %d nodes %lld move %s\n", K + 1, Positions[K].c_str(),
                 AI.LastDepth(), AI.LastScore(), static_cast<long long>(AI.NodesEvaluated()),
                 MoveText(Move).c_str());
   }
   std::printf("Nodes searched: %lld\n", static_cast<long long>(Total));
-  std::printf("Nodes/second: %lld\n",
-              static_cast<long long>(TotalSeconds > 0 ? Total / TotalSeconds : 0));
+  // The search is single-threaded; its own CPU time keeps the rate honest on
+  // a machine shared with other work. Wall time is shown as well.
+  std::printf("Nodes/second: %lld\n", static_cast<long long>(TotalCpu > 0 ? Total / TotalCpu : 0));
+  std::printf("Time: %.3f s CPU, %.3f s wall\n", TotalCpu, TotalSeconds);
   return 0;
 }
 

@@ -1,0 +1,36 @@
+brelvane_add_test(brelvane_ai_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ai/ai_config_eval_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ai/ai_search_test.cpp
+  LIBS brelvane_ai
+  LABELS ai)
+target_include_directories(brelvane_ai_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ai)
+
+# The node total of the benchmark suite is the search's signature: any change
+# to generation order, cut-offs or evaluation moves it. Too slow for the
+# sanitizer build, where the reference positions above still pin the search.
+if(NOT BRELVANE_SANITIZE AND TARGET millbench)
+  add_test(NAME millbench_bench_signature COMMAND millbench bench)
+  set_tests_properties(millbench_bench_signature PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION "Nodes searched: 33422424\n")
+endif()
+
+if(TARGET millbench)
+  add_test(NAME millbench_search_output
+    COMMAND millbench search "WW.......B.............. w 7 8" --seed 4)
+  set_tests_properties(millbench_search_output PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION "^depth 4\nscore 49\nnodes 13003\nties -1,2,9\nmove -1,2,9\n")
+  add_test(NAME millbench_search_rejects_pending_removal
+    COMMAND millbench search "WWW......B.............. w 6 8 r")
+  set_tests_properties(millbench_search_rejects_pending_removal PROPERTIES
+    LABELS ai WILL_FAIL TRUE)
+endif()
+
+if(TARGET millbench)
+  add_test(NAME millbench_selfplay_short
+    COMMAND millbench selfplay --games 3 --white 3 --black 1 --budget 20 --seed 5 --max-turns 150)
+  set_tests_properties(millbench_selfplay_short PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION "^white [0-9]+ black [0-9]+ unfinished [0-9]+\n$")
+endif()
