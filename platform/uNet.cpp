@@ -1,0 +1,120 @@
+#include "uNet.h"
+
+#include <cstdio>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::mutex GCaMutex;
+std::string GCaFile;
+
+void InitCurl() {
+  static std::once_flag Once;
+  std::call_once(Once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string CaFile() {
+  std::lock_guard Lock(GCaMutex);
+  return GCaFile;
+}
+
+struct TCurlDeleter {
+  void operator()(CURL* AHandle) const { curl_easy_cleanup(AHandle); }
+};
+struct TSlistDeleter {
+  void operator()(curl_slist* AList) const { curl_slist_free_all(AList); }
+};
+using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
+
+bool IsHttps(const std::string& AUrl) {
+  return AUrl.size() >= 8 && curl_strnequal(AUrl.c_str(), "https://", 8);
+}
+
+// Options every request shares: only HTTP(S), verified TLS, redirects
+// followed (never from HTTPS down to HTTP), no signals (threads use it too).
+TCurl NewHandle(const std::string& AUrl, const std::string& ACaFile) {
+  InitCurl();
+  TCurl Handle(curl_easy_init());
+  if (!Handle) return Handle;
+  CURL* H = Handle.get();
+  curl_easy_setopt(H, CURLOPT_URL, AUrl.c_str());
+  curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(AUrl) ? "https" : "http,https");
+  curl_easy_setopt(H, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(H, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(H, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(H, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(H, CURLOPT_NOSIGNAL, 1L);
+  if (!ACaFile.empty()) curl_easy_setopt(H, CURLOPT_CAINFO, ACaFile.c_str());
+  return Handle;
+}
+
+size_t WriteToFile(char* AData, size_t ASize, size_t ACount, void* AFile) {
+  return std::fwrite(AData, ASize, ACount, static_cast<std::FILE*>(AFile)) * ASize;
+}
+
+size_t Discard(char*, size_t ASize, size_t ACount, void*) { return ASize * ACount; }
+
+} // namespace
+
+bool HttpDownloadToFile(const std::string& AUrl, const std::string& APath,
+                        const TTransferLimits& ALimits) {
+  const std::string Ca = CaFile();
+  TCurl Handle = NewHandle(AUrl, Ca);
+  if (!Handle) return false;
+  std::FILE* File = std::fopen(APath.c_str(), "wbe");
+  if (File == nullptr) return false;
+  CURL* H = Handle.get();
+  curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteToFile);
+  curl_easy_setopt(H, CURLOPT_WRITEDATA, File);
+  curl_easy_setopt(H, CURLOPT_FAILONERROR, 1L);
+  if (ALimits.ConnectTimeoutMs > 0)
+    curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, ALimits.ConnectTimeoutMs);
+  if (ALimits.StallSeconds > 0) {
+    curl_easy_setopt(H, CURLOPT_LOW_SPEED_TIME, ALimits.StallSeconds);
+    curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT,
+                     ALimits.StallBytesPerSecond > 0 ? ALimits.StallBytesPerSecond : 1L);
+  }
+  if (ALimits.TotalTimeoutMs > 0) curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, ALimits.TotalTimeoutMs);
+  if (ALimits.MaxBytes > 0)
+    curl_easy_setopt(H, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ALimits.MaxBytes));
+  const CURLcode Code = curl_easy_perform(H);
+  const bool Closed = std::fclose(File) == 0;
+  return Code == CURLE_OK && Closed;
+}
+
+bool HttpPost(const std::string& AUrl, const std::vector<std::string>& AHeaders,
+              const std::string& ABody, long AConnectTimeoutMs, long AResponseTimeoutMs) {
+  const std::string Ca = CaFile();
+  TCurl Handle = NewHandle(AUrl, Ca);
+  if (!Handle) return false;
+  CURL* H = Handle.get();
+  curl_slist* List = nullptr;
+  for (const std::string& Line : AHeaders) {
+    curl_slist* Next = curl_slist_append(List, Line.c_str());
+    if (Next == nullptr) {
+      curl_slist_free_all(List);
+      return false;
+    }
+    List = Next;
+  }
+  const std::unique_ptr<curl_slist, TSlistDeleter> Headers(List);
+  curl_easy_setopt(H, CURLOPT_HTTPHEADER, Headers.get());
+  curl_easy_setopt(H, CURLOPT_POST, 1L);
+  curl_easy_setopt(H, CURLOPT_POSTFIELDS, ABody.data());
+  curl_easy_setopt(H, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody.size()));
+  curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, Discard);
+  if (AConnectTimeoutMs > 0) curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, AConnectTimeoutMs);
+  // The response time-out counts from the end of the connection phase.
+  if (AResponseTimeoutMs > 0)
+    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS,
+                     AResponseTimeoutMs + (AConnectTimeoutMs > 0 ? AConnectTimeoutMs : 0));
+  return curl_easy_perform(H) == CURLE_OK;
+}
+
+void SetTestCaFile(const std::string& APath) {
+  std::lock_guard Lock(GCaMutex);
+  GCaFile = APath;
+}

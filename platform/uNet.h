@@ -1,0 +1,28 @@
+// HTTP(S) client on libcurl: certificates are verified and redirects followed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Bounds of one transfer; 0 leaves that bound off.
+struct TTransferLimits {
+  long ConnectTimeoutMs = 0; // name resolution, TCP and TLS set-up
+  long StallSeconds = 0;     // abort when slower than StallBytesPerSecond this long
+  long StallBytesPerSecond = 1;
+  long TotalTimeoutMs = 0;
+  long long MaxBytes = 0; // refuse a larger body
+};
+
+// Stores the body of AUrl in APath (created or truncated). True when the
+// transfer completed with a success status; on failure APath may hold a part.
+bool HttpDownloadToFile(const std::string& AUrl, const std::string& APath,
+                        const TTransferLimits& ALimits = {});
+
+// POSTs ABody with the extra header lines AHeaders ("Name: value"). The
+// response is not looked at; true when the request was sent and answered.
+bool HttpPost(const std::string& AUrl, const std::vector<std::string>& AHeaders,
+              const std::string& ABody, long AConnectTimeoutMs, long AResponseTimeoutMs);
+
+// Tests only: trust the certificate authorities in APath instead of the
+// system's (an empty path restores the system's). Verification stays on.
+void SetTestCaFile(const std::string& APath);

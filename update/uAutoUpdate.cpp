@@ -1,0 +1,296 @@
+#include "uAutoUpdate.h"
+
+#include "uSha256.h"
+#include "uSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The kernel keeps the first 15 bytes of an image name as the process name.
+constexpr std::size_t CommLength = 15;
+
+bool EntryExists(const std::string& APath) {
+  struct stat St {};
+  return ::lstat(APath.c_str(), &St) == 0;
+}
+
+bool IsRegularFile(const std::string& APath) {
+  struct stat St {};
+  return ::stat(APath.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+std::string FolderOf(const std::string& APath) {
+  const std::size_t Slash = APath.find_last_of('/');
+  if (Slash == std::string::npos) return ".";
+  if (Slash == 0) return "/";
+  return APath.substr(0, Slash);
+}
+
+std::string WithoutTrailingSlash(std::string APath) {
+  while (APath.size() > 1 && APath.back() == '/') APath.pop_back();
+  return APath;
+}
+
+// Everything in the update folder is trusted later (the package becomes our
+// executable), so the folder must be a real folder of ours that nobody else
+// may write into: a shared /tmp could otherwise hand us someone's package.
+bool MakeOwnFolder(const std::string& AFolder) {
+  std::error_code Ec;
+  std::filesystem::create_directories(FolderOf(AFolder), Ec);
+  if (::mkdir(AFolder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat St {};
+  return ::lstat(AFolder.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == ::geteuid() &&
+         (St.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string AppliedRecordText(const TUpdatePlan& APlan) {
+  const auto Hash = Sha256HexOfFile(APlan.PackagePath);
+  if (!Hash) return {};
+  std::ostringstream Text;
+  Text << APlan.PackageUrl << '\n' << FileSizeOf(APlan.PackagePath) << '\n' << *Hash << '\n';
+  return Text.str();
+}
+
+std::string ReadSmallFile(const std::string& APath) {
+  std::ifstream File(APath, std::ios::binary);
+  std::string Text(4096, '\0');
+  if (!File) return {};
+  File.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+  Text.resize(static_cast<std::size_t>(File.gcount()));
+  return Text;
+}
+
+// Creates APath afresh (never through a link or someone else's file) with AText.
+bool WriteNewFile(const std::string& APath, const std::string& AText, mode_t AMode) {
+  if (::unlink(APath.c_str()) != 0 && errno != ENOENT) return false;
+  const int Fd = ::open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, AMode);
+  if (Fd < 0) return false;
+  std::size_t Done = 0;
+  bool Ok = true;
+  while (Ok && Done < AText.size()) {
+    const ssize_t N = ::write(Fd, AText.data() + Done, AText.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    Ok = N > 0;
+    if (Ok) Done += static_cast<std::size_t>(N);
+  }
+  Ok = (::close(Fd) == 0) && Ok;
+  if (!Ok) ::unlink(APath.c_str());
+  return Ok;
+}
+
+std::string WriteReplaceScript(const std::string& AExePath, const std::string& ANewFile) {
+  const std::string Script = JoinPath(GetTempFolder(), UpdateScriptName);
+  if (!WriteNewFile(Script, MakeReplaceScript(AExePath, ANewFile), 0700))
+    throw std::runtime_error("cannot write the update script");
+  return Script;
+}
+
+[[noreturn]] void LaunchScriptAndExit(const std::string& AScript) {
+  SpawnDetached({"/bin/sh", AScript});
+  // _exit: no destructors or atexit handlers, so a thread still sending the
+  // usage event cannot trip over torn-down globals.
+  ::_exit(0);
+}
+
+} // namespace
+
+TTransferLimits StartupPackageLimits() {
+  TTransferLimits L;
+  L.ConnectTimeoutMs = StartupConnectTimeoutMs;
+  L.StallSeconds = StartupStallSeconds;
+  L.StallBytesPerSecond = 1;
+  return L;
+}
+
+TTransferLimits StartupDescriptorLimits() {
+  TTransferLimits L = StartupPackageLimits();
+  L.TotalTimeoutMs = DescriptorTimeoutMs;
+  L.MaxBytes = DescriptorMaxBytes;
+  return L;
+}
+
+std::string JoinPath(const std::string& AFolder, const std::string& APart) {
+  if (AFolder.find('\0') != std::string::npos || APart.find('\0') != std::string::npos)
+    throw std::invalid_argument("invalid character in path");
+  if (!APart.empty() && APart[0] == '/') return APart;
+  if (AFolder.empty()) return APart;
+  if (AFolder.back() == '/') return AFolder + APart;
+  return AFolder + '/' + APart;
+}
+
+std::string NamePart(const std::string& APath) {
+  const std::size_t Sep = APath.find_last_of("/\\:");
+  return Sep == std::string::npos ? APath : APath.substr(Sep + 1);
+}
+
+bool IsPlainFileName(const std::string& AName) {
+  if (AName.empty() || AName == "." || AName == "..") return false;
+  return AName.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+std::string ShellQuote(const std::string& AText) {
+  std::string Out = "'";
+  for (char C : AText) {
+    if (C == '\'') Out += "'\\''";
+    else Out.push_back(C);
+  }
+  Out.push_back('\'');
+  return Out;
+}
+
+std::int64_t FileSizeOf(const std::string& APath) {
+  struct stat St {};
+  if (::stat(APath.c_str(), &St) != 0) return -1;
+  return static_cast<std::int64_t>(St.st_size);
+}
+
+std::string ExtractUrlFolder(const std::string& AUrl) {
+  const std::size_t Slash = AUrl.find_last_of('/');
+  if (Slash == std::string::npos) return AUrl + "/";
+  return AUrl.substr(0, Slash + 1);
+}
+
+bool DownloadFile(const std::string& AUrl, const std::string& ADest, const TTransferLimits& ALimits) {
+  if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) return false;
+  bool Ok = false;
+  try {
+    Ok = HttpDownloadToFile(AUrl, ADest, ALimits) && FileSizeOf(ADest) > 0;
+  } catch (...) {
+    Ok = false;
+  }
+  if (!Ok && EntryExists(ADest)) ::unlink(ADest.c_str());
+  return Ok;
+}
+
+bool ExpandCabinet(const std::string& ACabinet, const std::string& ADestFolder) {
+  std::error_code Ec;
+  std::filesystem::create_directories(ADestFolder, Ec);
+  if (Ec) return false;
+  std::string WorkDir = FolderOf(ACabinet);
+  if (WorkDir.back() != '/') WorkDir += '/';
+  return RunHiddenAndWait({"cabextract", "-q", "-d", WithoutTrailingSlash(ADestFolder), ACabinet},
+                          WorkDir);
+}
+
+bool RunHiddenAndWait(const std::vector<std::string>& AArgv, const std::string& AWorkDir) {
+  int ExitCode = -1;
+  return RunProcessAndWait(AArgv, AWorkDir, ExitCode) && ExitCode == 0;
+}
+
+std::string MakeReplaceScript(const std::string& AExePath, const std::string& ANewFile) {
+  const std::string Comm = NamePart(AExePath).substr(0, CommLength);
+  const std::string Exe = ShellQuote(AExePath);
+  std::string S;
+  S += "#!/bin/sh\n";
+  S += "running() { for f in /proc/[0-9]*/comm; do { read -r c <\"$f\"; } 2>/dev/null && [ \"$c\" = " +
+       ShellQuote(Comm) + " ] && return 0; done; return 1; }\n";
+  S += "while running\n";
+  S += "do\n";
+  S += "  sleep 1\n";
+  S += "done\n";
+  S += "mv -f -- " + ShellQuote(ANewFile) + " " + Exe + "\n";
+  S += "chmod +x -- " + Exe + "\n";
+  S += "setsid -f -- " + Exe + " </dev/null >/dev/null 2>&1\n";
+  S += "rm -f -- \"$0\"\n";
+  return S;
+}
+
+void ReplaceAndRestart(const std::string& AExePath, const std::string& ANewFile) {
+  LaunchScriptAndExit(WriteReplaceScript(AExePath, ANewFile));
+}
+
+TUpdatePlan PlanUpdate(const std::string& ADescriptorUrl, const std::string& AExePath,
+                       const std::string& ATempFolder) {
+  TUpdatePlan Plan;
+  auto Done = [&Plan](TUpdateOutcome AOutcome) {
+    Plan.Outcome = AOutcome;
+    return Plan;
+  };
+  try {
+    const std::string UpdateFolder = JoinPath(ATempFolder, UpdateFolderName);
+    if (!MakeOwnFolder(UpdateFolder)) return Done(TUpdateOutcome::UnsafeFolder);
+
+    const std::string LocalDescriptor = JoinPath(UpdateFolder, LocalDescriptorName);
+    if (!DownloadFile(ADescriptorUrl, LocalDescriptor, StartupDescriptorLimits()))
+      return Done(TUpdateOutcome::NoDescriptor);
+    const TUpdateDescriptor D = ReadStartupDescriptorFile(LocalDescriptor);
+
+    if (D.Url.empty()) return Done(TUpdateOutcome::NoUrl);
+    // Both names become paths here: "/" separates them on this system.
+    if (!IsPlainFileName(D.Url) || (D.Compressed != 0 && !IsPlainFileName(D.LocalVersion)))
+      return Done(TUpdateOutcome::UnsafeName);
+
+    const std::string Current = GetFileVersionString(AExePath);
+    if (!D.Unconditional && !D.NewVersion.empty() && !IsNewerVersion(D.NewVersion, Current))
+      return Done(TUpdateOutcome::NotNewer);
+
+    if (!IsWritablePath(AExePath) || !IsWritablePath(FolderOf(AExePath)))
+      return Done(TUpdateOutcome::NotWritable);
+
+    Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + D.Url;
+    Plan.PackagePath = JoinPath(UpdateFolder, NamePart(D.Url));
+    if (!DownloadFile(Plan.PackageUrl, Plan.PackagePath)) return Done(TUpdateOutcome::NoPackage);
+    if (D.FileSize > 0 && FileSizeOf(Plan.PackagePath) != D.FileSize)
+      return Done(TUpdateOutcome::SizeMismatch);
+
+    const std::string Record = AppliedRecordText(Plan);
+    if (Record.empty()) return Done(TUpdateOutcome::Failed);
+    if (ReadSmallFile(JoinPath(UpdateFolder, AppliedRecordName)) == Record)
+      return Done(TUpdateOutcome::AlreadyApplied);
+
+    if (D.Compressed == 0) {
+      Plan.NewFile = Plan.PackagePath;
+      return Done(TUpdateOutcome::Ready);
+    }
+    const std::string ExtractFolder = JoinPath(UpdateFolder, ExtractFolderName);
+    const std::string NewExe = JoinPath(ExtractFolder, D.LocalVersion);
+    // A file left from an earlier package must not pass for this one's.
+    if (EntryExists(NewExe) && ::unlink(NewExe.c_str()) != 0) return Done(TUpdateOutcome::Failed);
+    if (!ExpandCabinet(Plan.PackagePath, ExtractFolder)) return Done(TUpdateOutcome::ExpandFailed);
+    if (!IsRegularFile(NewExe)) return Done(TUpdateOutcome::NoExecutable);
+    Plan.NewFile = NewExe;
+    return Done(TUpdateOutcome::Ready);
+  } catch (...) {
+    return Done(TUpdateOutcome::Failed);
+  }
+}
+
+bool RecordApplied(const TUpdatePlan& APlan, const std::string& ATempFolder) {
+  try {
+    const std::string Text = AppliedRecordText(APlan);
+    if (Text.empty()) return false;
+    const std::string Folder = JoinPath(ATempFolder, UpdateFolderName);
+    const std::string Temp = JoinPath(Folder, std::string(AppliedRecordName) + ".new");
+    return WriteNewFile(Temp, Text, 0600) &&
+           ::rename(Temp.c_str(), JoinPath(Folder, AppliedRecordName).c_str()) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+void CheckForUpdate(const std::string& ADescriptorUrl) {
+  try {
+    const std::string Exe = GetExecutablePath();
+    if (Exe.empty()) return;
+    const std::string Temp = GetTempFolder();
+    const TUpdatePlan Plan = PlanUpdate(ADescriptorUrl, Exe, Temp);
+    if (Plan.Outcome != TUpdateOutcome::Ready) return;
+    const std::string Script = WriteReplaceScript(Exe, Plan.NewFile);
+    // Remembered before the restart, so that this package is never applied
+    // twice, even when the replacement fails.
+    if (!RecordApplied(Plan, Temp)) {
+      ::unlink(Script.c_str());
+      return;
+    }
+    LaunchScriptAndExit(Script);
+  } catch (...) {
+  }
+}

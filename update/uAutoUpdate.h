@@ -1,0 +1,92 @@
+// Start-up self-update: fetch the descriptor, decide, fetch the package, put
+// the new executable in place through a shell script and restart.
+#pragma once
+
+#include "uDescriptor.h"
+#include "uNet.h"
+#include "uVersion.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr char UpdateFolderName[] = "BrelvaneUpdate";
+inline constexpr char LocalDescriptorName[] = "Brelvane.inf";
+inline constexpr char ExtractFolderName[] = "extracted";
+inline constexpr char UpdateScriptName[] = "brelvane_update.bat";
+// Remembers the last package handed to the script (URL, size, SHA-256).
+inline constexpr char AppliedRecordName[] = "applied";
+
+// Bounds of the start-up downloads: with no window yet, a dead or stalling
+// network must not hold the start.
+inline constexpr long StartupConnectTimeoutMs = 4000;
+inline constexpr long StartupStallSeconds = 5;
+inline constexpr long DescriptorTimeoutMs = 15000;
+inline constexpr long long DescriptorMaxBytes = 1 << 20;
+TTransferLimits StartupPackageLimits();
+TTransferLimits StartupDescriptorLimits();
+
+// APart appended to AFolder with exactly one "/" between them; an absolute
+// APart replaces AFolder. Throws std::invalid_argument on a NUL character.
+std::string JoinPath(const std::string& AFolder, const std::string& APart);
+// The text after the last "/", "\" or ":".
+std::string NamePart(const std::string& APath);
+// Non-empty, not "." or "..", and without "/", "\", ":" or NUL.
+bool IsPlainFileName(const std::string& AName);
+// Single-quoted for /bin/sh, safe whatever the text holds.
+std::string ShellQuote(const std::string& AText);
+
+// Size of the file at APath, -1 when there is none.
+std::int64_t FileSizeOf(const std::string& APath);
+// Up to and including the last "/", else AUrl followed by "/".
+std::string ExtractUrlFolder(const std::string& AUrl);
+// Deletes ADest, downloads AUrl into it; true when it then holds at least one
+// byte. A failed download leaves no file behind.
+bool DownloadFile(const std::string& AUrl, const std::string& ADest,
+                  const TTransferLimits& ALimits = StartupPackageLimits());
+// Unpacks every file of the cabinet into ADestFolder with cabextract.
+bool ExpandCabinet(const std::string& ACabinet, const std::string& ADestFolder);
+// Runs AArgv (no shell involved) in AWorkDir, hidden, and waits; true on exit code 0.
+bool RunHiddenAndWait(const std::vector<std::string>& AArgv, const std::string& AWorkDir);
+
+// The script that waits for every process of the executable's image name to
+// end, moves ANewFile over AExePath, makes it executable, starts it detached
+// without arguments and deletes itself.
+std::string MakeReplaceScript(const std::string& AExePath, const std::string& ANewFile);
+// Writes the script into the temporary folder, hands it to /bin/sh detached
+// and ends the process with exit code 0.
+[[noreturn]] void ReplaceAndRestart(const std::string& AExePath, const std::string& ANewFile);
+
+enum class TUpdateOutcome {
+  NoDescriptor,   // descriptor not downloaded or empty
+  NoUrl,          // nothing published
+  UnsafeName,     // url or localversion is not a plain file name
+  NotNewer,       // published version not newer than ours
+  NotWritable,    // the executable or its folder cannot be replaced
+  UnsafeFolder,   // the update folder is not ours alone
+  NoPackage,      // package not downloaded or empty
+  SizeMismatch,   // package size differs from a positive filesize
+  AlreadyApplied, // this very package was handed to the script before
+  ExpandFailed,   // cabextract could not unpack it
+  NoExecutable,   // no localversion file in the cabinet
+  Failed,         // any other error on the way
+  Ready           // NewFile is ready to replace the executable
+};
+
+struct TUpdatePlan {
+  TUpdateOutcome Outcome = TUpdateOutcome::Failed;
+  std::string NewFile;     // the file to move over the executable
+  std::string PackageUrl;  // for the applied-package record
+  std::string PackagePath;
+};
+
+// Every step of the update up to the replacement, for the executable at
+// AExePath, in ATempFolder (ending with "/"). Never throws.
+TUpdatePlan PlanUpdate(const std::string& ADescriptorUrl, const std::string& AExePath,
+                       const std::string& ATempFolder);
+// Writes the applied-package record of APlan; false when it cannot be written.
+bool RecordApplied(const TUpdatePlan& APlan, const std::string& ATempFolder);
+
+// Returns only when no update is applied; otherwise the process ends inside
+// with exit code 0. Never throws.
+void CheckForUpdate(const std::string& ADescriptorUrl);
