@@ -1,0 +1,22 @@
+# The start-up usage event.
+find_package(CURL REQUIRED)
+find_package(OpenSSL COMPONENTS Crypto)
+add_library(brelvane_analytics STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.h)
+target_include_directories(brelvane_analytics PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# uVersion (in brelvane_update) names the operating system; the update library
+# links back to this one for its start-up tasks.
+target_link_libraries(brelvane_analytics
+  PUBLIC brelvane_platform_registry brelvane_platform_net brelvane_update
+  PRIVATE CURL::libcurl Threads::Threads)
+target_compile_definitions(brelvane_analytics PRIVATE
+  BRELVANE_ANALYTICS_URL="${BRELVANE_ANALYTICS_URL}")
+# libcurl's TLS is OpenSSL here; its exit handler must stay off while the
+# event thread may still be sending.
+if(OpenSSL_FOUND)
+  target_link_libraries(brelvane_analytics PRIVATE OpenSSL::Crypto)
+  target_compile_definitions(brelvane_analytics PRIVATE BRELVANE_ANALYTICS_OPENSSL=1)
+endif()
+set_target_properties(brelvane_analytics PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+brelvane_forbid_qt(brelvane_analytics)
