@@ -97,7 +97,7 @@ TEST(AnalyticsJson, StandardParserReadsBackTheSameText) {
   // Every single byte, and every byte between two ASCII letters.
   for (int B = 0; B < 256; ++B) {
     Inputs.emplace_back(1, static_cast<char>(B));
-    Inputs.push_back("a" + std::string(1, static_cast<char>(B)) + "z");
+    Inputs.push_back({'a', static_cast<char>(B), 'z'});
   }
   Inputs.push_back("Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9D\x84\x9E \"q\" \\ /");
   std::string Lines;
