@@ -21,24 +21,24 @@ std::string CaFile() {
 }
 
 struct TCurlDeleter {
-  void operator()(CURL* AHandle) const { curl_easy_cleanup(AHandle); }
+  void operator()(CURL *AHandle) const { curl_easy_cleanup(AHandle); }
 };
 struct TSlistDeleter {
-  void operator()(curl_slist* AList) const { curl_slist_free_all(AList); }
+  void operator()(curl_slist *AList) const { curl_slist_free_all(AList); }
 };
 using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
 
-bool IsHttps(const std::string& AUrl) {
+bool IsHttps(const std::string &AUrl) {
   return AUrl.size() >= 8 && curl_strnequal(AUrl.c_str(), "https://", 8);
 }
 
 // Options every request shares: only HTTP(S), verified TLS, redirects
 // followed (never from HTTPS down to HTTP), no signals (threads use it too).
-TCurl NewHandle(const std::string& AUrl, const std::string& ACaFile) {
+TCurl NewHandle(const std::string &AUrl, const std::string &ACaFile) {
   InitCurl();
   TCurl Handle(curl_easy_init());
   if (!Handle) return Handle;
-  CURL* H = Handle.get();
+  CURL *H = Handle.get();
   curl_easy_setopt(H, CURLOPT_URL, AUrl.c_str());
   curl_easy_setopt(H, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(H, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(AUrl) ? "https" : "http,https");
@@ -51,22 +51,22 @@ TCurl NewHandle(const std::string& AUrl, const std::string& ACaFile) {
   return Handle;
 }
 
-size_t WriteToFile(char* AData, size_t ASize, size_t ACount, void* AFile) {
-  return std::fwrite(AData, ASize, ACount, static_cast<std::FILE*>(AFile)) * ASize;
+size_t WriteToFile(char *AData, size_t ASize, size_t ACount, void *AFile) {
+  return std::fwrite(AData, ASize, ACount, static_cast<std::FILE *>(AFile)) * ASize;
 }
 
-size_t Discard(char*, size_t ASize, size_t ACount, void*) { return ASize * ACount; }
+size_t Discard(char *, size_t ASize, size_t ACount, void *) { return ASize * ACount; }
 
 } // namespace
 
-bool HttpDownloadToFile(const std::string& AUrl, const std::string& APath,
-                        const TTransferLimits& ALimits) {
+bool HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
+                        const TTransferLimits &ALimits) {
   const std::string Ca = CaFile();
   TCurl Handle = NewHandle(AUrl, Ca);
   if (!Handle) return false;
-  std::FILE* File = std::fopen(APath.c_str(), "wbe");
+  std::FILE *File = std::fopen(APath.c_str(), "wbe");
   if (File == nullptr) return false;
-  CURL* H = Handle.get();
+  CURL *H = Handle.get();
   curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(H, CURLOPT_WRITEDATA, File);
   curl_easy_setopt(H, CURLOPT_FAILONERROR, 1L);
@@ -85,15 +85,15 @@ bool HttpDownloadToFile(const std::string& AUrl, const std::string& APath,
   return Code == CURLE_OK && Closed;
 }
 
-bool HttpPost(const std::string& AUrl, const std::vector<std::string>& AHeaders,
-              const std::string& ABody, long AConnectTimeoutMs, long AResponseTimeoutMs) {
+bool HttpPost(const std::string &AUrl, const std::vector<std::string> &AHeaders,
+              const std::string &ABody, long AConnectTimeoutMs, long AResponseTimeoutMs) {
   const std::string Ca = CaFile();
   TCurl Handle = NewHandle(AUrl, Ca);
   if (!Handle) return false;
-  CURL* H = Handle.get();
-  curl_slist* List = nullptr;
-  for (const std::string& Line : AHeaders) {
-    curl_slist* Next = curl_slist_append(List, Line.c_str());
+  CURL *H = Handle.get();
+  curl_slist *List = nullptr;
+  for (const std::string &Line : AHeaders) {
+    curl_slist *Next = curl_slist_append(List, Line.c_str());
     if (Next == nullptr) {
       curl_slist_free_all(List);
       return false;
@@ -114,7 +114,7 @@ bool HttpPost(const std::string& AUrl, const std::vector<std::string>& AHeaders,
   return curl_easy_perform(H) == CURLE_OK;
 }
 
-void SetTestCaFile(const std::string& APath) {
+void SetTestCaFile(const std::string &APath) {
   std::lock_guard Lock(GCaMutex);
   GCaFile = APath;
 }

@@ -15,14 +15,14 @@ struct TTransferLimits {
 
 // Stores the body of AUrl in APath (created or truncated). True when the
 // transfer completed with a success status; on failure APath may hold a part.
-bool HttpDownloadToFile(const std::string& AUrl, const std::string& APath,
-                        const TTransferLimits& ALimits = {});
+bool HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
+                        const TTransferLimits &ALimits = {});
 
 // POSTs ABody with the extra header lines AHeaders ("Name: value"). The
 // response is not looked at; true when the request was sent and answered.
-bool HttpPost(const std::string& AUrl, const std::vector<std::string>& AHeaders,
-              const std::string& ABody, long AConnectTimeoutMs, long AResponseTimeoutMs);
+bool HttpPost(const std::string &AUrl, const std::vector<std::string> &AHeaders,
+              const std::string &ABody, long AConnectTimeoutMs, long AResponseTimeoutMs);
 
 // Tests only: trust the certificate authorities in APath instead of the
 // system's (an empty path restores the system's). Verification stays on.
-void SetTestCaFile(const std::string& APath);
+void SetTestCaFile(const std::string &APath);

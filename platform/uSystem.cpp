@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <sys/utsname.h>
@@ -15,14 +15,16 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
 std::string GetTempFolder() {
   std::string Folder;
-  if (const char* Env = std::getenv("TMPDIR"); Env != nullptr && Env[0] == '/') Folder = Env;
-  else Folder = "/tmp";
+  if (const char *Env = std::getenv("TMPDIR"); Env != nullptr && Env[0] == '/')
+    Folder = Env;
+  else
+    Folder = "/tmp";
   // The long-name form of the platform: symbolic links resolved.
-  if (char* Real = ::realpath(Folder.c_str(), nullptr)) {
+  if (char *Real = ::realpath(Folder.c_str(), nullptr)) {
     Folder = Real;
     std::free(Real);
   }
@@ -46,13 +48,13 @@ std::string GetExecutablePath() {
 namespace {
 
 // Spawns AArgv with stdio on /dev/null and every other descriptor closed.
-bool Spawn(const std::vector<std::string>& AArgv, const std::string& AWorkDir, bool ANewSession,
-           pid_t& APid) {
+bool Spawn(const std::vector<std::string> &AArgv, const std::string &AWorkDir, bool ANewSession,
+           pid_t &APid) {
   if (AArgv.empty() || AArgv[0].empty()) return false;
-  for (const std::string& Arg : AArgv)
+  for (const std::string &Arg : AArgv)
     if (Arg.find('\0') != std::string::npos) return false;
-  std::vector<char*> Argv;
-  for (const std::string& Arg : AArgv) Argv.push_back(const_cast<char*>(Arg.c_str()));
+  std::vector<char *> Argv;
+  for (const std::string &Arg : AArgv) Argv.push_back(const_cast<char *>(Arg.c_str()));
   Argv.push_back(nullptr);
 
   posix_spawn_file_actions_t Actions;
@@ -95,15 +97,15 @@ int WaitExitCode(pid_t APid) {
 
 } // namespace
 
-bool RunProcessAndWait(const std::vector<std::string>& AArgv, const std::string& AWorkDir,
-                       int& AExitCode) {
+bool RunProcessAndWait(const std::vector<std::string> &AArgv, const std::string &AWorkDir,
+                       int &AExitCode) {
   pid_t Pid = 0;
   if (!Spawn(AArgv, AWorkDir, false, Pid)) return false;
   AExitCode = WaitExitCode(Pid);
   return true;
 }
 
-bool SpawnDetached(const std::vector<std::string>& AArgv, const std::string& AWorkDir) {
+bool SpawnDetached(const std::vector<std::string> &AArgv, const std::string &AWorkDir) {
   pid_t Pid = 0;
   if (!Spawn(AArgv, AWorkDir, true, Pid)) return false;
   // Reap it whenever it ends, so that a long-running program keeps no zombie.
@@ -114,16 +116,16 @@ bool SpawnDetached(const std::vector<std::string>& AArgv, const std::string& AWo
   return true;
 }
 
-bool ShellOpen(const std::string& ATarget) {
+bool ShellOpen(const std::string &ATarget) {
   if (ATarget.empty()) return false;
   return SpawnDetached({"xdg-open", ATarget});
 }
 
-bool IsWritablePath(const std::string& APath) {
+bool IsWritablePath(const std::string &APath) {
   return !APath.empty() && ::access(APath.c_str(), W_OK) == 0;
 }
 
-std::map<std::string, std::string> ParseOsRelease(const std::string& AText) {
+std::map<std::string, std::string> ParseOsRelease(const std::string &AText) {
   std::map<std::string, std::string> Result;
   std::istringstream In(AText);
   std::string Line;
@@ -153,7 +155,7 @@ std::map<std::string, std::string> ParseOsRelease(const std::string& AText) {
 
 TOSInfo ReadOSInfo() {
   TOSInfo Info;
-  for (const char* Path : {"/etc/os-release", "/usr/lib/os-release"}) {
+  for (const char *Path : {"/etc/os-release", "/usr/lib/os-release"}) {
     std::ifstream File(Path, std::ios::binary);
     if (!File) continue;
     std::string Text;

@@ -17,19 +17,19 @@ std::string GetExecutablePath();
 // the current folder) with stdin, stdout and stderr on /dev/null and no other
 // inherited descriptor, then waits for it. False when it cannot be started;
 // otherwise AExitCode holds its exit code (128 + signal when killed).
-bool RunProcessAndWait(const std::vector<std::string>& AArgv, const std::string& AWorkDir,
-                       int& AExitCode);
+bool RunProcessAndWait(const std::vector<std::string> &AArgv, const std::string &AWorkDir,
+                       int &AExitCode);
 
 // Starts AArgv in a session of its own, stdio on /dev/null, no other inherited
 // descriptor, and does not wait for it. True when it was started.
-bool SpawnDetached(const std::vector<std::string>& AArgv, const std::string& AWorkDir = {});
+bool SpawnDetached(const std::vector<std::string> &AArgv, const std::string &AWorkDir = {});
 
 // Hands a web address, a file or a folder to the desktop's opener (xdg-open),
 // detached. True when the opener was started; what it does is not looked at.
-bool ShellOpen(const std::string& ATarget);
+bool ShellOpen(const std::string &ATarget);
 
 // True when the current user may write at APath (a file or a folder).
-bool IsWritablePath(const std::string& APath);
+bool IsWritablePath(const std::string &APath);
 
 struct TOSInfo {
   std::string Name;          // os-release NAME
@@ -40,7 +40,7 @@ struct TOSInfo {
 };
 
 // Key/value pairs of an os-release text; quotes and escapes removed.
-std::map<std::string, std::string> ParseOsRelease(const std::string& AText);
+std::map<std::string, std::string> ParseOsRelease(const std::string &AText);
 
 // Reads /etc/os-release (else /usr/lib/os-release) and uname.
 TOSInfo ReadOSInfo();

@@ -21,7 +21,7 @@ struct TElfView {
   bool Is64 = false;
   bool BigEndian = false;
 
-  std::uint64_t Get(const std::uint8_t* AP, int ABytes) const {
+  std::uint64_t Get(const std::uint8_t *AP, int ABytes) const {
     std::uint64_t V = 0;
     for (int I = 0; I < ABytes; ++I) {
       const int Shift = BigEndian ? 8 * (ABytes - 1 - I) : 8 * I;
@@ -29,10 +29,10 @@ struct TElfView {
     }
     return V;
   }
-  std::uint32_t U32(const std::uint8_t* AP) const { return static_cast<std::uint32_t>(Get(AP, 4)); }
-  std::uint16_t U16(const std::uint8_t* AP) const { return static_cast<std::uint16_t>(Get(AP, 2)); }
+  std::uint32_t U32(const std::uint8_t *AP) const { return static_cast<std::uint32_t>(Get(AP, 4)); }
+  std::uint16_t U16(const std::uint8_t *AP) const { return static_cast<std::uint16_t>(Get(AP, 2)); }
   // A word that is 32 bits in ELF32 and 64 bits in ELF64.
-  std::uint64_t Word(const std::uint8_t* AP) const { return Get(AP, Is64 ? 8 : 4); }
+  std::uint64_t Word(const std::uint8_t *AP) const { return Get(AP, Is64 ? 8 : 4); }
 };
 
 struct TRegion {
@@ -50,29 +50,30 @@ std::uint64_t AlignUp(std::uint64_t AValue, std::uint64_t AAlign) {
 }
 
 // Text field of the record: up to its NUL, never beyond the descriptor.
-std::string TakeText(const std::uint8_t* AP, std::size_t ALen, std::size_t& APos) {
+std::string TakeText(const std::uint8_t *AP, std::size_t ALen, std::size_t &APos) {
   std::string S;
   while (APos < ALen && AP[APos] != 0) S.push_back(static_cast<char>(AP[APos++]));
   if (APos < ALen) ++APos;
   return S;
 }
 
-std::optional<TVersionRecord> ScanNotes(const TElfView& AElf, const std::vector<std::uint8_t>& AData,
-                                        std::uint64_t AAlign) {
+std::optional<TVersionRecord>
+ScanNotes(const TElfView &AElf, const std::vector<std::uint8_t> &AData, std::uint64_t AAlign) {
   const std::size_t NameLen = sizeof(VersionNoteName);
   std::uint64_t Pos = 0;
   const std::uint64_t Size = AData.size();
   while (Size - Pos >= 12) {
-    const std::uint8_t* P = AData.data() + Pos;
+    const std::uint8_t *P = AData.data() + Pos;
     const std::uint64_t NameSz = AElf.U32(P);
     const std::uint64_t DescSz = AElf.U32(P + 4);
     const std::uint32_t Type = AElf.U32(P + 8);
     const std::uint64_t NameAt = Pos + 12;
-    const std::uint64_t DescAt = NameAt + AlignUp(NameSz, AAlign);
+    // The region starts aligned, so offsets within it align like addresses.
+    const std::uint64_t DescAt = AlignUp(NameAt + NameSz, AAlign);
     if (DescAt > Size || DescSz > Size - DescAt) return std::nullopt;
     if (Type == VersionNoteType && NameSz == NameLen &&
         std::memcmp(AData.data() + NameAt, VersionNoteName, NameLen) == 0 && DescSz >= 24) {
-      const std::uint8_t* D = AData.data() + DescAt;
+      const std::uint8_t *D = AData.data() + DescAt;
       if (AElf.U32(D) != VersionNoteSignature) return std::nullopt;
       TVersionRecord R;
       R.FileVersionMS = AElf.U32(D + 8);
@@ -84,7 +85,7 @@ std::optional<TVersionRecord> ScanNotes(const TElfView& AElf, const std::vector<
       R.ProductName = TakeText(D, static_cast<std::size_t>(DescSz), TextPos);
       return R;
     }
-    const std::uint64_t Next = DescAt + AlignUp(DescSz, AAlign);
+    const std::uint64_t Next = AlignUp(DescAt + DescSz, AAlign);
     if (Next <= Pos || Next > Size) break;
     Pos = Next;
   }
@@ -93,7 +94,8 @@ std::optional<TVersionRecord> ScanNotes(const TElfView& AElf, const std::vector<
 
 } // namespace
 
-std::optional<TVersionRecord> ParseVersionRecord(const TByteReader& ARead, std::uint64_t AFileSize) {
+std::optional<TVersionRecord> ParseVersionRecord(const TByteReader &ARead,
+                                                 std::uint64_t AFileSize) {
   std::uint8_t Header[64] = {};
   if (AFileSize < 52 || !ARead(0, AFileSize >= 64 ? 64 : 52, Header)) return std::nullopt;
   if (Header[0] != 0x7F || Header[1] != 'E' || Header[2] != 'L' || Header[3] != 'F')
@@ -108,7 +110,7 @@ std::optional<TVersionRecord> ParseVersionRecord(const TByteReader& ARead, std::
   const int W = Elf.Is64 ? 8 : 4;
   const std::uint64_t PhOff = Elf.Word(Header + 24 + W);
   const std::uint64_t ShOff = Elf.Word(Header + 24 + 2 * W);
-  const std::uint8_t* Rest = Header + 24 + 3 * W + 4; // past e_flags
+  const std::uint8_t *Rest = Header + 24 + 3 * W + 4; // past e_flags
   const std::uint16_t PhEntSize = Elf.U16(Rest + 2);
   const std::uint16_t PhNum = Elf.U16(Rest + 4);
   const std::uint16_t ShEntSize = Elf.U16(Rest + 6);
@@ -122,8 +124,7 @@ std::optional<TVersionRecord> ParseVersionRecord(const TByteReader& ARead, std::
       InFile(ShOff, static_cast<std::uint64_t>(ShNum) * ShEntSize, AFileSize)) {
     Entry.resize(ShEntSize);
     for (std::uint32_t I = 0; I < ShNum && Regions.size() < MaxRegions; ++I) {
-      if (!ARead(ShOff + static_cast<std::uint64_t>(I) * ShEntSize, ShEntSize, Entry.data()))
-        break;
+      if (!ARead(ShOff + static_cast<std::uint64_t>(I) * ShEntSize, ShEntSize, Entry.data())) break;
       if (Elf.U32(Entry.data() + 4) != SHT_NOTE_) continue;
       const std::uint64_t Offset = Elf.Word(Entry.data() + (Elf.Is64 ? 24 : 16));
       const std::uint64_t Size = Elf.Word(Entry.data() + (Elf.Is64 ? 32 : 20));
@@ -137,8 +138,7 @@ std::optional<TVersionRecord> ParseVersionRecord(const TByteReader& ARead, std::
       InFile(PhOff, static_cast<std::uint64_t>(PhNum) * PhEntSize, AFileSize)) {
     Entry.resize(PhEntSize);
     for (std::uint32_t I = 0; I < PhNum && Regions.size() < MaxRegions; ++I) {
-      if (!ARead(PhOff + static_cast<std::uint64_t>(I) * PhEntSize, PhEntSize, Entry.data()))
-        break;
+      if (!ARead(PhOff + static_cast<std::uint64_t>(I) * PhEntSize, PhEntSize, Entry.data())) break;
       if (Elf.U32(Entry.data()) != PT_NOTE_) continue;
       const std::uint64_t Offset = Elf.Word(Entry.data() + (Elf.Is64 ? 8 : 4));
       const std::uint64_t Size = Elf.Word(Entry.data() + (Elf.Is64 ? 32 : 16));
@@ -148,7 +148,7 @@ std::optional<TVersionRecord> ParseVersionRecord(const TByteReader& ARead, std::
   }
 
   std::vector<std::uint8_t> Data;
-  for (const TRegion& R : Regions) {
+  for (const TRegion &R : Regions) {
     if (R.Size < 12 || R.Size > MaxNoteRegion || !InFile(R.Offset, R.Size, AFileSize)) continue;
     Data.resize(static_cast<std::size_t>(R.Size));
     if (!ARead(R.Offset, Data.size(), Data.data())) continue;
@@ -160,7 +160,7 @@ std::optional<TVersionRecord> ParseVersionRecord(const TByteReader& ARead, std::
 
 std::optional<TVersionRecord> ParseVersionRecord(std::span<const std::uint8_t> AData) {
   return ParseVersionRecord(
-      [AData](std::uint64_t AOffset, std::size_t ASize, std::uint8_t* ADest) {
+      [AData](std::uint64_t AOffset, std::size_t ASize, std::uint8_t *ADest) {
         if (!InFile(AOffset, ASize, AData.size())) return false;
         if (ASize != 0) std::memcpy(ADest, AData.data() + AOffset, ASize);
         return true;
@@ -168,7 +168,7 @@ std::optional<TVersionRecord> ParseVersionRecord(std::span<const std::uint8_t> A
       AData.size());
 }
 
-std::optional<TVersionRecord> ReadVersionRecord(const std::string& APath, int& AErrorCode) {
+std::optional<TVersionRecord> ReadVersionRecord(const std::string &APath, int &AErrorCode) {
   AErrorCode = 0;
   const int Fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
@@ -176,15 +176,18 @@ std::optional<TVersionRecord> ReadVersionRecord(const std::string& APath, int& A
     return std::nullopt;
   }
   struct stat St {};
-  if (::fstat(Fd, &St) != 0) AErrorCode = errno;
-  else if (S_ISDIR(St.st_mode)) AErrorCode = EISDIR;
-  else if (!S_ISREG(St.st_mode)) AErrorCode = ENOEXEC;
+  if (::fstat(Fd, &St) != 0)
+    AErrorCode = errno;
+  else if (S_ISDIR(St.st_mode))
+    AErrorCode = EISDIR;
+  else if (!S_ISREG(St.st_mode))
+    AErrorCode = ENOEXEC;
   if (AErrorCode != 0) {
     ::close(Fd);
     return std::nullopt;
   }
   int ReadError = 0;
-  auto Read = [Fd, &ReadError](std::uint64_t AOffset, std::size_t ASize, std::uint8_t* ADest) {
+  auto Read = [Fd, &ReadError](std::uint64_t AOffset, std::size_t ASize, std::uint8_t *ADest) {
     std::size_t Done = 0;
     while (Done < ASize) {
       const ssize_t N = ::pread(Fd, ADest + Done, ASize - Done, static_cast<off_t>(AOffset + Done));
@@ -196,8 +199,8 @@ std::optional<TVersionRecord> ReadVersionRecord(const std::string& APath, int& A
     return true;
   };
   std::uint8_t Magic[4] = {};
-  const bool IsElf = St.st_size >= 52 && Read(0, 4, Magic) && Magic[0] == 0x7F &&
-                     Magic[1] == 'E' && Magic[2] == 'L' && Magic[3] == 'F';
+  const bool IsElf = St.st_size >= 52 && Read(0, 4, Magic) && Magic[0] == 0x7F && Magic[1] == 'E' &&
+                     Magic[2] == 'L' && Magic[3] == 'F';
   std::optional<TVersionRecord> Result;
   if (IsElf) Result = ParseVersionRecord(Read, static_cast<std::uint64_t>(St.st_size));
   ::close(Fd);

@@ -26,12 +26,12 @@ struct TVersionRecord {
 
 // Reads ASize bytes at AOffset into ADest; false when they are not all there.
 using TByteReader =
-    std::function<bool(std::uint64_t AOffset, std::size_t ASize, std::uint8_t* ADest)>;
+    std::function<bool(std::uint64_t AOffset, std::size_t ASize, std::uint8_t *ADest)>;
 
-std::optional<TVersionRecord> ParseVersionRecord(const TByteReader& ARead, std::uint64_t AFileSize);
+std::optional<TVersionRecord> ParseVersionRecord(const TByteReader &ARead, std::uint64_t AFileSize);
 std::optional<TVersionRecord> ParseVersionRecord(std::span<const std::uint8_t> AData);
 
 // The record of the executable file at APath (running or not). When there is
 // none, AErrorCode receives an errno value: the open/read error, ENOEXEC for a
 // file that is not ELF, ENODATA for an ELF file without the record.
-std::optional<TVersionRecord> ReadVersionRecord(const std::string& APath, int& AErrorCode);
+std::optional<TVersionRecord> ReadVersionRecord(const std::string &APath, int &AErrorCode);

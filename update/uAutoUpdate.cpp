@@ -17,17 +17,17 @@ namespace {
 // The kernel keeps the first 15 bytes of an image name as the process name.
 constexpr std::size_t CommLength = 15;
 
-bool EntryExists(const std::string& APath) {
+bool EntryExists(const std::string &APath) {
   struct stat St {};
   return ::lstat(APath.c_str(), &St) == 0;
 }
 
-bool IsRegularFile(const std::string& APath) {
+bool IsRegularFile(const std::string &APath) {
   struct stat St {};
   return ::stat(APath.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
-std::string FolderOf(const std::string& APath) {
+std::string FolderOf(const std::string &APath) {
   const std::size_t Slash = APath.find_last_of('/');
   if (Slash == std::string::npos) return ".";
   if (Slash == 0) return "/";
@@ -42,7 +42,7 @@ std::string WithoutTrailingSlash(std::string APath) {
 // Everything in the update folder is trusted later (the package becomes our
 // executable), so the folder must be a real folder of ours that nobody else
 // may write into: a shared /tmp could otherwise hand us someone's package.
-bool MakeOwnFolder(const std::string& AFolder) {
+bool MakeOwnFolder(const std::string &AFolder) {
   std::error_code Ec;
   std::filesystem::create_directories(FolderOf(AFolder), Ec);
   if (::mkdir(AFolder.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -51,7 +51,7 @@ bool MakeOwnFolder(const std::string& AFolder) {
          (St.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::string AppliedRecordText(const TUpdatePlan& APlan) {
+std::string AppliedRecordText(const TUpdatePlan &APlan) {
   const auto Hash = Sha256HexOfFile(APlan.PackagePath);
   if (!Hash) return {};
   std::ostringstream Text;
@@ -59,7 +59,7 @@ std::string AppliedRecordText(const TUpdatePlan& APlan) {
   return Text.str();
 }
 
-std::string ReadSmallFile(const std::string& APath) {
+std::string ReadSmallFile(const std::string &APath) {
   std::ifstream File(APath, std::ios::binary);
   std::string Text(4096, '\0');
   if (!File) return {};
@@ -69,7 +69,7 @@ std::string ReadSmallFile(const std::string& APath) {
 }
 
 // Creates APath afresh (never through a link or someone else's file) with AText.
-bool WriteNewFile(const std::string& APath, const std::string& AText, mode_t AMode) {
+bool WriteNewFile(const std::string &APath, const std::string &AText, mode_t AMode) {
   if (::unlink(APath.c_str()) != 0 && errno != ENOENT) return false;
   const int Fd = ::open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, AMode);
   if (Fd < 0) return false;
@@ -86,14 +86,14 @@ bool WriteNewFile(const std::string& APath, const std::string& AText, mode_t AMo
   return Ok;
 }
 
-std::string WriteReplaceScript(const std::string& AExePath, const std::string& ANewFile) {
+std::string WriteReplaceScript(const std::string &AExePath, const std::string &ANewFile) {
   const std::string Script = JoinPath(GetTempFolder(), UpdateScriptName);
   if (!WriteNewFile(Script, MakeReplaceScript(AExePath, ANewFile), 0700))
     throw std::runtime_error("cannot write the update script");
   return Script;
 }
 
-[[noreturn]] void LaunchScriptAndExit(const std::string& AScript) {
+[[noreturn]] void LaunchScriptAndExit(const std::string &AScript) {
   SpawnDetached({"/bin/sh", AScript});
   // _exit: no destructors or atexit handlers, so a thread still sending the
   // usage event cannot trip over torn-down globals.
@@ -117,7 +117,7 @@ TTransferLimits StartupDescriptorLimits() {
   return L;
 }
 
-std::string JoinPath(const std::string& AFolder, const std::string& APart) {
+std::string JoinPath(const std::string &AFolder, const std::string &APart) {
   if (AFolder.find('\0') != std::string::npos || APart.find('\0') != std::string::npos)
     throw std::invalid_argument("invalid character in path");
   if (!APart.empty() && APart[0] == '/') return APart;
@@ -126,39 +126,42 @@ std::string JoinPath(const std::string& AFolder, const std::string& APart) {
   return AFolder + '/' + APart;
 }
 
-std::string NamePart(const std::string& APath) {
+std::string NamePart(const std::string &APath) {
   const std::size_t Sep = APath.find_last_of("/\\:");
   return Sep == std::string::npos ? APath : APath.substr(Sep + 1);
 }
 
-bool IsPlainFileName(const std::string& AName) {
+bool IsPlainFileName(const std::string &AName) {
   if (AName.empty() || AName == "." || AName == "..") return false;
   return AName.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
-std::string ShellQuote(const std::string& AText) {
+std::string ShellQuote(const std::string &AText) {
   std::string Out = "'";
   for (char C : AText) {
-    if (C == '\'') Out += "'\\''";
-    else Out.push_back(C);
+    if (C == '\'')
+      Out += "'\\''";
+    else
+      Out.push_back(C);
   }
   Out.push_back('\'');
   return Out;
 }
 
-std::int64_t FileSizeOf(const std::string& APath) {
+std::int64_t FileSizeOf(const std::string &APath) {
   struct stat St {};
   if (::stat(APath.c_str(), &St) != 0) return -1;
   return static_cast<std::int64_t>(St.st_size);
 }
 
-std::string ExtractUrlFolder(const std::string& AUrl) {
+std::string ExtractUrlFolder(const std::string &AUrl) {
   const std::size_t Slash = AUrl.find_last_of('/');
   if (Slash == std::string::npos) return AUrl + "/";
   return AUrl.substr(0, Slash + 1);
 }
 
-bool DownloadFile(const std::string& AUrl, const std::string& ADest, const TTransferLimits& ALimits) {
+bool DownloadFile(const std::string &AUrl, const std::string &ADest,
+                  const TTransferLimits &ALimits) {
   if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) return false;
   bool Ok = false;
   try {
@@ -170,7 +173,7 @@ bool DownloadFile(const std::string& AUrl, const std::string& ADest, const TTran
   return Ok;
 }
 
-bool ExpandCabinet(const std::string& ACabinet, const std::string& ADestFolder) {
+bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder) {
   std::error_code Ec;
   std::filesystem::create_directories(ADestFolder, Ec);
   if (Ec) return false;
@@ -180,17 +183,18 @@ bool ExpandCabinet(const std::string& ACabinet, const std::string& ADestFolder) 
                           WorkDir);
 }
 
-bool RunHiddenAndWait(const std::vector<std::string>& AArgv, const std::string& AWorkDir) {
+bool RunHiddenAndWait(const std::vector<std::string> &AArgv, const std::string &AWorkDir) {
   int ExitCode = -1;
   return RunProcessAndWait(AArgv, AWorkDir, ExitCode) && ExitCode == 0;
 }
 
-std::string MakeReplaceScript(const std::string& AExePath, const std::string& ANewFile) {
+std::string MakeReplaceScript(const std::string &AExePath, const std::string &ANewFile) {
   const std::string Comm = NamePart(AExePath).substr(0, CommLength);
   const std::string Exe = ShellQuote(AExePath);
   std::string S;
   S += "#!/bin/sh\n";
-  S += "running() { for f in /proc/[0-9]*/comm; do { read -r c <\"$f\"; } 2>/dev/null && [ \"$c\" = " +
+  S += "running() { for f in /proc/[0-9]*/comm; do { read -r c <\"$f\"; } 2>/dev/null && [ \"$c\" "
+       "= " +
        ShellQuote(Comm) + " ] && return 0; done; return 1; }\n";
   S += "while running\n";
   S += "do\n";
@@ -203,12 +207,12 @@ std::string MakeReplaceScript(const std::string& AExePath, const std::string& AN
   return S;
 }
 
-void ReplaceAndRestart(const std::string& AExePath, const std::string& ANewFile) {
+void ReplaceAndRestart(const std::string &AExePath, const std::string &ANewFile) {
   LaunchScriptAndExit(WriteReplaceScript(AExePath, ANewFile));
 }
 
-TUpdatePlan PlanUpdate(const std::string& ADescriptorUrl, const std::string& AExePath,
-                       const std::string& ATempFolder) {
+TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
+                       const std::string &ATempFolder) {
   TUpdatePlan Plan;
   auto Done = [&Plan](TUpdateOutcome AOutcome) {
     Plan.Outcome = AOutcome;
@@ -263,7 +267,7 @@ TUpdatePlan PlanUpdate(const std::string& ADescriptorUrl, const std::string& AEx
   }
 }
 
-bool RecordApplied(const TUpdatePlan& APlan, const std::string& ATempFolder) {
+bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {
   try {
     const std::string Text = AppliedRecordText(APlan);
     if (Text.empty()) return false;
@@ -276,7 +280,7 @@ bool RecordApplied(const TUpdatePlan& APlan, const std::string& ATempFolder) {
   }
 }
 
-void CheckForUpdate(const std::string& ADescriptorUrl) {
+void CheckForUpdate(const std::string &ADescriptorUrl) {
   try {
     const std::string Exe = GetExecutablePath();
     if (Exe.empty()) return;

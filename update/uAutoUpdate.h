@@ -28,34 +28,34 @@ TTransferLimits StartupDescriptorLimits();
 
 // APart appended to AFolder with exactly one "/" between them; an absolute
 // APart replaces AFolder. Throws std::invalid_argument on a NUL character.
-std::string JoinPath(const std::string& AFolder, const std::string& APart);
+std::string JoinPath(const std::string &AFolder, const std::string &APart);
 // The text after the last "/", "\" or ":".
-std::string NamePart(const std::string& APath);
+std::string NamePart(const std::string &APath);
 // Non-empty, not "." or "..", and without "/", "\", ":" or NUL.
-bool IsPlainFileName(const std::string& AName);
+bool IsPlainFileName(const std::string &AName);
 // Single-quoted for /bin/sh, safe whatever the text holds.
-std::string ShellQuote(const std::string& AText);
+std::string ShellQuote(const std::string &AText);
 
 // Size of the file at APath, -1 when there is none.
-std::int64_t FileSizeOf(const std::string& APath);
+std::int64_t FileSizeOf(const std::string &APath);
 // Up to and including the last "/", else AUrl followed by "/".
-std::string ExtractUrlFolder(const std::string& AUrl);
+std::string ExtractUrlFolder(const std::string &AUrl);
 // Deletes ADest, downloads AUrl into it; true when it then holds at least one
 // byte. A failed download leaves no file behind.
-bool DownloadFile(const std::string& AUrl, const std::string& ADest,
-                  const TTransferLimits& ALimits = StartupPackageLimits());
+bool DownloadFile(const std::string &AUrl, const std::string &ADest,
+                  const TTransferLimits &ALimits = StartupPackageLimits());
 // Unpacks every file of the cabinet into ADestFolder with cabextract.
-bool ExpandCabinet(const std::string& ACabinet, const std::string& ADestFolder);
+bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder);
 // Runs AArgv (no shell involved) in AWorkDir, hidden, and waits; true on exit code 0.
-bool RunHiddenAndWait(const std::vector<std::string>& AArgv, const std::string& AWorkDir);
+bool RunHiddenAndWait(const std::vector<std::string> &AArgv, const std::string &AWorkDir);
 
 // The script that waits for every process of the executable's image name to
 // end, moves ANewFile over AExePath, makes it executable, starts it detached
 // without arguments and deletes itself.
-std::string MakeReplaceScript(const std::string& AExePath, const std::string& ANewFile);
+std::string MakeReplaceScript(const std::string &AExePath, const std::string &ANewFile);
 // Writes the script into the temporary folder, hands it to /bin/sh detached
 // and ends the process with exit code 0.
-[[noreturn]] void ReplaceAndRestart(const std::string& AExePath, const std::string& ANewFile);
+[[noreturn]] void ReplaceAndRestart(const std::string &AExePath, const std::string &ANewFile);
 
 enum class TUpdateOutcome {
   NoDescriptor,   // descriptor not downloaded or empty
@@ -75,18 +75,18 @@ enum class TUpdateOutcome {
 
 struct TUpdatePlan {
   TUpdateOutcome Outcome = TUpdateOutcome::Failed;
-  std::string NewFile;     // the file to move over the executable
-  std::string PackageUrl;  // for the applied-package record
+  std::string NewFile;    // the file to move over the executable
+  std::string PackageUrl; // for the applied-package record
   std::string PackagePath;
 };
 
 // Every step of the update up to the replacement, for the executable at
 // AExePath, in ATempFolder (ending with "/"). Never throws.
-TUpdatePlan PlanUpdate(const std::string& ADescriptorUrl, const std::string& AExePath,
-                       const std::string& ATempFolder);
+TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
+                       const std::string &ATempFolder);
 // Writes the applied-package record of APlan; false when it cannot be written.
-bool RecordApplied(const TUpdatePlan& APlan, const std::string& ATempFolder);
+bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder);
 
 // Returns only when no update is applied; otherwise the process ends inside
 // with exit code 0. Never throws.
-void CheckForUpdate(const std::string& ADescriptorUrl);
+void CheckForUpdate(const std::string &ADescriptorUrl);

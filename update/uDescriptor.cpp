@@ -9,16 +9,18 @@ namespace {
 
 constexpr std::size_t MaxDescriptorBytes = 1u << 20;
 
-bool IsBlank(char AC) { return AC == ' ' || AC == '\t' || AC == '\r' || AC == '\n' || AC == '\f' || AC == '\v'; }
+bool IsBlank(char AC) {
+  return AC == ' ' || AC == '\t' || AC == '\r' || AC == '\n' || AC == '\f' || AC == '\v';
+}
 
-std::string Trim(const std::string& AText) {
+std::string Trim(const std::string &AText) {
   std::size_t B = 0, E = AText.size();
   while (B < E && IsBlank(AText[B])) ++B;
   while (E > B && IsBlank(AText[E - 1])) --E;
   return AText.substr(B, E - B);
 }
 
-bool SameName(const std::string& A, const std::string& B) {
+bool SameName(const std::string &A, const std::string &B) {
   if (A.size() != B.size()) return false;
   for (std::size_t I = 0; I < A.size(); ++I) {
     char X = A[I], Y = B[I];
@@ -29,12 +31,12 @@ bool SameName(const std::string& A, const std::string& B) {
   return true;
 }
 
-std::string StripUtf8Bom(const std::string& AText) {
+std::string StripUtf8Bom(const std::string &AText) {
   if (AText.compare(0, 3, "\xEF\xBB\xBF") == 0) return AText.substr(3);
   return AText;
 }
 
-void AppendUtf8(std::string& AOut, std::uint32_t ACode) {
+void AppendUtf8(std::string &AOut, std::uint32_t ACode) {
   if (ACode < 0x80) {
     AOut.push_back(static_cast<char>(ACode));
   } else if (ACode < 0x800) {
@@ -54,7 +56,7 @@ void AppendUtf8(std::string& AOut, std::uint32_t ACode) {
 
 // A UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate
 // becomes U+FFFD, an odd last byte is dropped.
-std::string Utf16ToUtf8(const std::string& AText, std::size_t AStart, bool ABigEndian) {
+std::string Utf16ToUtf8(const std::string &AText, std::size_t AStart, bool ABigEndian) {
   std::string Out;
   auto Unit = [&](std::size_t AAt) {
     const auto B0 = static_cast<unsigned char>(AText[AAt]);
@@ -80,7 +82,7 @@ std::string Utf16ToUtf8(const std::string& AText, std::size_t AStart, bool ABigE
 }
 
 // The first AMax characters of a UTF-8 text; a character is counted at its lead byte.
-std::string CutChars(const std::string& AText, std::size_t AMax) {
+std::string CutChars(const std::string &AText, std::size_t AMax) {
   std::size_t Count = 0;
   for (std::size_t I = 0; I < AText.size(); ++I) {
     if ((static_cast<unsigned char>(AText[I]) & 0xC0) != 0x80) {
@@ -91,7 +93,7 @@ std::string CutChars(const std::string& AText, std::size_t AMax) {
   return AText;
 }
 
-std::string ReadFileHead(const std::string& APath) {
+std::string ReadFileHead(const std::string &APath) {
   std::ifstream File(APath, std::ios::binary);
   if (!File) return {};
   std::string Text(MaxDescriptorBytes, '\0');
@@ -102,7 +104,7 @@ std::string ReadFileHead(const std::string& APath) {
 
 } // namespace
 
-TIniText::TIniText(const std::string& AText) {
+TIniText::TIniText(const std::string &AText) {
   std::string Section;
   bool InSection = false;
   std::size_t Pos = 0;
@@ -128,30 +130,33 @@ TIniText::TIniText(const std::string& AText) {
   }
 }
 
-std::optional<std::string> TIniText::Value(const std::string& ASection, const std::string& AKey) const {
-  for (const TEntry& E : FEntries)
+std::optional<std::string> TIniText::Value(const std::string &ASection,
+                                           const std::string &AKey) const {
+  for (const TEntry &E : FEntries)
     if (SameName(E.Section, ASection) && SameName(E.Key, AKey)) return E.Value;
   return std::nullopt;
 }
 
-std::string TIniText::ReadString(const std::string& ASection, const std::string& AKey,
-                                 const std::string& ADefault) const {
+std::string TIniText::ReadString(const std::string &ASection, const std::string &AKey,
+                                 const std::string &ADefault) const {
   auto V = Value(ASection, AKey);
   return V ? *V : ADefault;
 }
 
-std::int64_t TIniText::ReadInteger(const std::string& ASection, const std::string& AKey,
+std::int64_t TIniText::ReadInteger(const std::string &ASection, const std::string &AKey,
                                    std::int64_t ADefault, bool AWide) const {
   const auto V = Value(ASection, AKey);
   std::int64_t Result = ADefault;
   if (V) {
-    if (AWide) TryParseDecimal(*V, INT64_MIN, INT64_MAX, Result);
-    else TryParseDecimal(*V, INT32_MIN, INT32_MAX, Result);
+    if (AWide)
+      TryParseDecimal(*V, INT64_MIN, INT64_MAX, Result);
+    else
+      TryParseDecimal(*V, INT32_MIN, INT32_MAX, Result);
   }
   return Result;
 }
 
-TUpdateDescriptor ReadStartupDescriptor(const std::string& AText) {
+TUpdateDescriptor ReadStartupDescriptor(const std::string &AText) {
   const TIniText Ini(StripUtf8Bom(AText));
   TUpdateDescriptor D;
   D.Unconditional = Ini.ReadInteger("update", "unconditional", 0) != 0;
@@ -164,11 +169,14 @@ TUpdateDescriptor ReadStartupDescriptor(const std::string& AText) {
   return D;
 }
 
-TAboutDescriptor ReadAboutDescriptor(const std::string& AText) {
+TAboutDescriptor ReadAboutDescriptor(const std::string &AText) {
   std::string Text;
-  if (AText.compare(0, 2, "\xFF\xFE") == 0) Text = Utf16ToUtf8(AText, 2, false);
-  else if (AText.compare(0, 2, "\xFE\xFF") == 0) Text = Utf16ToUtf8(AText, 2, true);
-  else Text = StripUtf8Bom(AText);
+  if (AText.compare(0, 2, "\xFF\xFE") == 0)
+    Text = Utf16ToUtf8(AText, 2, false);
+  else if (AText.compare(0, 2, "\xFE\xFF") == 0)
+    Text = Utf16ToUtf8(AText, 2, true);
+  else
+    Text = StripUtf8Bom(AText);
   const TIniText Ini(Text);
   TAboutDescriptor D;
   D.NewVersion = CutChars(Ini.ReadString("file1", "newversion", ""), AboutValueMaxChars);
@@ -177,19 +185,20 @@ TAboutDescriptor ReadAboutDescriptor(const std::string& AText) {
   return D;
 }
 
-TUpdateDescriptor ReadStartupDescriptorFile(const std::string& APath) {
+TUpdateDescriptor ReadStartupDescriptorFile(const std::string &APath) {
   return ReadStartupDescriptor(ReadFileHead(APath));
 }
 
-TAboutDescriptor ReadAboutDescriptorFile(const std::string& APath) {
+TAboutDescriptor ReadAboutDescriptorFile(const std::string &APath) {
   return ReadAboutDescriptor(ReadFileHead(APath));
 }
 
-std::string MakeNewsText(const std::string& ADescr) {
+std::string MakeNewsText(const std::string &ADescr) {
   std::string Out;
   Out.reserve(ADescr.size());
   for (std::size_t I = 0; I < ADescr.size(); ++I) {
-    if (ADescr[I] == '\\' && I + 1 < ADescr.size() && (ADescr[I + 1] == 'n' || ADescr[I + 1] == 'N')) {
+    if (ADescr[I] == '\\' && I + 1 < ADescr.size() &&
+        (ADescr[I + 1] == 'n' || ADescr[I + 1] == 'N')) {
       Out.push_back('\n');
       ++I;
     } else {

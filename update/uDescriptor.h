@@ -12,12 +12,12 @@
 // blanks around lines, names and values are dropped.
 class TIniText {
 public:
-  explicit TIniText(const std::string& AText);
-  std::optional<std::string> Value(const std::string& ASection, const std::string& AKey) const;
-  std::string ReadString(const std::string& ASection, const std::string& AKey,
-                         const std::string& ADefault) const;
+  explicit TIniText(const std::string &AText);
+  std::optional<std::string> Value(const std::string &ASection, const std::string &AKey) const;
+  std::string ReadString(const std::string &ASection, const std::string &AKey,
+                         const std::string &ADefault) const;
   // Decimal; missing or not a number gives ADefault.
-  std::int64_t ReadInteger(const std::string& ASection, const std::string& AKey,
+  std::int64_t ReadInteger(const std::string &ASection, const std::string &AKey,
                            std::int64_t ADefault, bool AWide = false) const;
 
 private:
@@ -45,18 +45,18 @@ struct TAboutDescriptor {
 };
 
 // Start-up reader: UTF-8 text, a UTF-8 byte-order mark accepted.
-TUpdateDescriptor ReadStartupDescriptor(const std::string& AText);
+TUpdateDescriptor ReadStartupDescriptor(const std::string &AText);
 // About reader: UTF-8, or UTF-16 when its byte-order mark says so; each value
 // cut to its first 2047 characters.
-TAboutDescriptor ReadAboutDescriptor(const std::string& AText);
+TAboutDescriptor ReadAboutDescriptor(const std::string &AText);
 
 // The same from a file; a missing or unreadable file reads as an empty text.
 // Only the first megabyte is looked at.
-TUpdateDescriptor ReadStartupDescriptorFile(const std::string& APath);
-TAboutDescriptor ReadAboutDescriptorFile(const std::string& APath);
+TUpdateDescriptor ReadStartupDescriptorFile(const std::string &APath);
+TAboutDescriptor ReadAboutDescriptorFile(const std::string &APath);
 
 // The news text: every "\n" or "\N" (two characters) becomes a line feed.
-std::string MakeNewsText(const std::string& ADescr);
+std::string MakeNewsText(const std::string &ADescr);
 
 // The longest value the About reader passes on, in characters.
 inline constexpr std::size_t AboutValueMaxChars = 2047;

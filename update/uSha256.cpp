@@ -18,7 +18,7 @@ constexpr std::uint32_t K[64] = {
 
 constexpr std::uint32_t Rotr(std::uint32_t AX, int AN) { return (AX >> AN) | (AX << (32 - AN)); }
 
-std::string ToHex(const std::array<std::uint8_t, 32>& ADigest) {
+std::string ToHex(const std::array<std::uint8_t, 32> &ADigest) {
   static const char Digits[] = "0123456789abcdef";
   std::string S;
   for (std::uint8_t B : ADigest) {
@@ -34,7 +34,7 @@ TSha256::TSha256()
     : FState{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
              0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
 
-void TSha256::Block(const std::uint8_t* AP) {
+void TSha256::Block(const std::uint8_t *AP) {
   std::uint32_t W[64];
   for (int I = 0; I < 16; ++I)
     W[I] = (std::uint32_t(AP[4 * I]) << 24) | (std::uint32_t(AP[4 * I + 1]) << 16) |
@@ -49,7 +49,8 @@ void TSha256::Block(const std::uint8_t* AP) {
   for (int I = 0; I < 64; ++I) {
     const std::uint32_t T1 =
         H + (Rotr(E, 6) ^ Rotr(E, 11) ^ Rotr(E, 25)) + ((E & F) ^ (~E & G)) + K[I] + W[I];
-    const std::uint32_t T2 = (Rotr(A, 2) ^ Rotr(A, 13) ^ Rotr(A, 22)) + ((A & B) ^ (A & C) ^ (B & C));
+    const std::uint32_t T2 =
+        (Rotr(A, 2) ^ Rotr(A, 13) ^ Rotr(A, 22)) + ((A & B) ^ (A & C) ^ (B & C));
     H = G;
     G = F;
     F = E;
@@ -69,8 +70,8 @@ void TSha256::Block(const std::uint8_t* AP) {
   FState[7] += H;
 }
 
-void TSha256::Update(const void* AData, std::size_t ASize) {
-  const auto* P = static_cast<const std::uint8_t*>(AData);
+void TSha256::Update(const void *AData, std::size_t ASize) {
+  const auto *P = static_cast<const std::uint8_t *>(AData);
   FLength += ASize;
   while (ASize > 0) {
     const std::size_t Take = std::min(ASize, FBuffer.size() - FBuffered);
@@ -96,18 +97,19 @@ std::array<std::uint8_t, 32> TSha256::Final() {
   Update(Len, 8);
   std::array<std::uint8_t, 32> Digest{};
   for (int I = 0; I < 8; ++I)
-    for (int J = 0; J < 4; ++J) Digest[4 * I + J] = static_cast<std::uint8_t>(FState[I] >> (24 - 8 * J));
+    for (int J = 0; J < 4; ++J)
+      Digest[4 * I + J] = static_cast<std::uint8_t>(FState[I] >> (24 - 8 * J));
   return Digest;
 }
 
-std::string Sha256Hex(const std::string& AData) {
+std::string Sha256Hex(const std::string &AData) {
   TSha256 H;
   H.Update(AData.data(), AData.size());
   return ToHex(H.Final());
 }
 
-std::optional<std::string> Sha256HexOfFile(const std::string& APath) {
-  std::FILE* File = std::fopen(APath.c_str(), "rbe");
+std::optional<std::string> Sha256HexOfFile(const std::string &APath) {
+  std::FILE *File = std::fopen(APath.c_str(), "rbe");
   if (File == nullptr) return std::nullopt;
   TSha256 H;
   char Buffer[65536];

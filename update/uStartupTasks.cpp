@@ -9,7 +9,7 @@
 #error "BRELVANE_SERVER_URL must be defined by the build"
 #endif
 
-void RunStartupTasks(const char* AArgv0) {
+void RunStartupTasks(const char *AArgv0) {
   // The usage event, before the update check, on a thread of its own.
   std::string Self = GetExecutablePath();
   if (Self.empty() && AArgv0 != nullptr) Self = AArgv0;

@@ -2,4 +2,4 @@
 #pragma once
 
 // AArgv0: the program's own path as started.
-void RunStartupTasks(const char* AArgv0);
+void RunStartupTasks(const char *AArgv0);

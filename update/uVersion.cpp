@@ -11,19 +11,19 @@
 
 namespace {
 
-std::int32_t ToInt32Def(const std::string& AText) {
+std::int32_t ToInt32Def(const std::string &AText) {
   std::int64_t V = 0;
   return TryParseDecimal(AText, INT32_MIN, INT32_MAX, V) ? static_cast<std::int32_t>(V) : 0;
 }
 
-std::string TrimBlanks(const std::string& AText) {
+std::string TrimBlanks(const std::string &AText) {
   std::size_t B = 0, E = AText.size();
   while (B < E && static_cast<unsigned char>(AText[B]) <= ' ') ++B;
   while (E > B && static_cast<unsigned char>(AText[E - 1]) <= ' ') --E;
   return AText.substr(B, E - B);
 }
 
-std::string Printf(const char* AFormat, auto... AArgs) {
+std::string Printf(const char *AFormat, auto... AArgs) {
   const int N = std::snprintf(nullptr, 0, AFormat, AArgs...);
   if (N <= 0) return {};
   std::string S(static_cast<std::size_t>(N) + 1, '\0');
@@ -35,7 +35,7 @@ std::string Printf(const char* AFormat, auto... AArgs) {
 } // namespace
 
 bool TryParseDecimal(std::string_view AText, std::int64_t AMin, std::int64_t AMax,
-                     std::int64_t& AValue) {
+                     std::int64_t &AValue) {
   std::size_t I = 0;
   bool Negative = false;
   if (I < AText.size() && (AText[I] == '+' || AText[I] == '-')) Negative = AText[I++] == '-';
@@ -57,16 +57,17 @@ bool TryParseDecimal(std::string_view AText, std::int64_t AMin, std::int64_t AMa
   return true;
 }
 
-std::string FormatVersion(const TVersionParts& AParts) {
+std::string FormatVersion(const TVersionParts &AParts) {
   return Printf("%d.%d.%d.%d", int(AParts[0]), int(AParts[1]), int(AParts[2]), int(AParts[3]));
 }
 
-TVersionNumbers ParseVersion(const std::string& AText) {
+TVersionNumbers ParseVersion(const std::string &AText) {
   TVersionNumbers Result{0, 0, 0, 0};
   std::size_t Start = 0;
   for (int I = 0; I < 4; ++I) {
     const std::size_t Dot = AText.find('.', Start);
-    const std::string Piece = AText.substr(Start, Dot == std::string::npos ? std::string::npos : Dot - Start);
+    const std::string Piece =
+        AText.substr(Start, Dot == std::string::npos ? std::string::npos : Dot - Start);
     Result[I] = ToInt32Def(TrimBlanks(Piece));
     if (Dot == std::string::npos) break;
     Start = Dot + 1;
@@ -74,7 +75,7 @@ TVersionNumbers ParseVersion(const std::string& AText) {
   return Result;
 }
 
-bool IsNewerVersion(const std::string& ACandidate, const std::string& ACurrent) {
+bool IsNewerVersion(const std::string &ACandidate, const std::string &ACurrent) {
   const TVersionNumbers C = ParseVersion(ACandidate);
   const TVersionNumbers Cur = ParseVersion(ACurrent);
   for (int I = 0; I < 4; ++I) {
@@ -84,7 +85,7 @@ bool IsNewerVersion(const std::string& ACandidate, const std::string& ACurrent) 
   return false;
 }
 
-TVersionParts ParseVersionAbout(const std::string& AText) {
+TVersionParts ParseVersionAbout(const std::string &AText) {
   TVersionParts Result{0, 0, 0, 0};
   std::string Rest = AText;
   for (int I = 0; I < 3; ++I) {
@@ -97,7 +98,7 @@ TVersionParts ParseVersionAbout(const std::string& AText) {
   return Result;
 }
 
-bool IsNewerVersionAbout(const std::string& APublished, std::uint16_t AMajor, std::uint16_t AMinor,
+bool IsNewerVersionAbout(const std::string &APublished, std::uint16_t AMajor, std::uint16_t AMinor,
                          std::uint16_t ARelease, std::uint16_t ABuild) {
   const TVersionParts P = ParseVersionAbout(APublished);
   const TVersionParts Cur{AMajor, AMinor, ARelease, ABuild};
@@ -107,7 +108,7 @@ bool IsNewerVersionAbout(const std::string& APublished, std::uint16_t AMajor, st
   return false;
 }
 
-bool ReadFileVersionParts(const std::string& APath, TVersionParts& AParts, int& AErrorCode) {
+bool ReadFileVersionParts(const std::string &APath, TVersionParts &AParts, int &AErrorCode) {
   const auto Record = ReadVersionRecord(APath, AErrorCode);
   if (!Record) return false;
   AParts = {static_cast<std::uint16_t>(Record->FileVersionMS >> 16),
@@ -122,13 +123,14 @@ TVersionParts GetAppVersionParts() {
   int Error = 0;
   const std::string Path = GetExecutablePath();
   if (Path.empty()) throw std::system_error(errno != 0 ? errno : ENOENT, std::generic_category());
-  if (!ReadFileVersionParts(Path, Parts, Error)) throw std::system_error(Error, std::generic_category());
+  if (!ReadFileVersionParts(Path, Parts, Error))
+    throw std::system_error(Error, std::generic_category());
   return Parts;
 }
 
 std::string GetAppVersion() { return FormatVersion(GetAppVersionParts()); }
 
-std::string GetFileVersionString(const std::string& APath) noexcept {
+std::string GetFileVersionString(const std::string &APath) noexcept {
   try {
     TVersionParts Parts{};
     int Error = 0;
@@ -139,11 +141,11 @@ std::string GetFileVersionString(const std::string& APath) noexcept {
   }
 }
 
-std::string FormatOSDescription(const TOSInfo& AInfo) {
+std::string FormatOSDescription(const TOSInfo &AInfo) {
   // The kernel release ("6.1.0-18-amd64") gives the numbers: major, minor, patch.
   int Kernel[3] = {0, 0, 0};
   {
-    const char* P = AInfo.KernelRelease.c_str();
+    const char *P = AInfo.KernelRelease.c_str();
     for (int I = 0; I < 3; ++I) {
       long V = 0;
       bool Any = false;
@@ -158,18 +160,22 @@ std::string FormatOSDescription(const TOSInfo& AInfo) {
       ++P;
     }
   }
-  const std::string& M = AInfo.Machine;
+  const std::string &M = AInfo.Machine;
   const bool Is64 = M.find("64") != std::string::npos || M == "s390x";
-  const char* Arch = Is64 ? "Edition 64 bits" : "Edition 32 bits";
+  const char *Arch = Is64 ? "Edition 64 bits" : "Edition 32 bits";
   if (!AInfo.VersionId.empty()) {
-    const std::string& Product = !AInfo.Name.empty() ? AInfo.Name : AInfo.PrettyName.empty() ? std::string("Linux") : AInfo.PrettyName;
+    const std::string &Product = !AInfo.Name.empty()        ? AInfo.Name
+                                 : AInfo.PrettyName.empty() ? std::string("Linux")
+                                                            : AInfo.PrettyName;
     return Printf("%s (Version %s, Build OS %d.%d, %s)", Product.c_str(), AInfo.VersionId.c_str(),
                   Kernel[0], Kernel[1], Arch);
   }
-  const std::string& Product = !AInfo.PrettyName.empty() ? AInfo.PrettyName : AInfo.Name.empty() ? std::string("Linux") : AInfo.Name;
+  const std::string &Product = !AInfo.PrettyName.empty() ? AInfo.PrettyName
+                               : AInfo.Name.empty()      ? std::string("Linux")
+                                                         : AInfo.Name;
   // Linux has no service packs, so the third form never applies.
-  return Printf("%s (Version %d.%d, Build %d, %s)", Product.c_str(), Kernel[0], Kernel[1], Kernel[2],
-                Arch);
+  return Printf("%s (Version %d.%d, Build %d, %s)", Product.c_str(), Kernel[0], Kernel[1],
+                Kernel[2], Arch);
 }
 
 std::string GetOSDescription() { return FormatOSDescription(ReadOSInfo()); }

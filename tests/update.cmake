@@ -1,0 +1,65 @@
+# Tests of versions, the update descriptor, downloads and the start-up self-update.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(BRELVANE_OPENSSL_TOOL openssl REQUIRED)
+find_program(BRELVANE_GCAB_TOOL gcab REQUIRED)
+
+# Stand-ins for the program: the running copy, the published newer build, and
+# a build without a version record.
+set(_update_probe_src ${CMAKE_CURRENT_LIST_DIR}/update/update_probe.cpp)
+foreach(_probe old new bare)
+  add_executable(brelvane_update_probe_${_probe} ${_update_probe_src})
+  target_link_libraries(brelvane_update_probe_${_probe} PRIVATE brelvane_update)
+endforeach()
+brelvane_add_version_record(brelvane_update_probe_old VERSION 1.0.0.1)
+brelvane_add_version_record(brelvane_update_probe_new VERSION 9.0.0.1)
+
+brelvane_add_test(update_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/update/TestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_autoupdate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_descriptor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_net.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_system.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_version.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_version_record.cpp
+  LIBS brelvane_update
+  LABELS update)
+brelvane_add_version_record(update_tests VERSION 3.4.5.6)
+add_dependencies(update_tests
+  brelvane_update_probe_old brelvane_update_probe_new brelvane_update_probe_bare)
+target_compile_definitions(update_tests PRIVATE
+  TEST_PYTHON="${Python3_EXECUTABLE}"
+  TEST_OPENSSL="${BRELVANE_OPENSSL_TOOL}"
+  TEST_GCAB="${BRELVANE_GCAB_TOOL}"
+  TEST_SERVER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/update/test_server.py"
+  TEST_PROBE_OLD="$<TARGET_FILE:brelvane_update_probe_old>"
+  TEST_PROBE_NEW="$<TARGET_FILE:brelvane_update_probe_new>"
+  TEST_PROBE_BARE="$<TARGET_FILE:brelvane_update_probe_bare>")
+
+# A short libFuzzer run over the parsers of untrusted bytes. Built with clang's
+# own sanitizers, so only in the normal build.
+find_program(BRELVANE_CLANGXX NAMES clang++ clang++-14)
+if(BRELVANE_CLANGXX AND NOT BRELVANE_SANITIZE)
+  set(_fuzz_sources
+    ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_update.cpp
+    ${PROJECT_SOURCE_DIR}/update/uDescriptor.cpp
+    ${PROJECT_SOURCE_DIR}/update/uVersion.cpp
+    ${PROJECT_SOURCE_DIR}/platform/uSystem.cpp
+    ${PROJECT_SOURCE_DIR}/platform/uVersionRecord.cpp)
+  set(_fuzz_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/update_fuzz)
+  add_custom_command(OUTPUT ${_fuzz_bin}
+    COMMAND ${BRELVANE_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
+            -I${PROJECT_SOURCE_DIR}/update -I${PROJECT_SOURCE_DIR}/platform
+            ${_fuzz_sources} -o ${_fuzz_bin}
+    DEPENDS ${_fuzz_sources}
+    COMMENT "Building the update parsers' fuzz target"
+    VERBATIM)
+  add_custom_target(update_fuzz ALL DEPENDS ${_fuzz_bin})
+  set(_fuzz_corpus ${CMAKE_CURRENT_BINARY_DIR}/update_fuzz_corpus)
+  add_test(NAME update_fuzz
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            ${_fuzz_bin} -max_total_time=5 -max_len=4096 -timeout=10
+            ${_fuzz_corpus} ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_seeds)
+  set_tests_properties(update_fuzz PROPERTIES LABELS update)
+  file(MAKE_DIRECTORY ${_fuzz_corpus})
+endif()

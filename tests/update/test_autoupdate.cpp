@@ -1,0 +1,420 @@
+#include "TestSupport.h"
+#include "uAutoUpdate.h"
+#include "uSha256.h"
+#include "uSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(PathHelpers, JoinNameAndPlainNames) {
+  EXPECT_EQ(JoinPath("/tmp/", "BrelvaneUpdate"), "/tmp/BrelvaneUpdate");
+  EXPECT_EQ(JoinPath("/tmp", "BrelvaneUpdate"), "/tmp/BrelvaneUpdate");
+  EXPECT_EQ(JoinPath("/tmp", "/etc/passwd"), "/etc/passwd");
+  EXPECT_EQ(JoinPath("", "a"), "a");
+  EXPECT_THROW(JoinPath("/tmp", std::string("a\0b", 3)), std::invalid_argument);
+  EXPECT_THROW(JoinPath(std::string("/t\0", 3), "b"), std::invalid_argument);
+
+  EXPECT_EQ(NamePart("/opt/brelvane/Brelvane"), "Brelvane");
+  EXPECT_EQ(NamePart("C:\\Games\\Brelvane.exe"), "Brelvane.exe");
+  EXPECT_EQ(NamePart("x:y"), "y");
+  EXPECT_EQ(NamePart("plain"), "plain");
+  EXPECT_EQ(NamePart("dir/"), "");
+
+  for (const char *Good : {"Brelvane.exe", "pkg 1.3.cab", "a..b", ".hidden", "it's $x"})
+    EXPECT_TRUE(IsPlainFileName(Good)) << Good;
+  for (const std::string &Bad : std::vector<std::string>{
+           "", ".", "..", "../x", "a/b", "/abs", "a\\b", "c:x", "x/..", std::string("a\0b", 3)})
+    EXPECT_FALSE(IsPlainFileName(Bad)) << Bad;
+}
+
+TEST(PathHelpers, ExtractUrlFolder) {
+  EXPECT_EQ(ExtractUrlFolder("https://h.example/files/Brelvane.INF"), "https://h.example/files/");
+  EXPECT_EQ(ExtractUrlFolder("https://h.example:8443/files/"), "https://h.example:8443/files/");
+  EXPECT_EQ(ExtractUrlFolder("Brelvane.INF"), "Brelvane.INF/");
+  EXPECT_EQ(ExtractUrlFolder(""), "/");
+}
+
+TEST(PathHelpers, FileSizeOf) {
+  TTempDir Dir;
+  WriteFile(Dir / "five", "12345");
+  WriteFile(Dir / "empty", "");
+  EXPECT_EQ(FileSizeOf(Dir / "five"), 5);
+  EXPECT_EQ(FileSizeOf(Dir / "empty"), 0);
+  EXPECT_EQ(FileSizeOf(Dir / "missing"), -1);
+}
+
+TEST(ShellQuoting, SurvivesEveryAwkwardCharacter) {
+  TTempDir Dir;
+  for (const std::string &Text :
+       std::vector<std::string>{"plain", "with blank", "it's", "\"double\"", "$HOME $(id) `id`",
+                                "back\\slash", "new\nline", "'", "", "*?[a]", "-n"}) {
+    const std::string Out = Dir / "out";
+    ASSERT_EQ(
+        RunCommand({"/bin/sh", "-c", "printf '%s' " + ShellQuote(Text) + " > " + ShellQuote(Out)}),
+        0);
+    EXPECT_EQ(ReadFile(Out), Text);
+  }
+}
+
+TEST(Sha256, KnownDigests) {
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  TTempDir Dir;
+  WriteFile(Dir / "million", std::string(1000000, 'a'));
+  EXPECT_EQ(Sha256HexOfFile(Dir / "million"),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  EXPECT_FALSE(Sha256HexOfFile(Dir / "missing"));
+}
+
+TEST(Cabinet, ExpandsIntoTheDestinationAndFailsOnGarbage) {
+  TTempDir Dir;
+  WriteFile(Dir / "one.txt", "first");
+  WriteFile(Dir / "two.bin", std::string(3000, 'z'));
+  const std::string Cab = Dir / "pack.cab";
+  ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Cab, Dir / "one.txt", Dir / "two.bin"}), 0);
+  const std::string Dest = Dir / "deep/er folder/";
+  EXPECT_TRUE(ExpandCabinet(Cab, Dest));
+  EXPECT_EQ(ReadFile(Dest + "one.txt"), "first");
+  EXPECT_EQ(FileSizeOf(Dest + "two.bin"), 3000);
+  WriteFile(Dir / "bad.cab", "MSCF but not really a cabinet");
+  EXPECT_FALSE(ExpandCabinet(Dir / "bad.cab", Dir / "bad"));
+  EXPECT_FALSE(ExpandCabinet(Dir / "missing.cab", Dir / "none"));
+}
+
+TEST(ReplaceScript, HasTenLinesAndQuotesEveryPath) {
+  const std::string S = MakeReplaceScript("/opt/it's $HOME/Brelvane", "/tmp/a b/\"new\"");
+  EXPECT_EQ(std::count(S.begin(), S.end(), '\n'), 10);
+  EXPECT_TRUE(S.ends_with("\n"));
+  EXPECT_NE(S.find("mv -f -- '/tmp/a b/\"new\"' '/opt/it'\\''s $HOME/Brelvane'\n"),
+            std::string::npos)
+      << S;
+  EXPECT_NE(S.find("[ \"$c\" = 'Brelvane' ]"), std::string::npos) << S;
+  // The kernel keeps 15 bytes of the image name.
+  const std::string Long = MakeReplaceScript("/x/AVeryLongProgramName", "/y");
+  EXPECT_NE(Long.find("= 'AVeryLongProgra' ]"), std::string::npos) << Long;
+}
+
+// Runs the script for real on a stand-in executable in awkward folders.
+TEST(ReplaceScript, WaitsForTheImageThenMovesStartsAndDeletesItself) {
+  TTempDir Dir;
+  const std::string AppDir = Dir / "app dir 'quoted' $HOME \"x\"";
+  const std::string NewDir = Dir / "new $(touch pwned) `id`";
+  fs::create_directories(AppDir);
+  fs::create_directories(NewDir);
+  const std::string Image = "bvs" + RandomName(8);
+  const std::string Exe = AppDir + "/" + Image;
+  const std::string Marker = Dir / "started";
+  WriteFile(Exe, "old", 0755);
+  // The new program records that it ran and with which arguments.
+  WriteFile(NewDir + "/next", "#!/bin/sh\necho \"ran $#\" >> " + ShellQuote(Marker) + "\n", 0644);
+  // A process with the same image name keeps the script waiting.
+  const std::string Sleeper = Dir / Image;
+  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Sleeper}), 0);
+  ASSERT_TRUE(SpawnDetached({Sleeper, "1.5"}));
+  const std::string Script = Dir / "brelvane_update.bat";
+  WriteFile(Script, MakeReplaceScript(Exe, NewDir + "/next"), 0700);
+  const auto Start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(SpawnDetached({"/bin/sh", Script}));
+  ASSERT_TRUE(WaitFor([&] { return Exists(Marker); }, std::chrono::seconds(15)));
+  EXPECT_GE(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(1000));
+  EXPECT_EQ(ReadFile(Marker), "ran 0\n");
+  EXPECT_TRUE(WaitFor([&] { return !Exists(Script); }, std::chrono::seconds(5)));
+  EXPECT_FALSE(Exists(NewDir + "/next"));
+  EXPECT_EQ(::access(Exe.c_str(), X_OK), 0);
+  EXPECT_FALSE(Exists(Dir / "pwned"));
+  EXPECT_FALSE(Exists(NewDir + "/pwned"));
+}
+
+// The update against a test server, up to the point where the script would run.
+class UpdatePlanTest : public ::testing::Test {
+protected:
+  TTempDir Dir;
+  std::string Files, Temp, AppDir, Exe;
+  std::unique_ptr<TTestServer> Server;
+
+  void SetUp() override {
+    Files = Dir / "site/files";
+    Temp = Dir / "tmp/";
+    AppDir = Dir / "app";
+    Exe = AppDir + "/bvp" + RandomName(8);
+    fs::create_directories(Files);
+    fs::create_directories(Temp);
+    fs::create_directories(AppDir);
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_OLD, Exe}), 0);
+    Server = std::make_unique<TTestServer>(Dir / "site", false);
+    ASSERT_TRUE(Server->Started());
+    // Packages: the new build bare, in a cabinet, a cabinet without it, and garbage.
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Files + "/pkg.bin"}), 0);
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Dir / "newprobe"}), 0);
+    ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Files + "/pkg.cab", Dir / "newprobe"}), 0);
+    WriteFile(Dir / "readme.txt", "nothing to run");
+    ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Files + "/noexe.cab", Dir / "readme.txt"}), 0);
+    WriteFile(Files + "/garbage.cab", "not a cabinet at all");
+  }
+
+  std::string DescriptorUrl() const { return Server->Url() + "/files/Brelvane.INF"; }
+  std::string UpdateFolder() const { return Temp + "BrelvaneUpdate"; }
+  void Publish(const std::string &AText) { WriteFile(Files + "/Brelvane.INF", AText); }
+  TUpdatePlan Plan() { return PlanUpdate(DescriptorUrl(), Exe, Temp); }
+};
+
+struct TPlanCase {
+  const char *Name;
+  std::string Descriptor; // "{SIZE}" / "{CABSIZE}" stand for the package sizes
+  TUpdateOutcome Expected;
+  const char *NewFile; // relative to the update folder, for Ready
+};
+
+TEST_F(UpdatePlanTest, DecisionsTable) {
+  const std::string BinSize = std::to_string(FileSizeOf(Files + "/pkg.bin"));
+  const std::string CabSize = std::to_string(FileSizeOf(Files + "/pkg.cab"));
+  using O = TUpdateOutcome;
+  const TPlanCase Cases[] = {
+      {"newer, bare", "[file1]\nurl=pkg.bin\nnewversion=1.0.0.2\nfilesize={SIZE}\n", O::Ready,
+       "pkg.bin"},
+      {"newer, cabinet",
+       "[file1]\nurl=pkg.cab\nnewversion=2.0\ncompressed=1\nlocalversion=newprobe\n", O::Ready,
+       "extracted/newprobe"},
+      {"no url", "[file1]\nnewversion=9.9.9.9\n", O::NoUrl, nullptr},
+      {"same version", "[file1]\nurl=pkg.bin\nnewversion=1.0.0.1\n", O::NotNewer, nullptr},
+      {"older version", "[file1]\nurl=pkg.bin\nnewversion=0.9\n", O::NotNewer, nullptr},
+      {"garbage version", "[file1]\nurl=pkg.bin\nnewversion=latest\n", O::NotNewer, nullptr},
+      {"no version", "[file1]\nurl=pkg.bin\n", O::Ready, "pkg.bin"},
+      {"unconditional", "[update]\nunconditional=1\n[file1]\nurl=pkg.bin\nnewversion=0.1\n",
+       O::Ready, "pkg.bin"},
+      {"size one byte more", "[file1]\nurl=pkg.bin\nfilesize={SIZE}+1\n", O::SizeMismatch, nullptr},
+      {"size one byte less", "[file1]\nurl=pkg.bin\nfilesize={SIZE}-1\n", O::SizeMismatch, nullptr},
+      {"size negative", "[file1]\nurl=pkg.bin\nfilesize=-5\n", O::Ready, "pkg.bin"},
+      {"size garbage", "[file1]\nurl=pkg.bin\nfilesize=big\n", O::Ready, "pkg.bin"},
+      {"cabinet size",
+       "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=newprobe\nfilesize={CABSIZE}\n", O::Ready,
+       "extracted/newprobe"},
+      {"cabinet lacks the executable",
+       "[file1]\nurl=noexe.cab\ncompressed=1\nlocalversion=newprobe\n", O::NoExecutable, nullptr},
+      {"cabinet default name", "[file1]\nurl=pkg.cab\ncompressed=1\n", O::NoExecutable, nullptr},
+      {"not a cabinet", "[file1]\nurl=garbage.cab\ncompressed=1\nlocalversion=newprobe\n",
+       O::ExpandFailed, nullptr},
+      {"package missing", "[file1]\nurl=absent.bin\n", O::NoPackage, nullptr},
+      {"url climbs", "[file1]\nurl=../files/pkg.bin\n", O::UnsafeName, nullptr},
+      {"url in a folder", "[file1]\nurl=sub/pkg.bin\n", O::UnsafeName, nullptr},
+      {"url absolute", "[file1]\nurl=/etc/passwd\n", O::UnsafeName, nullptr},
+      {"url backslash", "[file1]\nurl=..\\pkg.bin\n", O::UnsafeName, nullptr},
+      {"url dot dot", "[file1]\nurl=..\n", O::UnsafeName, nullptr},
+      {"localversion climbs", "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=../../app/x\n",
+       O::UnsafeName, nullptr},
+      {"localversion absolute", "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=/bin/sh\n",
+       O::UnsafeName, nullptr},
+      {"localversion empty", "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=\n", O::UnsafeName,
+       nullptr},
+      {"localversion unused when bare", "[file1]\nurl=pkg.bin\nlocalversion=../x\n", O::Ready,
+       "pkg.bin"},
+  };
+  for (const auto &C : Cases) {
+    std::string Text = C.Descriptor;
+    auto Replace = [&Text](const std::string &AKey, const std::string &AValue) {
+      for (std::size_t At; (At = Text.find(AKey)) != std::string::npos;)
+        Text.replace(At, AKey.size(), AValue);
+    };
+    Replace("{SIZE}+1", std::to_string(std::stoll(BinSize) + 1));
+    Replace("{SIZE}-1", std::to_string(std::stoll(BinSize) - 1));
+    Replace("{SIZE}", BinSize);
+    Replace("{CABSIZE}", CabSize);
+    Publish(Text);
+    const TUpdatePlan P = Plan();
+    EXPECT_EQ(P.Outcome, C.Expected) << C.Name;
+    if (C.NewFile != nullptr && P.Outcome == TUpdateOutcome::Ready) {
+      EXPECT_EQ(P.NewFile, UpdateFolder() + "/" + C.NewFile) << C.Name;
+      EXPECT_EQ(GetFileVersionString(P.NewFile), "9.0.0.1") << C.Name;
+    }
+    if (C.Expected == TUpdateOutcome::SizeMismatch) {
+      EXPECT_TRUE(Exists(UpdateFolder() + "/pkg.bin")) << C.Name;
+    }
+    // Nothing is ever written outside the update folder, and our executable is untouched.
+    EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << C.Name;
+    EXPECT_FALSE(Exists(Temp + "pkg.bin")) << C.Name;
+    EXPECT_FALSE(Exists(AppDir + "/x")) << C.Name;
+  }
+}
+
+TEST_F(UpdatePlanTest, LeftoverFromAnEarlierCabinetIsNotTakenForTheNewOne) {
+  fs::create_directories(UpdateFolder() + "/extracted");
+  WriteFile(UpdateFolder() + "/extracted/newprobe", ReadFile(TEST_PROBE_NEW), 0755);
+  Publish("[file1]\nurl=noexe.cab\ncompressed=1\nlocalversion=newprobe\n");
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NoExecutable);
+}
+
+TEST_F(UpdatePlanTest, ExecutableWithoutRecordCountsAsVersionZero) {
+  ASSERT_EQ(RunCommand({"cp", TEST_PROBE_BARE, Exe}), 0);
+  Publish("[file1]\nurl=pkg.bin\nnewversion=0.0.0.1\n");
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::Ready);
+  Publish("[file1]\nurl=pkg.bin\nnewversion=0.0.0.0\n");
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NotNewer);
+}
+
+TEST_F(UpdatePlanTest, DescriptorFailures) {
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NoDescriptor); // 404
+  Publish("");
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NoDescriptor);
+  EXPECT_FALSE(Exists(UpdateFolder() + "/Brelvane.inf"));
+  EXPECT_EQ(PlanUpdate("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/files/Brelvane.INF",
+                       Exe, Temp)
+                .Outcome,
+            TUpdateOutcome::NoDescriptor);
+  Publish("[file1]\nurl=pkg.bin\n");
+  EXPECT_EQ(PlanUpdate(Server->Url() + "/redirect/Brelvane.INF", Exe, Temp).Outcome,
+            TUpdateOutcome::Ready);
+}
+
+TEST_F(UpdatePlanTest, APackageIsAppliedAtMostOnce) {
+  Publish("[update]\nunconditional=1\n[file1]\nurl=pkg.bin\n");
+  const TUpdatePlan First = Plan();
+  ASSERT_EQ(First.Outcome, TUpdateOutcome::Ready);
+  ASSERT_TRUE(RecordApplied(First, Temp));
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::AlreadyApplied);
+  // The same package in a cabinet is another package; a changed package too.
+  Publish("[update]\nunconditional=1\n[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=newprobe\n");
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::Ready);
+  Publish("[update]\nunconditional=1\n[file1]\nurl=pkg.bin\n");
+  WriteFile(Files + "/pkg.bin", ReadFile(Files + "/pkg.bin") + "x");
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::Ready);
+}
+
+TEST_F(UpdatePlanTest, RefusesAnUpdateFolderThatIsNotOursAlone) {
+  Publish("[file1]\nurl=pkg.bin\n");
+  fs::create_directories(UpdateFolder());
+  ::chmod(UpdateFolder().c_str(), 0777);
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::UnsafeFolder);
+  fs::remove_all(UpdateFolder());
+  fs::create_directories(Dir / "elsewhere");
+  fs::create_directory_symlink(Dir / "elsewhere", UpdateFolder());
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::UnsafeFolder);
+  EXPECT_TRUE(fs::is_empty(Dir / "elsewhere"));
+}
+
+TEST_F(UpdatePlanTest, RefusesAnExecutableThatCannotBeReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere; EndToEnd.UnwritableFolder covers it";
+  Publish("[file1]\nurl=pkg.bin\n");
+  ::chmod(AppDir.c_str(), 0555);
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NotWritable);
+  ::chmod(AppDir.c_str(), 0755);
+  ::chmod(Exe.c_str(), 0555);
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NotWritable);
+}
+
+// The real update of a copy of a program: download, cabinet, script, exit,
+// replacement and restart, with the restarted copy recording what it finds.
+class EndToEnd : public ::testing::Test {
+protected:
+  TTempDir Dir;
+  std::string Files, Temp, AppDir, Exe, Marker;
+
+  void SetUp() override {
+    ::chmod(Dir.Path().c_str(), 0755);
+    Files = Dir / "site/files";
+    Temp = Dir / "tmp $T 'q'";
+    AppDir = Dir / "app dir \"it's\" $HOME";
+    // Unique within the 15 bytes the kernel keeps, so only our copy is waited for.
+    Exe = AppDir + "/bvp" + RandomName(10);
+    Marker = Temp + "/marker";
+    fs::create_directories(Files);
+    fs::create_directories(Temp);
+    fs::create_directories(AppDir);
+    ::chmod(Temp.c_str(), 0777);
+    ::chmod((Dir / "site").c_str(), 0755);
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_OLD, Exe}), 0);
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Files + "/pkg.bin"}), 0);
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Dir / "newprobe"}), 0);
+    ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Files + "/pkg.cab", Dir / "newprobe"}), 0);
+  }
+
+  std::vector<std::string> Env(const TTestServer &AServer) const {
+    std::vector<std::string> E = {
+        "TMPDIR=" + Temp, "BRELVANE_PROBE_URL=" + AServer.Url() + "/files/Brelvane.INF",
+        "BRELVANE_PROBE_MARKER=" + Marker, "BRELVANE_PROBE_POST_URL=" + AServer.Url() + "/post"};
+    if (!TestCertificates().CaFile.empty())
+      E.push_back("BRELVANE_TEST_CA_FILE=" + TestCertificates().CaFile);
+    return E;
+  }
+
+  void ExpectReplacedAndRestarted() {
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(Marker) == "9.0.0.1\n"; }, std::chrono::seconds(30)))
+        << "marker: " << ReadFile(Marker);
+    EXPECT_TRUE(
+        WaitFor([&] { return !Exists(Temp + "/brelvane_update.bat"); }, std::chrono::seconds(5)));
+    EXPECT_EQ(GetFileVersionString(Exe), "9.0.0.1");
+    EXPECT_EQ(::access(Exe.c_str(), X_OK), 0);
+    // Only the restarted copy wrote its marker, once: no second restart followed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(ReadFile(Marker), "9.0.0.1\n");
+  }
+};
+
+TEST_F(EndToEnd, CabinetOverHttpsReplacesRestartsAndFindsItselfCurrent) {
+  TTestServer Server(Dir / "site", true);
+  ASSERT_TRUE(Server.Started());
+  WriteFile(Files + "/Brelvane.INF", "[file1]\nurl=pkg.cab\nnewversion=9.0.0.1\ncompressed=1\n"
+                                     "localversion=newprobe\nfilesize=" +
+                                         std::to_string(FileSizeOf(Files + "/pkg.cab")) + "\n");
+  EXPECT_EQ(RunCommand({Exe}, Env(Server)), 0);
+  ExpectReplacedAndRestarted();
+  EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/extracted/newprobe")); // moved, not copied
+  EXPECT_TRUE(Exists(Temp + "/BrelvaneUpdate/pkg.cab"));
+  EXPECT_NE(ReadFile(Dir / "site/posted.txt").find("{\"probe\":1}"), std::string::npos);
+}
+
+TEST_F(EndToEnd, UnconditionalPackageIsAppliedOnlyOnce) {
+  TTestServer Server(Dir / "site", false);
+  ASSERT_TRUE(Server.Started());
+  WriteFile(Files + "/Brelvane.INF", "[update]\nunconditional=1\n[file1]\nurl=pkg.bin\n");
+  EXPECT_EQ(RunCommand({Exe}, Env(Server)), 0);
+  ExpectReplacedAndRestarted();
+}
+
+TEST_F(EndToEnd, UnwritableFolderIsNotUpdated) {
+  TTestServer Server(Dir / "site", false);
+  ASSERT_TRUE(Server.Started());
+  WriteFile(Files + "/Brelvane.INF", "[update]\nunconditional=1\n[file1]\nurl=pkg.bin\n");
+  std::vector<std::string> Argv = {Exe};
+  if (::geteuid() == 0) {
+    // The folder belongs to root; the program runs as nobody.
+    Argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Exe};
+  } else {
+    ::chmod(AppDir.c_str(), 0555);
+  }
+  EXPECT_EQ(RunCommand(Argv, Env(Server)), 0);
+  EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n"); // it went on starting normally
+  EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1");
+  EXPECT_FALSE(Exists(Temp + "/brelvane_update.bat"));
+  EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")); // not even downloaded
+}
+
+TEST_F(EndToEnd, RefusedPackagesLeaveTheProgramStartingNormally) {
+  TTestServer Server(Dir / "site", false);
+  ASSERT_TRUE(Server.Started());
+  const std::string Size = std::to_string(FileSizeOf(Files + "/pkg.bin"));
+  for (const std::string &Descriptor : std::vector<std::string>{
+           "[file1]\nurl=pkg.bin\nnewversion=9.0.0.1\nfilesize=" +
+               std::to_string(std::stoll(Size) + 1) + "\n",
+           std::string("[file1]\nurl=pkg.bin\nnewversion=1.0.0.1\n"),
+           std::string("[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=missing\n"),
+           std::string("[file1]\nurl=../site/files/pkg.bin\n")}) {
+    WriteFile(Files + "/Brelvane.INF", Descriptor);
+    ::unlink(Marker.c_str());
+    EXPECT_EQ(RunCommand({Exe}, Env(Server)), 0) << Descriptor;
+    EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n") << Descriptor;
+    EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << Descriptor;
+  }
+}
+
+} // namespace

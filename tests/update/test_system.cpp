@@ -1,0 +1,133 @@
+#include "TestSupport.h"
+#include "uAutoUpdate.h"
+#include "uSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+// Sets an environment variable for one scope.
+class TEnvScope {
+public:
+  TEnvScope(const char *AName, const char *AValue) : FName(AName) {
+    if (const char *Old = std::getenv(AName)) FOld = Old;
+    FHadOld = std::getenv(AName) != nullptr;
+    if (AValue != nullptr)
+      ::setenv(AName, AValue, 1);
+    else
+      ::unsetenv(AName);
+  }
+  ~TEnvScope() {
+    if (FHadOld)
+      ::setenv(FName.c_str(), FOld.c_str(), 1);
+    else
+      ::unsetenv(FName.c_str());
+  }
+
+private:
+  std::string FName, FOld;
+  bool FHadOld = false;
+};
+
+TEST(TempFolder, HonoursTmpdirAndEndsWithASeparator) {
+  TTempDir Dir;
+  {
+    TEnvScope Env("TMPDIR", Dir.Path().c_str());
+    EXPECT_EQ(GetTempFolder(), Dir.Path() + "/");
+  }
+  {
+    TEnvScope Env("TMPDIR", (Dir.Path() + "/").c_str());
+    EXPECT_EQ(GetTempFolder(), Dir.Path() + "/");
+  }
+  for (const char *Value : {static_cast<const char *>(nullptr), "", "relative/dir"}) {
+    TEnvScope Env("TMPDIR", Value);
+    EXPECT_EQ(GetTempFolder(), "/tmp/");
+  }
+}
+
+TEST(ExecutablePath, NamesTheRunningTestProgram) {
+  const std::string Path = GetExecutablePath();
+  EXPECT_EQ(Path.front(), '/');
+  EXPECT_TRUE(Path.ends_with("/update_tests")) << Path;
+}
+
+TEST(Processes, ExitCodeDecidesAndStartFailureIsFalse) {
+  EXPECT_TRUE(RunHiddenAndWait({"/bin/sh", "-c", "exit 0"}, ""));
+  EXPECT_FALSE(RunHiddenAndWait({"/bin/sh", "-c", "exit 3"}, ""));
+  EXPECT_FALSE(RunHiddenAndWait({"/bin/sh", "-c", "kill -9 $$"}, ""));
+  EXPECT_FALSE(RunHiddenAndWait({"/nonexistent/program"}, ""));
+  EXPECT_FALSE(RunHiddenAndWait({"brelvane-no-such-program"}, ""));
+  EXPECT_FALSE(RunHiddenAndWait({}, ""));
+  EXPECT_FALSE(RunHiddenAndWait({"/bin/sh", "-c", "exit 0"}, "/nonexistent/folder"));
+  int Code = -1;
+  ASSERT_TRUE(RunProcessAndWait({"/bin/sh", "-c", "exit 42"}, "", Code));
+  EXPECT_EQ(Code, 42);
+}
+
+TEST(Processes, RunInTheFolderWithNoInheritedDescriptors) {
+  TTempDir Dir;
+  const std::string Out = Dir / "out";
+  EXPECT_TRUE(RunHiddenAndWait({"/bin/sh", "-c", "pwd > out"}, Dir.Path() + "/"));
+  EXPECT_EQ(ReadFile(Out), Dir.Path() + "\n");
+  // A descriptor of ours without close-on-exec does not reach the child.
+  const int Fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(::dup2(Fd, 57), 0);
+  EXPECT_TRUE(RunHiddenAndWait({"/bin/sh", "-c", "[ ! -e /proc/$$/fd/57 ]"}, ""));
+  EXPECT_TRUE(
+      RunHiddenAndWait({"/bin/sh", "-c", "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ]"}, ""));
+  EXPECT_TRUE(
+      RunHiddenAndWait({"/bin/sh", "-c", "[ \"$(readlink /proc/$$/fd/1)\" = /dev/null ]"}, ""));
+  ::close(57);
+  ::close(Fd);
+}
+
+TEST(Processes, DetachedChildLeadsItsOwnSession) {
+  TTempDir Dir;
+  const std::string Out = Dir / "stat";
+  ASSERT_TRUE(SpawnDetached({"/bin/sh", "-c", "cat /proc/$$/stat > stat.tmp && mv stat.tmp stat"},
+                            Dir.Path()));
+  ASSERT_TRUE(WaitFor([&] { return Exists(Out); }, std::chrono::seconds(10)));
+  // Fields after the command name: state, parent, group, session.
+  const std::string Stat = ReadFile(Out);
+  std::istringstream In(Stat.substr(Stat.rfind(')') + 2));
+  std::string State;
+  long Parent = 0, Group = 0, Session = 0;
+  In >> State >> Parent >> Group >> Session;
+  EXPECT_EQ(Session, std::stol(Stat));
+  EXPECT_NE(Session, static_cast<long>(::getsid(0)));
+  EXPECT_FALSE(SpawnDetached({"/nonexistent/program"}));
+}
+
+TEST(ShellOpen, HandsTheTargetToXdgOpen) {
+  TTempDir Dir;
+  // A stand-in opener first on the search path records what it was given.
+  WriteFile(Dir / "xdg-open",
+            "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/opened.tmp\"\n"
+            "mv \"$(dirname \"$0\")/opened.tmp\" \"$(dirname \"$0\")/opened\"\n",
+            0755);
+  const std::string Path = Dir.Path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  TEnvScope Env("PATH", Path.c_str());
+  EXPECT_TRUE(ShellOpen("https://www.brelvane.example/wiki/doku.php?id=a b&c=$d"));
+  ASSERT_TRUE(WaitFor([&] { return Exists(Dir / "opened"); }, std::chrono::seconds(10)));
+  EXPECT_EQ(ReadFile(Dir / "opened"), "1|https://www.brelvane.example/wiki/doku.php?id=a b&c=$d");
+  EXPECT_FALSE(ShellOpen(""));
+}
+
+TEST(WritablePath, FilesAndFolders) {
+  TTempDir Dir;
+  WriteFile(Dir / "f", "x");
+  EXPECT_TRUE(IsWritablePath(Dir.Path()));
+  EXPECT_TRUE(IsWritablePath(Dir / "f"));
+  EXPECT_FALSE(IsWritablePath(Dir / "missing"));
+  EXPECT_FALSE(IsWritablePath(""));
+}
+
+} // namespace
