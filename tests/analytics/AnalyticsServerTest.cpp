@@ -26,6 +26,9 @@ struct TRecordedRequest {
 class TCertificate : public ::testing::Environment {
 public:
   void SetUp() override {
+    // Our own servers are never reached through a proxy the environment names.
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     Folder = MakeTempFolder("brelvane-cert");
     ASSERT_FALSE(Folder.empty());
     ASSERT_TRUE(
