@@ -1,6 +1,8 @@
 # The start-up usage event.
 find_package(CURL REQUIRED)
-find_package(OpenSSL COMPONENTS Crypto)
+# libcurl's TLS here is OpenSSL: its exit handler must stay off while the event
+# thread may still be sending (libssl-dev).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 add_library(brelvane_analytics STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.h)
@@ -9,14 +11,8 @@ target_include_directories(brelvane_analytics PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # links back to this one for its start-up tasks.
 target_link_libraries(brelvane_analytics
   PUBLIC brelvane_platform_registry brelvane_platform_net brelvane_update
-  PRIVATE CURL::libcurl Threads::Threads)
+  PRIVATE CURL::libcurl OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(brelvane_analytics PRIVATE
   BRELVANE_ANALYTICS_URL="${BRELVANE_ANALYTICS_URL}")
-# libcurl's TLS is OpenSSL here; its exit handler must stay off while the
-# event thread may still be sending.
-if(OpenSSL_FOUND)
-  target_link_libraries(brelvane_analytics PRIVATE OpenSSL::Crypto)
-  target_compile_definitions(brelvane_analytics PRIVATE BRELVANE_ANALYTICS_OPENSSL=1)
-endif()
 set_target_properties(brelvane_analytics PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
 brelvane_forbid_qt(brelvane_analytics)

@@ -18,9 +18,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#ifdef BRELVANE_ANALYTICS_OPENSSL
 #include <openssl/crypto.h>
-#endif
 
 #ifndef BRELVANE_ANALYTICS_URL
 #error "BRELVANE_ANALYTICS_URL must be defined by the build"
@@ -43,13 +41,12 @@ std::string CurrentEndpoint() {
 // The event thread may still be inside libcurl and OpenSSL when the process
 // ends by returning from main. Both are set up here, on the calling thread,
 // and never torn down: OpenSSL's own exit handler would free its tables
-// under the thread's feet.
+// under the thread's feet. It only works before anything else in the process
+// has used OpenSSL, which is why the event starts first.
 void PrepareNetwork() {
   static std::once_flag Once;
   std::call_once(Once, [] {
-#ifdef BRELVANE_ANALYTICS_OPENSSL
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-#endif
     curl_global_init(CURL_GLOBAL_DEFAULT);
   });
 }
