@@ -246,6 +246,6 @@ TEST_F(TCollectTest, ProcessEndsCleanlyWhileTheEventIsUnderWay) {
 
   // Given the time, the probe does send: the runs above exercise a real event.
   const std::size_t Before = Requests().size();
-  RunProbe(Answering, 1500000);
+  RunProbe(Answering, 1000000);
   EXPECT_EQ(Requests().size(), Before + 1);
 }

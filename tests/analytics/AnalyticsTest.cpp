@@ -144,8 +144,8 @@ TEST(AnalyticsRequest, CollectUrlFromEndpointAndSecret) {
   struct TCase {
     const char *Endpoint, *Secret, *Expected;
   } Cases[] = {
-      {"https://www.google-analytics.com", "pL8vKx3QmWz0Tn5RbYe2Ha",
-       "https://www.google-analytics.com/mp/collect?measurement_id=G-W4TQRB8ZKM&"
+      {"https://collect.example", "pL8vKx3QmWz0Tn5RbYe2Ha",
+       "https://collect.example/mp/collect?measurement_id=G-W4TQRB8ZKM&"
        "api_secret=pL8vKx3QmWz0Tn5RbYe2Ha"},
       {"https://127.0.0.1:8443/", "s",
        "https://127.0.0.1:8443/mp/collect?measurement_id=G-W4TQRB8ZKM&api_secret=s"},
