@@ -61,7 +61,7 @@ std::string AppliedRecordText(const TUpdatePlan &APlan) {
 
 std::string ReadSmallFile(const std::string &APath) {
   std::ifstream File(APath, std::ios::binary);
-  std::string Text(4096, '\0');
+  std::string Text(65536, '\0');
   if (!File) return {};
   File.read(Text.data(), static_cast<std::streamsize>(Text.size()));
   Text.resize(static_cast<std::size_t>(File.gcount()));
@@ -94,7 +94,12 @@ std::string WriteReplaceScript(const std::string &AExePath, const std::string &A
 }
 
 [[noreturn]] void LaunchScriptAndExit(const std::string &AScript) {
-  SpawnDetached({"/bin/sh", AScript});
+  // Ending without a script on its way would leave the user with no program
+  // at all; going on with the start is the better failure.
+  if (!SpawnDetached({"/bin/sh", AScript})) {
+    ::unlink(AScript.c_str());
+    throw std::runtime_error("cannot start the update script");
+  }
   // _exit: no destructors or atexit handlers, so a thread still sending the
   // usage event cannot trip over torn-down globals.
   ::_exit(0);

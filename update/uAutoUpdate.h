@@ -54,7 +54,8 @@ bool RunHiddenAndWait(const std::vector<std::string> &AArgv, const std::string &
 // without arguments and deletes itself.
 std::string MakeReplaceScript(const std::string &AExePath, const std::string &ANewFile);
 // Writes the script into the temporary folder, hands it to /bin/sh detached
-// and ends the process with exit code 0.
+// and ends the process with exit code 0. Throws (and the process goes on)
+// when the script cannot be written or the shell cannot be started.
 [[noreturn]] void ReplaceAndRestart(const std::string &AExePath, const std::string &ANewFile);
 
 enum class TUpdateOutcome {

@@ -136,6 +136,17 @@ TEST(ReplaceScript, WaitsForTheImageThenMovesStartsAndDeletesItself) {
   EXPECT_FALSE(Exists(NewDir + "/pwned"));
 }
 
+TEST(ReplaceScript, AScriptThatCannotBeWrittenLetsTheProgramGoOn) {
+  const char *Old = std::getenv("TMPDIR");
+  const std::string Saved = Old != nullptr ? Old : "";
+  ::setenv("TMPDIR", "/nonexistent/brelvane/tmp", 1);
+  EXPECT_THROW(ReplaceAndRestart("/nonexistent/app", "/nonexistent/new"), std::runtime_error);
+  if (Old != nullptr)
+    ::setenv("TMPDIR", Saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+}
+
 // The update against a test server, up to the point where the script would run.
 class UpdatePlanTest : public ::testing::Test {
 protected:
