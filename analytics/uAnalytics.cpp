@@ -1,0 +1,256 @@
+#include "uAnalytics.h"
+
+#include "uNet.h"
+#include "uRegistry.h"
+#include "uVersion.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <openssl/crypto.h>
+
+#ifndef BRELVANE_ANALYTICS_URL
+#error "BRELVANE_ANALYTICS_URL must be defined by the build"
+#endif
+
+namespace {
+
+// Trivially destructible, so an event thread may still touch it while the
+// process runs its exit handlers.
+constinit std::atomic<int> GRunning{0};
+
+std::mutex GEndpointMutex;
+std::string GTestEndpoint;
+
+std::string CurrentEndpoint() {
+  std::lock_guard Lock(GEndpointMutex);
+  return GTestEndpoint.empty() ? std::string(BRELVANE_ANALYTICS_URL) : GTestEndpoint;
+}
+
+// The event thread may still be inside libcurl and OpenSSL when the process
+// ends by returning from main. Both are set up here, on the calling thread,
+// and never torn down: OpenSSL's own exit handler would free its tables
+// under the thread's feet. It only works before anything else in the process
+// has used OpenSSL, which is why the event starts first.
+void PrepareNetwork() {
+  static std::once_flag Once;
+  std::call_once(Once, [] {
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
+}
+
+void FillRandom(unsigned char *ABuffer, std::size_t ASize) {
+  std::size_t Done = 0;
+  while (Done < ASize) {
+    const ssize_t N = ::getrandom(ABuffer + Done, ASize - Done, 0);
+    if (N > 0) {
+      Done += static_cast<std::size_t>(N);
+    } else if (N < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (Done == ASize) return;
+  // Kernels without getrandom(2).
+  const int Fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) throw std::runtime_error("no random source");
+  while (Done < ASize) {
+    const ssize_t N = ::read(Fd, ABuffer + Done, ASize - Done);
+    if (N > 0) {
+      Done += static_cast<std::size_t>(N);
+    } else if (!(N < 0 && errno == EINTR)) {
+      ::close(Fd);
+      throw std::runtime_error("no random source");
+    }
+  }
+  ::close(Fd);
+}
+
+void AppendEscape(std::string &AOut, std::uint32_t AUnit) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  AOut += "\\u";
+  for (int Shift = 12; Shift >= 0; Shift -= 4) AOut += Digits[(AUnit >> Shift) & 0xF];
+}
+
+// Decodes the sequence at APos; an ill-formed one yields U+FFFD for its
+// longest valid prefix (at least one byte), as decoders commonly do.
+char32_t NextCodePoint(std::string_view AText, std::size_t &APos) {
+  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(AText[I]); };
+  const unsigned char B0 = Byte(APos);
+  if (B0 < 0x80) {
+    ++APos;
+    return B0;
+  }
+  std::size_t Len = 0;
+  char32_t Code = 0;
+  unsigned char Low = 0x80, High = 0xBF; // allowed range of the second byte
+  if (B0 >= 0xC2 && B0 <= 0xDF) {
+    Len = 2, Code = B0 & 0x1F;
+  } else if (B0 >= 0xE0 && B0 <= 0xEF) {
+    Len = 3, Code = B0 & 0x0F;
+    if (B0 == 0xE0) Low = 0xA0;  // no overlong forms
+    if (B0 == 0xED) High = 0x9F; // no surrogates
+  } else if (B0 >= 0xF0 && B0 <= 0xF4) {
+    Len = 4, Code = B0 & 0x07;
+    if (B0 == 0xF0) Low = 0x90;  // no overlong forms
+    if (B0 == 0xF4) High = 0x8F; // nothing above U+10FFFF
+  } else {
+    ++APos;
+    return 0xFFFD;
+  }
+  std::size_t I = 1;
+  for (; I < Len; ++I) {
+    if (APos + I >= AText.size()) break;
+    const unsigned char B = Byte(APos + I);
+    if (I == 1 ? (B < Low || B > High) : (B & 0xC0) != 0x80) break;
+    Code = (Code << 6) | (B & 0x3F);
+  }
+  APos += I;
+  return I == Len ? Code : 0xFFFD;
+}
+
+} // namespace
+
+std::string GetBuildConfig() { return "Release"; }
+
+std::string NewGuidText() {
+  unsigned char Bytes[16];
+  FillRandom(Bytes, sizeof Bytes);
+  Bytes[6] = static_cast<unsigned char>((Bytes[6] & 0x0F) | 0x40); // version 4
+  Bytes[8] = static_cast<unsigned char>((Bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Text = "{";
+  for (int I = 0; I < 16; ++I) {
+    if (I == 4 || I == 6 || I == 8 || I == 10) Text += '-';
+    Text += Digits[Bytes[I] >> 4];
+    Text += Digits[Bytes[I] & 0xF];
+  }
+  Text += '}';
+  return Text;
+}
+
+std::string GetClientId() {
+  TRegistryKey Key;
+  if (!Key.OpenForWrite(AnalyticsKeyPath)) return std::string();
+  std::string Id;
+  if (Key.ValueExists(ClientIdValueName)) Id = Key.ReadString(ClientIdValueName);
+  if (Id.empty()) {
+    Id = NewGuidText();
+    Key.WriteString(ClientIdValueName, Id);
+  }
+  Key.Close();
+  return Id;
+}
+
+std::string JsonString(std::string_view AText) {
+  std::string Out;
+  Out.reserve(AText.size() + 2);
+  Out += '"';
+  for (std::size_t Pos = 0; Pos < AText.size();) {
+    const char32_t Code = NextCodePoint(AText, Pos);
+    switch (Code) {
+    case '"': Out += "\\\""; break;
+    case '\\': Out += "\\\\"; break;
+    case '\b': Out += "\\b"; break;
+    case '\t': Out += "\\t"; break;
+    case '\n': Out += "\\n"; break;
+    case '\f': Out += "\\f"; break;
+    case '\r': Out += "\\r"; break;
+    default:
+      if (Code < 0x20 || (Code > 0x7F && Code <= 0xFFFF)) {
+        AppendEscape(Out, Code);
+      } else if (Code > 0xFFFF) {
+        AppendEscape(Out, 0xD800 + ((Code - 0x10000) >> 10));
+        AppendEscape(Out, 0xDC00 + ((Code - 0x10000) & 0x3FF));
+      } else {
+        Out += static_cast<char>(Code);
+      }
+    }
+  }
+  Out += '"';
+  return Out;
+}
+
+std::string BuildAppOpenDocument(std::string_view AClientId, std::string_view AAppName,
+                                 std::string_view AAppVersion, std::string_view ABuildConfig,
+                                 std::string_view AOS) {
+  std::string Doc = "{\"client_id\":" + JsonString(AClientId);
+  Doc += ",\"events\":[{\"name\":\"app_open\",\"params\":{\"app_name\":" + JsonString(AAppName);
+  Doc += ",\"app_version\":" + JsonString(AAppVersion);
+  Doc += ",\"build_config\":" + JsonString(ABuildConfig);
+  Doc += ",\"os\":" + JsonString(AOS);
+  Doc += "}}]}";
+  return Doc;
+}
+
+std::string BuildCollectUrl(std::string_view AEndpoint, std::string_view AApiSecret) {
+  while (!AEndpoint.empty() && AEndpoint.back() == '/') AEndpoint.remove_suffix(1);
+  std::string Url(AEndpoint);
+  Url += "/mp/collect?measurement_id=";
+  Url += MeasurementId;
+  Url += "&api_secret=";
+  Url += AApiSecret;
+  return Url;
+}
+
+TAppOpenOutcome RunAppOpenEvent(const std::string &AEndpoint, const std::string &AAppName,
+                                const std::string &AAppVersion, const std::string &AApiSecret,
+                                long AConnectTimeoutMs, long AResponseTimeoutMs) {
+  PrepareNetwork();
+  const std::string ClientId = GetClientId();
+  if (ClientId.empty()) return TAppOpenOutcome::NoClientId;
+  const std::string Body =
+      BuildAppOpenDocument(ClientId, AAppName, AAppVersion, GetBuildConfig(), GetOSDescription());
+  const bool Answered =
+      HttpPost(BuildCollectUrl(AEndpoint, AApiSecret), {"Content-Type: application/json"}, Body,
+               AConnectTimeoutMs, AResponseTimeoutMs);
+  return Answered ? TAppOpenOutcome::Answered : TAppOpenOutcome::NotAnswered;
+}
+
+void SendAppOpenEvent(const std::string &AAppName, const std::string &AAppVersion,
+                      const std::string &AApiSecret) {
+  try {
+    PrepareNetwork();
+    auto Work = [Endpoint = CurrentEndpoint(), Name = AAppName, Version = AAppVersion,
+                 Secret = AApiSecret]() noexcept {
+      try {
+        RunAppOpenEvent(Endpoint, Name, Version, Secret);
+      } catch (...) {
+      }
+      GRunning.fetch_sub(1);
+    };
+    // The thread takes no signals: they stay with the program's own threads,
+    // and a broken connection cannot end the process with SIGPIPE.
+    sigset_t All, Old;
+    sigfillset(&All);
+    pthread_sigmask(SIG_SETMASK, &All, &Old);
+    GRunning.fetch_add(1);
+    try {
+      std::thread(std::move(Work)).detach();
+    } catch (...) {
+      GRunning.fetch_sub(1);
+    }
+    pthread_sigmask(SIG_SETMASK, &Old, nullptr);
+  } catch (...) {
+  }
+}
+
+void SetAnalyticsEndpointForTests(const std::string &AEndpoint) {
+  std::lock_guard Lock(GEndpointMutex);
+  GTestEndpoint = AEndpoint;
+}
+
+int AppOpenEventsRunning() { return GRunning.load(); }
