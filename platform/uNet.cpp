@@ -7,8 +7,10 @@
 
 namespace {
 
-std::mutex GCaMutex;
-std::string GCaFile;
+// Never destroyed: a background transfer may still read them while the
+// process runs its exit handlers.
+std::mutex &GCaMutex = *new std::mutex;
+std::string &GCaFile = *new std::string;
 
 void InitCurl() {
   static std::once_flag Once;
