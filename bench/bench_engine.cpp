@@ -1,39 +1,11 @@
 #include "uEngine.h"
+#include "uPerft.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 namespace {
-
-std::uint64_t Perft(TMillEngine &E, int ADepth) {
-  if (ADepth == 0) return 1;
-  if (E.GameOver()) return 0;
-  std::uint64_t Total = 0;
-  for (int From = -1; From < 24; ++From) {
-    for (int To = 0; To < 24; ++To) {
-      const bool Legal = From < 0 ? E.CanPlace(To) : E.CanMove(From, To);
-      if (!Legal) continue;
-      From < 0 ? E.PlacePiece(To) : E.MovePiece(From, To);
-      if (!E.MustRemove()) {
-        Total += Perft(E, ADepth - 1);
-        E.Undo();
-        continue;
-      }
-      int Removable[24], Count = 0;
-      for (int R = 0; R < 24; ++R)
-        if (E.CanRemove(R)) Removable[Count++] = R;
-      E.Undo();
-      for (int K = 0; K < Count; ++K) {
-        From < 0 ? E.PlacePiece(To) : E.MovePiece(From, To);
-        E.RemovePiece(Removable[K]);
-        Total += Perft(E, ADepth - 1);
-        E.Undo();
-      }
-    }
-  }
-  return Total;
-}
 
 void BM_PerftOpening(benchmark::State &AState) {
   TMillEngine E;

@@ -1,2 +1,2 @@
 add_executable(brelvane_bench_engine ${CMAKE_CURRENT_LIST_DIR}/bench_engine.cpp)
-target_link_libraries(brelvane_bench_engine PRIVATE brelvane_engine benchmark::benchmark_main)
+target_link_libraries(brelvane_bench_engine PRIVATE brelvane_perft benchmark::benchmark_main)

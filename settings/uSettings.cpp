@@ -1,5 +1,6 @@
 // TfrmSettings: the settings dialog.
 #include "uSettings.h"
+#include "uWidgets.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -33,14 +34,6 @@ void SetCaption(QLabel *ALabel, const std::string &AText) {
 void SetNumber(QLabel *ALabel, std::int32_t AValue) {
   ALabel->setText(QString::number(AValue));
   ALabel->adjustSize();
-}
-
-void CenterOnScreen(QWidget *AWidget) {
-  if (QScreen *Screen = QGuiApplication::primaryScreen()) {
-    QRect Frame = AWidget->frameGeometry();
-    Frame.moveCenter(Screen->availableGeometry().center());
-    AWidget->move(Frame.topLeft());
-  }
 }
 
 } // namespace

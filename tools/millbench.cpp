@@ -2,6 +2,7 @@
 // the benchmark suite and self-play.
 #include "uAI.h"
 #include "uEngine.h"
+#include "uPerft.h"
 
 #include <cerrno>
 #include <chrono>
@@ -59,47 +60,6 @@ double ThreadCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PE
 
 double SecondsSince(std::chrono::steady_clock::time_point AStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
-}
-
-// Counts turn sequences of the given length through the engine's own
-// operations; a mill-closing placement or move counts once per legal removal.
-std::uint64_t Perft(TMillEngine &AEngine, int ADepth) {
-  if (ADepth == 0) return 1;
-  if (AEngine.GameOver()) return 0;
-  std::uint64_t Total = 0;
-  auto Recurse = [&](auto &&AApply) {
-    AApply();
-    if (!AEngine.MustRemove()) {
-      Total += Perft(AEngine, ADepth - 1);
-      AEngine.Undo();
-      return;
-    }
-    std::int32_t Removable[24];
-    int Count = 0;
-    for (std::int32_t R = 0; R < 24; ++R)
-      if (AEngine.CanRemove(R)) Removable[Count++] = R;
-    if (Count == 0) { // nothing to take: the turn ends the line
-      Total += ADepth == 1 ? 1 : 0;
-      AEngine.Undo();
-      return;
-    }
-    for (int K = 0; K < Count; ++K) {
-      if (K > 0) AApply();
-      AEngine.RemovePiece(Removable[K]);
-      Total += Perft(AEngine, ADepth - 1);
-      AEngine.Undo();
-    }
-  };
-  for (std::int32_t From = -1; From < 24; ++From) {
-    for (std::int32_t To = 0; To < 24; ++To) {
-      if (From < 0) {
-        if (AEngine.CanPlace(To)) Recurse([&] { AEngine.PlacePiece(To); });
-      } else if (AEngine.CanMove(From, To)) {
-        Recurse([&] { AEngine.MovePiece(From, To); });
-      }
-    }
-  }
-  return Total;
 }
 
 int CmdPerft(int argc, char **argv) {

@@ -1,5 +1,6 @@
 // TfrmMain: window life, settings, and the turn controller.
 #include "uMain.h"
+#include "uWidgets.h"
 
 #include "uAbout102.h"
 #include "uApplication.h"
@@ -40,14 +41,6 @@ struct TBusyCursor {
   TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
   ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
-
-void CenterOnScreen(QWidget *AWidget) {
-  if (QScreen *Screen = QGuiApplication::primaryScreen()) {
-    QRect Frame = AWidget->frameGeometry();
-    Frame.moveCenter(Screen->availableGeometry().center());
-    AWidget->move(Frame.topLeft());
-  }
-}
 
 } // namespace
 

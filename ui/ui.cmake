@@ -1,10 +1,12 @@
 if(BRELVANE_GUI)
-  # The icon lists are shared with the dialogs, which the window itself uses.
+  # Icon lists and widget helpers, shared with the dialogs the window itself uses.
   add_library(brelvane_icons STATIC
     ${CMAKE_CURRENT_LIST_DIR}/uIconList.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uIconList.h)
+    ${CMAKE_CURRENT_LIST_DIR}/uIconList.h
+    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h)
   target_include_directories(brelvane_icons PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Gui)
+  target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Widgets)
 
   add_library(brelvane_ui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp

@@ -1,44 +1,11 @@
-// Perft through the engine's own operations: counts every turn sequence, with
-// one turn per legal removal after a mill, and walks back with Undo.
 #include "uEngine.h"
+#include "uPerft.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 namespace {
-
-std::uint64_t Perft(TMillEngine &E, int ADepth) {
-  if (ADepth == 0) return 1;
-  if (E.GameOver()) return 0;
-  std::uint64_t Total = 0;
-  for (int From = -1; From < 24; ++From) {
-    for (int To = 0; To < 24; ++To) {
-      const bool Legal = From < 0 ? E.CanPlace(To) : E.CanMove(From, To);
-      if (!Legal) continue;
-      auto Apply = [&] { From < 0 ? E.PlacePiece(To) : E.MovePiece(From, To); };
-      const std::string Before = E.PositionText();
-      Apply();
-      if (!E.MustRemove()) {
-        Total += Perft(E, ADepth - 1);
-        E.Undo();
-      } else {
-        int Removable[24], Count = 0;
-        for (int R = 0; R < 24; ++R)
-          if (E.CanRemove(R)) Removable[Count++] = R;
-        E.Undo();
-        for (int K = 0; K < Count; ++K) {
-          Apply();
-          E.RemovePiece(Removable[K]);
-          Total += Perft(E, ADepth - 1);
-          E.Undo();
-        }
-      }
-      EXPECT_EQ(E.PositionText(), Before);
-    }
-  }
-  return Total;
-}
 
 struct PerftCase {
   const char *Position;

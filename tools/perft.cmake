@@ -1,0 +1,3 @@
+add_library(brelvane_perft INTERFACE)
+target_include_directories(brelvane_perft INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(brelvane_perft INTERFACE brelvane_engine)
