@@ -120,3 +120,22 @@ void SetTestCaFile(const std::string &APath) {
   std::lock_guard Lock(GCaMutex);
   GCaFile = APath;
 }
+
+std::string EscapeUrlPathSegment(const std::string &AName) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  Out.reserve(AName.size());
+  for (const char C : AName) {
+    const unsigned char U = static_cast<unsigned char>(C);
+    if (U <= 0x20 || U >= 0x7F || C == '"' || C == '#' || C == '%' || C == '<' || C == '>' ||
+        C == '?' || C == '[' || C == ']' || C == '\\' || C == '^' || C == '`' || C == '{' ||
+        C == '|' || C == '}') {
+      Out.push_back('%');
+      Out.push_back(Hex[U >> 4]);
+      Out.push_back(Hex[U & 15]);
+    } else {
+      Out.push_back(C);
+    }
+  }
+  return Out;
+}

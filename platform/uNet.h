@@ -26,3 +26,7 @@ bool HttpPost(const std::string &AUrl, const std::vector<std::string> &AHeaders,
 // Tests only: trust the certificate authorities in APath instead of the
 // system's (an empty path restores the system's). Verification stays on.
 void SetTestCaFile(const std::string &APath);
+
+// A file name as one segment of a URL path: blanks, controls, bytes above 126
+// and the characters that URLs reserve or forbid are percent-encoded.
+std::string EscapeUrlPathSegment(const std::string &AName);

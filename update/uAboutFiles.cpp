@@ -123,19 +123,5 @@ std::string DownloadNamePart(const std::string &AValue) {
 }
 
 std::string ServerFileUrl(const std::string &AServerUrl, const std::string &AName) {
-  static const char Hex[] = "0123456789ABCDEF";
-  std::string Url = AServerUrl + "/files/";
-  for (const char C : AName) {
-    const unsigned char U = static_cast<unsigned char>(C);
-    if (U <= 0x20 || U >= 0x7F || C == '"' || C == '#' || C == '%' || C == '<' || C == '>' ||
-        C == '?' || C == '[' || C == ']' || C == '\\' || C == '^' || C == '`' || C == '{' ||
-        C == '|' || C == '}') {
-      Url.push_back('%');
-      Url.push_back(Hex[U >> 4]);
-      Url.push_back(Hex[U & 15]);
-    } else {
-      Url.push_back(C);
-    }
-  }
-  return Url;
+  return AServerUrl + "/files/" + EscapeUrlPathSegment(AName);
 }

@@ -198,9 +198,13 @@ std::string MakeReplaceScript(const std::string &AExePath, const std::string &AN
   const std::string Exe = ShellQuote(AExePath);
   std::string S;
   S += "#!/bin/sh\n";
+  // A process that has ended but not been reaped still has its name; its
+  // state letter (after the last ")" of stat) is Z.
   S += "running() { for f in /proc/[0-9]*/comm; do { read -r c <\"$f\"; } 2>/dev/null && [ \"$c\" "
        "= " +
-       ShellQuote(Comm) + " ] && return 0; done; return 1; }\n";
+       ShellQuote(Comm) +
+       " ] || continue; { read -r st <\"${f%comm}stat\"; } 2>/dev/null || continue; "
+       "st=${st##*) }; [ \"${st%% *}\" = Z ] || return 0; done; return 1; }\n";
   S += "while running\n";
   S += "do\n";
   S += "  sleep 1\n";
@@ -244,7 +248,8 @@ TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AEx
     if (!IsWritablePath(AExePath) || !IsWritablePath(FolderOf(AExePath)))
       return Done(TUpdateOutcome::NotWritable);
 
-    Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + D.Url;
+    // The name is a file name, not URL text: blanks, "#", "?" and "%" are escaped.
+    Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + EscapeUrlPathSegment(D.Url);
     Plan.PackagePath = JoinPath(UpdateFolder, NamePart(D.Url));
     if (!DownloadFile(Plan.PackageUrl, Plan.PackagePath)) return Done(TUpdateOutcome::NoPackage);
     if (D.FileSize > 0 && FileSizeOf(Plan.PackagePath) != D.FileSize)
@@ -294,12 +299,17 @@ void CheckForUpdate(const std::string &ADescriptorUrl) {
     if (Plan.Outcome != TUpdateOutcome::Ready) return;
     const std::string Script = WriteReplaceScript(Exe, Plan.NewFile);
     // Remembered before the restart, so that this package is never applied
-    // twice, even when the replacement fails.
+    // twice, even when the replacement fails; forgotten again when the
+    // script could not even be started.
     if (!RecordApplied(Plan, Temp)) {
       ::unlink(Script.c_str());
       return;
     }
-    LaunchScriptAndExit(Script);
+    try {
+      LaunchScriptAndExit(Script);
+    } catch (...) {
+      ::unlink(JoinPath(JoinPath(Temp, UpdateFolderName), AppliedRecordName).c_str());
+    }
   } catch (...) {
   }
 }

@@ -107,6 +107,7 @@ std::string ReadFileHead(const std::string &APath) {
 TIniText::TIniText(const std::string &AText) {
   std::string Section;
   bool InSection = false;
+  int SectionIndex = -1;
   std::size_t Pos = 0;
   while (Pos <= AText.size()) {
     std::size_t End = AText.find_first_of("\r\n", Pos);
@@ -119,6 +120,7 @@ TIniText::TIniText(const std::string &AText) {
       if (Close != std::string::npos) {
         Section = Trim(Line.substr(1, Close - 1));
         InSection = true;
+        ++SectionIndex;
         continue;
       }
     }
@@ -126,14 +128,19 @@ TIniText::TIniText(const std::string &AText) {
     if (!InSection || Eq == std::string::npos) continue;
     std::string Key = Trim(Line.substr(0, Eq));
     if (Key.empty()) continue;
-    FEntries.push_back({Section, std::move(Key), Trim(Line.substr(Eq + 1))});
+    FEntries.push_back({Section, SectionIndex, std::move(Key), Trim(Line.substr(Eq + 1))});
   }
 }
 
 std::optional<std::string> TIniText::Value(const std::string &ASection,
                                            const std::string &AKey) const {
-  for (const TEntry &E : FEntries)
-    if (SameName(E.Section, ASection) && SameName(E.Key, AKey)) return E.Value;
+  // Like the INI service: a repeated section adds nothing to the first one.
+  int First = -1;
+  for (const TEntry &E : FEntries) {
+    if (!SameName(E.Section, ASection)) continue;
+    if (First < 0) First = E.SectionIndex;
+    if (E.SectionIndex == First && SameName(E.Key, AKey)) return E.Value;
+  }
   return std::nullopt;
 }
 

@@ -22,7 +22,9 @@ public:
 
 private:
   struct TEntry {
-    std::string Section, Key, Value;
+    std::string Section;
+    int SectionIndex; // which "[...]" line opened it, counting from 0
+    std::string Key, Value;
   };
   std::vector<TEntry> FEntries;
 };

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -136,6 +139,39 @@ TEST(ReplaceScript, WaitsForTheImageThenMovesStartsAndDeletesItself) {
   EXPECT_FALSE(Exists(NewDir + "/pwned"));
 }
 
+TEST(ReplaceScript, AnEndedButUnreapedProcessDoesNotKeepItWaiting) {
+  TTempDir Dir;
+  const std::string Image = "bvs" + RandomName(8);
+  const std::string Exe = Dir / Image;
+  const std::string Marker = Dir / "started";
+  WriteFile(Exe, "old", 0755);
+  WriteFile(Dir / "next", "#!/bin/sh\necho ran >> " + ShellQuote(Marker) + "\n", 0644);
+  // A child of ours with the image name that ends and is not collected yet.
+  const std::string Ended = Dir / ("z/" + Image);
+  fs::create_directories(Dir / "z");
+  ASSERT_EQ(RunCommand({"cp", "/bin/true", Ended}), 0);
+  const pid_t Pid = ::fork();
+  ASSERT_GE(Pid, 0);
+  if (Pid == 0) {
+    ::execl(Ended.c_str(), Image.c_str(), static_cast<char *>(nullptr));
+    ::_exit(127);
+  }
+  const std::string Stat = "/proc/" + std::to_string(Pid) + "/stat";
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::string S = ReadFile(Stat);
+        const std::size_t Close = S.rfind(')');
+        return Close != std::string::npos && Close + 2 < S.size() && S[Close + 2] == 'Z';
+      },
+      std::chrono::seconds(5)));
+  const std::string Script = Dir / "brelvane_update.bat";
+  WriteFile(Script, MakeReplaceScript(Exe, Dir / "next"), 0700);
+  ASSERT_TRUE(SpawnDetached({"/bin/sh", Script}));
+  EXPECT_TRUE(WaitFor([&] { return Exists(Marker); }, std::chrono::seconds(10)));
+  int Status = 0;
+  ::waitpid(Pid, &Status, 0);
+}
+
 TEST(ReplaceScript, AScriptThatCannotBeWrittenLetsTheProgramGoOn) {
   const char *Old = std::getenv("TMPDIR");
   const std::string Saved = Old != nullptr ? Old : "";
@@ -167,6 +203,7 @@ protected:
     ASSERT_TRUE(Server->Started());
     // Packages: the new build bare, in a cabinet, a cabinet without it, and garbage.
     ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Files + "/pkg.bin"}), 0);
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Files + "/pkg #2.bin"}), 0);
     ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Dir / "newprobe"}), 0);
     ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Files + "/pkg.cab", Dir / "newprobe"}), 0);
     WriteFile(Dir / "readme.txt", "nothing to run");
@@ -202,6 +239,7 @@ TEST_F(UpdatePlanTest, DecisionsTable) {
       {"older version", "[file1]\nurl=pkg.bin\nnewversion=0.9\n", O::NotNewer, nullptr},
       {"garbage version", "[file1]\nurl=pkg.bin\nnewversion=latest\n", O::NotNewer, nullptr},
       {"no version", "[file1]\nurl=pkg.bin\n", O::Ready, "pkg.bin"},
+      {"name with a blank and a hash", "[file1]\nurl=pkg #2.bin\n", O::Ready, "pkg #2.bin"},
       {"unconditional", "[update]\nunconditional=1\n[file1]\nurl=pkg.bin\nnewversion=0.1\n",
        O::Ready, "pkg.bin"},
       {"size one byte more", "[file1]\nurl=pkg.bin\nfilesize={SIZE}+1\n", O::SizeMismatch, nullptr},
@@ -345,6 +383,7 @@ protected:
     ::chmod((Dir / "site").c_str(), 0755);
     ASSERT_EQ(RunCommand({"cp", TEST_PROBE_OLD, Exe}), 0);
     ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Files + "/pkg.bin"}), 0);
+    ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Files + "/pkg #2.bin"}), 0);
     ASSERT_EQ(RunCommand({"cp", TEST_PROBE_NEW, Dir / "newprobe"}), 0);
     ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Files + "/pkg.cab", Dir / "newprobe"}), 0);
   }

@@ -89,7 +89,7 @@ TEST(StartupDescriptor, FirstSectionAndKeyWinAndKeysOutsideSectionsAreIgnored) {
                                                     "[file1]\nnewversion=1.5\n"
                                                     "no equals sign here\n=value without key\n");
   EXPECT_EQ(D.Url, "first.cab");
-  EXPECT_EQ(D.NewVersion, "1.5");
+  EXPECT_EQ(D.NewVersion, ""); // only the first [file1] counts
 }
 
 TEST(AboutDescriptor, ReadsItsThreeKeys) {

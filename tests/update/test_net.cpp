@@ -106,7 +106,10 @@ TEST_F(NetTest, StartupDownloadsGiveUpOnDeadAndStallingServers) {
   EXPECT_FALSE(Exists(Dest));
   // No answer to the request: the stall time-out ends the whole start-up check.
   Start = Clock::now();
+  const std::string OldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", Dir.Path().c_str(), 1); // the update folder goes there, not into /tmp
   CheckForUpdate("http://" + Host + "/files/Brelvane.INF");
+  OldTmp.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", OldTmp.c_str(), 1);
   EXPECT_LT(Clock::now() - Start, std::chrono::milliseconds(StartupStallSeconds * 1000 + 3000));
   // A POST to a silent server ends with its time-outs.
   Start = Clock::now();
