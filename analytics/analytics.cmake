@@ -7,8 +7,7 @@ add_library(brelvane_analytics STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.h)
 target_include_directories(brelvane_analytics PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# uVersion (in brelvane_update) names the operating system; the update library
-# links back to this one for its start-up tasks.
+# uVersion (in brelvane_update) names the operating system.
 target_link_libraries(brelvane_analytics
   PUBLIC brelvane_platform_registry brelvane_platform_net brelvane_update
   PRIVATE CURL::libcurl OpenSSL::Crypto Threads::Threads)

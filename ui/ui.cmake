@@ -23,7 +23,7 @@ if(BRELVANE_GUI)
     Qt6::Widgets Qt6::Svg)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-  target_link_libraries(Brelvane PRIVATE brelvane_ui brelvane_update)
+  target_link_libraries(Brelvane PRIVATE brelvane_ui brelvane_startup)
   brelvane_add_version_record(Brelvane)
   install(TARGETS Brelvane RUNTIME DESTINATION bin)
 endif()
