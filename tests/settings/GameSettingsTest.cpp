@@ -255,26 +255,7 @@ TEST_F(GameSettings, SaveWithoutAKeyReturnsSilently) {
 TEST_F(GameSettings, WriteErrorReachesTheCaller) {
   TGameSettings().SaveToRegistry();
   const std::string Before = ReadStore();
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit Limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &Limit);
-    int Code = 1;
-    try {
-      Unusual().SaveToRegistry();
-    } catch (const ERegistryError &) {
-      Code = 0;
-    } catch (...) {
-      Code = 2;
-    }
-    ::_exit(Code);
-  }
-  int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(WriteOnAFullDisk(100, [] { Unusual().SaveToRegistry(); }), 0);
   EXPECT_EQ(ReadStore(), Before);
   EXPECT_TRUE(SameFields(Loaded(), TGameSettings()));
 }

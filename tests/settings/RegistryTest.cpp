@@ -387,29 +387,15 @@ TEST_F(RegistryStore, DestructorStoresPendingWritesWithoutThrowing) {
 TEST_F(RegistryStore, FullDiskLeavesTheOldFile) {
   WriteSettingsKey("\"V\"=dword:00000001");
   const std::string Before = ReadStore();
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit Limit{200, 200};
-    ::setrlimit(RLIMIT_FSIZE, &Limit);
-    int Code = 1;
-    try {
-      TRegistryKey Key;
-      if (!Key.OpenForWrite("Software\\Korbisk\\Vesnar")) ::_exit(3);
-      for (int I = 0; I < 40; ++I) Key.WriteInteger("Value" + std::to_string(I), I);
-      Key.Close();
-    } catch (const ERegistryError &) {
-      Code = 0;
-    } catch (...) {
-      Code = 2;
-    }
-    ::_exit(Code);
-  }
-  int Status = 0;
-  ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0);
+  EXPECT_EQ(WriteOnAFullDisk(200,
+                             [] {
+                               TRegistryKey Key;
+                               if (!Key.OpenForWrite("Software\\Korbisk\\Vesnar")) ::_exit(3);
+                               for (int I = 0; I < 40; ++I)
+                                 Key.WriteInteger("Value" + std::to_string(I), I);
+                               Key.Close();
+                             }),
+            0);
   EXPECT_EQ(ReadStore(), Before);
   EXPECT_EQ(std::distance(fs::directory_iterator(StoreFolder()), fs::directory_iterator()), 2);
 }

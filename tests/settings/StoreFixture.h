@@ -4,12 +4,46 @@
 
 #include <gtest/gtest.h>
 
+#include "uRegistry.h"
+
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs AWrite in a child process whose files may not grow past ALimit bytes,
+// as on a full disk. The result is 0 when AWrite threw ERegistryError, 1 when
+// it finished without an error, 2 for any other exception, and -1 when the
+// child did not end normally.
+inline int WriteOnAFullDisk(rlim_t ALimit, const std::function<void()> &AWrite) {
+  const pid_t Child = ::fork();
+  if (Child < 0) return -1;
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{ALimit, ALimit};
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+    int Code = 1;
+    try {
+      AWrite();
+    } catch (const ERegistryError &) {
+      Code = 0;
+    } catch (...) {
+      Code = 2;
+    }
+    ::_exit(Code);
+  }
+  int Status = 0;
+  if (::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
 
 class TStoreTest : public ::testing::Test {
 protected:
