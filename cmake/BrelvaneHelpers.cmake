@@ -30,7 +30,6 @@ function(brelvane_forbid_qt)
         message(FATAL_ERROR "${target} must not link Qt, but reaches ${lib}")
       endif()
     endforeach()
-    target_compile_definitions(${target} PRIVATE BRELVANE_NO_QT=1)
   endforeach()
 endfunction()
 

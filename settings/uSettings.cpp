@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
@@ -23,11 +22,9 @@ TColorPicker TfrmSettings::ColorPicker = &TfrmSettings::RunColorDialog;
 
 namespace {
 
-QString Q(const std::string &AText) { return QString::fromUtf8(AText); }
-
 // Labels size themselves to their text, except those that wrap in a fixed box.
 void SetCaption(QLabel *ALabel, const std::string &AText) {
-  ALabel->setText(Q(AText));
+  ALabel->setText(ToQString(AText));
   if (!ALabel->wordWrap()) ALabel->adjustSize();
 }
 
@@ -388,18 +385,18 @@ TAppLanguage TfrmSettings::SelectedLanguage() const {
 
 void TfrmSettings::ApplyLanguage(TAppLanguage ALang) {
   const TUIStrings S = GetUIStrings(ALang);
-  setWindowTitle(Q(S.CfgTitle));
-  PageControl1->setTabText(PageControl1->indexOf(TabSheetPlayers), Q(S.TabPlayers));
-  PageControl1->setTabText(PageControl1->indexOf(TabSheetDifficulty), Q(S.TabDifficulty));
-  PageControl1->setTabText(PageControl1->indexOf(TabSheetColors), Q(S.TabColors));
-  PageControl1->setTabText(PageControl1->indexOf(TabSheetAdvanced), Q(S.TabAdvanced));
-  PageControl1->setTabText(PageControl1->indexOf(TabSheetLanguage), Q(S.TabLanguage));
+  setWindowTitle(ToQString(S.CfgTitle));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetPlayers), ToQString(S.TabPlayers));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetDifficulty), ToQString(S.TabDifficulty));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetColors), ToQString(S.TabColors));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetAdvanced), ToQString(S.TabAdvanced));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetLanguage), ToQString(S.TabLanguage));
   SetCaption(LabelPlayer1, S.LblPlayer1);
   SetCaption(LabelPlayer2, S.LblPlayer2);
-  SpeedButtonP1Human->setText(Q(S.BtnHuman));
-  SpeedButtonP2Human->setText(Q(S.BtnHuman));
-  SpeedButtonP1Computer->setText(Q(S.BtnComputer));
-  SpeedButtonP2Computer->setText(Q(S.BtnComputer));
+  SpeedButtonP1Human->setText(ToQString(S.BtnHuman));
+  SpeedButtonP2Human->setText(ToQString(S.BtnHuman));
+  SpeedButtonP1Computer->setText(ToQString(S.BtnComputer));
+  SpeedButtonP2Computer->setText(ToQString(S.BtnComputer));
   SetCaption(LabelDifficultyTitle, S.LblDifficulty);
   SetCaption(LabelColFelt, S.LblColFelt);
   SetCaption(LabelColBoard, S.LblColBoard);
@@ -418,12 +415,12 @@ void TfrmSettings::ApplyLanguage(TAppLanguage ALang) {
   SetCaption(LabelWRepetition, S.LblWRepetition);
   SetCaption(LabelWTimeBudget, S.LblWTimeBudget);
   SetCaption(LabelLanguageTitle, S.LblLanguage);
-  SpeedButtonLangFR->setText(Q(S.LangFR));
-  SpeedButtonLangEN->setText(Q(S.LangEN));
-  SpeedButtonLangDE->setText(Q(S.LangDE));
-  ButtonReset->setText(Q(S.BtnReset));
-  ButtonOK->setText(Q(S.BtnOK));
-  ButtonCancel->setText(Q(S.BtnCancel));
+  SpeedButtonLangFR->setText(ToQString(S.LangFR));
+  SpeedButtonLangEN->setText(ToQString(S.LangEN));
+  SpeedButtonLangDE->setText(ToQString(S.LangDE));
+  ButtonReset->setText(ToQString(S.BtnReset));
+  ButtonOK->setText(ToQString(S.BtnOK));
+  ButtonCancel->setText(ToQString(S.BtnCancel));
 }
 
 void TfrmSettings::SpeedButtonLangClick() { ApplyLanguage(SelectedLanguage()); }

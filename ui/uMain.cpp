@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -33,8 +32,6 @@
 namespace {
 
 constexpr std::int32_t DonationMilestones[6] = {50, 100, 200, 500, 1000, 2000};
-
-QString Q(const std::string &AText) { return QString::fromUtf8(AText); }
 
 // Restores the normal cursor however the guarded block ends.
 struct TBusyCursor {
@@ -193,12 +190,12 @@ void TfrmMain::ApplySettings() {
   FAI->SetRepetitionPenalty(FSettings->AIWeightRepetition);
   FAI->SetTimeBudgetMs(FSettings->AITimeBudgetMs);
   FUI = GetUIStrings(FSettings->Language);
-  setWindowTitle(Q(FUI.MainTitle));
-  TBrelvaneApplication::SetTitle(Q(FUI.MainTitle));
-  ButtonNewGame->setText(Q(FUI.BtnNewGame));
-  ButtonSettings->setText(Q(FUI.BtnSettings));
-  ButtonUndo->setText(Q(FUI.BtnUndo));
-  ButtonHint->setText(Q(FUI.BtnHint));
+  setWindowTitle(ToQString(FUI.MainTitle));
+  TBrelvaneApplication::SetTitle(ToQString(FUI.MainTitle));
+  ButtonNewGame->setText(ToQString(FUI.BtnNewGame));
+  ButtonSettings->setText(ToQString(FUI.BtnSettings));
+  ButtonUndo->setText(ToQString(FUI.BtnUndo));
+  ButtonHint->setText(ToQString(FUI.BtnHint));
   PaintBox1->update();
 }
 
@@ -347,7 +344,7 @@ void TfrmMain::UpdateStatus() {
                     {PlayerName(Side), Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()});
   else
     Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
-  LabelStatus->setText(Q(Text));
+  LabelStatus->setText(ToQString(Text));
   UpdateButtons();
 }
 
@@ -366,7 +363,7 @@ void TfrmMain::ShowMessage(const QString &AText) {
 void TfrmMain::CheckGameOver() {
   if (!FEngine->GameOver()) return;
   UpdateStatus();
-  ShowMessage(Q(FormatUI(FUI.FmtWinner, {PlayerName(FEngine->Winner())})));
+  ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(FEngine->Winner())})));
   ++FSettings->GamesPlayed;
   try {
     FSettings->SaveToRegistry();
@@ -391,20 +388,20 @@ bool TfrmMain::IsDonationMilestone(std::int32_t ACount) {
 void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
   QDialog Dialog(this);
   Dialog.setObjectName(QStringLiteral("DonationPrompt"));
-  Dialog.setWindowTitle(Q(FUI.DonationTitle));
+  Dialog.setWindowTitle(ToQString(FUI.DonationTitle));
   Dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   Dialog.setFont(font());
   Dialog.setFixedSize(420, 190);
-  auto *Message = new QLabel(Q(FormatUI(FUI.DonationMessage, {ACount})), &Dialog);
+  auto *Message = new QLabel(ToQString(FormatUI(FUI.DonationMessage, {ACount})), &Dialog);
   Message->setGeometry(20, 20, 380, 100);
   Message->setWordWrap(true);
   Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  auto *Donate = new QPushButton(Q(FUI.BtnDonate), &Dialog);
+  auto *Donate = new QPushButton(ToQString(FUI.BtnDonate), &Dialog);
   Donate->setObjectName(QStringLiteral("ButtonDonate"));
   Donate->setGeometry(90, 135, 150, 32);
   Donate->setDefault(true);
-  auto *Later = new QPushButton(Q(FUI.BtnDonateLater), &Dialog);
+  auto *Later = new QPushButton(ToQString(FUI.BtnDonateLater), &Dialog);
   Later->setObjectName(QStringLiteral("ButtonDonateLater"));
   Later->setGeometry(250, 135, 150, 32);
   connect(Donate, &QPushButton::clicked, &Dialog, &QDialog::accept);
@@ -416,8 +413,8 @@ void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
 
 void TfrmMain::ButtonNewGameClick() {
   if (IsGameInProgress()) {
-    QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(), Q(FUI.ConfirmNewGame),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
+                    ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
     if (Box.exec() != QMessageBox::Yes) return;
   }
   Timer1->stop();
@@ -451,16 +448,16 @@ void TfrmMain::ButtonUndoClick() {
 
 void TfrmMain::ButtonHintClick() {
   const TMillEngine &E = *FEngine;
-  if (E.GameOver()) return ShowMessage(Q(FUI.HintGameOver));
+  if (E.GameOver()) return ShowMessage(ToQString(FUI.HintGameOver));
   if (FAnimating) return;
-  if (E.MustRemove()) return ShowMessage(Q(FUI.HintMustRemove));
-  if (IsComputer(E.CurrentPlayer())) return ShowMessage(Q(FUI.HintAITurn));
+  if (E.MustRemove()) return ShowMessage(ToQString(FUI.HintMustRemove));
+  if (IsComputer(E.CurrentPlayer())) return ShowMessage(ToQString(FUI.HintAITurn));
   TAIMove Move;
   {
     TBusyCursor Busy;
     Move = FAI->GetBestMove(E, E.CurrentPlayer());
   }
-  if (Move.ToPos < 0) return ShowMessage(Q(FUI.HintNoMove));
+  if (Move.ToPos < 0) return ShowMessage(ToQString(FUI.HintNoMove));
   FHintActive = true;
   FHintFromPos = Move.FromPos;
   FHintToPos = Move.ToPos;

@@ -1,4 +1,5 @@
 #include "uAbout102.h"
+#include "uWidgets.h"
 
 #include "ShellKnownPath.h"
 #include "uApplication.h"
@@ -38,10 +39,6 @@ std::string ServerUrl() {
 
 std::string ExecutablePath() {
   return GExecutablePathOverride.empty() ? GetExecutablePath() : GExecutablePathOverride;
-}
-
-QString Q(const std::string &AText) {
-  return QString::fromUtf8(AText.data(), qsizetype(AText.size()));
 }
 
 // The web-site address as the label shows it: the server without its scheme.
@@ -129,7 +126,7 @@ void MakeLink(QLabel *ALabel, bool AUnderline) {
 
 void OpenUrl(const std::string &AUrl) {
   if (GShellHook) return GShellHook("open", AUrl);
-  QDesktopServices::openUrl(QUrl(Q(AUrl)));
+  QDesktopServices::openUrl(QUrl(ToQString(AUrl)));
 }
 
 // The file manager with APath selected, where the desktop offers that;
@@ -146,7 +143,7 @@ void ShowFileInFolder(const std::string &APath) {
       QStringLiteral("org.freedesktop.FileManager1"),
       QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  Call << QStringList{QUrl::fromLocalFile(Q(APath)).toString()} << QString();
+  Call << QStringList{QUrl::fromLocalFile(ToQString(APath)).toString()} << QString();
   // Not waited for: starting a file manager may take a while, and the dialog
   // may be gone by then.
   auto *Watcher = new QDBusPendingCallWatcher(Bus.asyncCall(Call), qApp);
@@ -159,7 +156,7 @@ void ShowFileInFolder(const std::string &APath) {
 
 // A descriptor written on another system may hold text that is not UTF-8.
 QString NewsToQString(const std::string &ANews) {
-  const QString Text = Q(ANews);
+  const QString Text = ToQString(ANews);
   if (!Text.contains(QChar::ReplacementCharacter) ||
       ANews.find("\xEF\xBF\xBD") != std::string::npos)
     return Text;
@@ -285,16 +282,16 @@ void TfrmAbout102::FormCreate() {
   lblApplicationTitle->setText(TBrelvaneApplication::Title());
   AutoSize(lblApplicationTitle);
   try {
-    lblVersion->setText(QStringLiteral("Version ") + Q(GetAppVersion()));
+    lblVersion->setText(QStringLiteral("Version ") + ToQString(GetAppVersion()));
     AutoSize(lblVersion);
     CheckNewVersion();
     lblNewVersion->setVisible(FNewVersionAvalaible);
     memNews->setPlainText(NewsToQString(FNews));
-    const QString OS = Q(GetOSDescription());
+    const QString OS = ToQString(GetOSDescription());
     lblWindowsVersion->setText(OS);
     lblWindowsVersion->setToolTip(OS);
     AutoSize(lblWindowsVersion);
-    lblCompilerVersion->setText(Q(GetCompilerLine()));
+    lblCompilerVersion->setText(ToQString(GetCompilerLine()));
     AutoSize(lblCompilerVersion);
     menSetup->setEnabled(!FExeSetup.empty());
     menCAB->setEnabled(true);
