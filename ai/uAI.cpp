@@ -136,14 +136,14 @@ inline std::int32_t SideIndex(TPieceColor AColor) { return AColor == pcWhite ? 0
 TMillAI::TMillAI() {
   Seed(static_cast<std::uint64_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-  FWeightMaterial = 60;
-  FWeightMaterialHand = 15;
-  FWeightMobility = 6;
-  FWeightMill = 12;
-  FWeightOpenMill = 20;
-  FRepetitionPenalty = 250;
-  FTimeBudgetMs = 3000;
-  SetDifficulty(10);
+  FWeightMaterial = DefaultWeightMaterial;
+  FWeightMaterialHand = DefaultWeightMaterialHand;
+  FWeightMobility = DefaultWeightMobility;
+  FWeightMill = DefaultWeightMill;
+  FWeightOpenMill = DefaultWeightOpenMill;
+  FRepetitionPenalty = DefaultRepetitionPenalty;
+  FTimeBudgetMs = DefaultTimeBudgetMs;
+  SetDifficulty(DefaultDifficulty);
   ClearHistory();
 }
 

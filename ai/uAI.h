@@ -33,6 +33,16 @@ public:
   static constexpr std::int32_t ScoreLoss = -100000;
   static constexpr std::int32_t ScoreInfinity = 2147483647;
 
+  // A new player's tuning; the settings start from the same values.
+  static constexpr std::int32_t DefaultDifficulty = 10;
+  static constexpr std::int32_t DefaultWeightMaterial = 60;
+  static constexpr std::int32_t DefaultWeightMaterialHand = 15;
+  static constexpr std::int32_t DefaultWeightMobility = 6;
+  static constexpr std::int32_t DefaultWeightMill = 12;
+  static constexpr std::int32_t DefaultWeightOpenMill = 20;
+  static constexpr std::int32_t DefaultRepetitionPenalty = 250;
+  static constexpr std::int32_t DefaultTimeBudgetMs = 3000;
+
   TMillAI();
 
   std::int32_t Difficulty() const { return FDifficulty; }
@@ -146,17 +156,17 @@ private:
   std::int32_t FMidgameBoost = 1;
   std::int32_t FEndgameBoost = 3;
   double FBlunderChance = 0.0;
-  std::int32_t FDifficulty = 10;
+  std::int32_t FDifficulty = DefaultDifficulty;
   std::int64_t FNodesEvaluated = 0;
   std::uint32_t FDeadline = 0;
   bool FAborted = false;
-  std::int32_t FWeightMaterial = 60;
-  std::int32_t FWeightMaterialHand = 15;
-  std::int32_t FWeightMobility = 6;
-  std::int32_t FWeightMill = 12;
-  std::int32_t FWeightOpenMill = 20;
-  std::int32_t FRepetitionPenalty = 250;
-  std::int32_t FTimeBudgetMs = 3000;
+  std::int32_t FWeightMaterial = DefaultWeightMaterial;
+  std::int32_t FWeightMaterialHand = DefaultWeightMaterialHand;
+  std::int32_t FWeightMobility = DefaultWeightMobility;
+  std::int32_t FWeightMill = DefaultWeightMill;
+  std::int32_t FWeightOpenMill = DefaultWeightOpenMill;
+  std::int32_t FRepetitionPenalty = DefaultRepetitionPenalty;
+  std::int32_t FTimeBudgetMs = DefaultTimeBudgetMs;
   std::array<TRepetitionEntry, HistorySize> FHistory{};
   std::int32_t FHistoryNext = 0;
 
