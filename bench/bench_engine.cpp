@@ -22,7 +22,7 @@ BENCHMARK(BM_PerftMovement)->Unit(benchmark::kMillisecond);
 
 void BM_CanRemoveScan(benchmark::State &AState) {
   TMillEngine E;
-  E.SetPosition("WWW.....BBB.B.B..B.B.... w 5 3 r");
+  E.SetPosition("WWW.....BBB.B.B..B.B.... w 2 3 r");
   for (auto _ : AState) {
     int N = 0;
     for (int P = 0; P < 24; ++P) N += E.CanRemove(P);

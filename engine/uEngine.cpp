@@ -113,7 +113,9 @@ bool TMillEngine::HasAnyValidMove(TPieceColor AColor) const {
 }
 
 void TMillEngine::PassTurnOrRemove(std::int32_t AArrival) {
-  if (FormsNewMill(AArrival, FCurrentPlayer)) {
+  // With no opposing piece on the board there is nothing to take, and waiting
+  // for a removal would leave the game with no legal step: the turn passes.
+  if (FormsNewMill(AArrival, FCurrentPlayer) && PiecesOnBoard(Opponent(FCurrentPlayer)) > 0) {
     FMustRemove = true;
     return;
   }
@@ -236,6 +238,15 @@ bool TMillEngine::SetPosition(const std::string &AText, std::string *AError) {
     return Fail(AError, "pieces in hand must be 0..9");
   if (T.FWhiteInHand + T.FWhiteOnBoard > 9 || T.FBlackInHand + T.FBlackOnBoard > 9)
     return Fail(AError, "pieces in hand plus pieces on the board exceed 9");
+  // White places first and the sides alternate, so while pieces remain in hand
+  // the counts tell whose placement comes next (the side owing a removal has
+  // just placed).
+  if (T.FWhiteInHand > 0 || T.FBlackInHand > 0) {
+    const std::int32_t WhitePlaced = 9 - T.FWhiteInHand, BlackPlaced = 9 - T.FBlackInHand;
+    const bool WhiteJustPlaced = (T.FCurrentPlayer == pcBlack) != (Fields.size() == 5);
+    if (WhitePlaced - BlackPlaced != (WhiteJustPlaced ? 1 : 0))
+      return Fail(AError, "pieces in hand do not fit the side to move");
+  }
   if (Fields.size() == 5) {
     if (Fields[4] != "r") return Fail(AError, "the fifth field may only be 'r'");
     bool Explained = false;

@@ -17,12 +17,12 @@ endif()
 
 if(TARGET millbench)
   add_test(NAME millbench_search_output
-    COMMAND millbench search "WW.......B.............. w 7 8" --seed 4)
+    COMMAND millbench search "WW..........W...BB....B. w 6 6" --seed 4)
   set_tests_properties(millbench_search_output PROPERTIES
     LABELS ai
-    PASS_REGULAR_EXPRESSION "^depth 4\nscore 49\nnodes 13003\nties -1,2,9\nmove -1,2,9\n")
+    PASS_REGULAR_EXPRESSION "^depth 4\nscore -14\nnodes 30233\nties -1,2,16 -1,2,22\nmove -1,2,16\n")
   add_test(NAME millbench_search_rejects_pending_removal
-    COMMAND millbench search "WWW......B.............. w 6 8 r")
+    COMMAND millbench search "WWW.....BB.B............ w 5 6 r")
   set_tests_properties(millbench_search_rejects_pending_removal PROPERTIES
     LABELS ai WILL_FAIL TRUE)
 endif()

@@ -22,7 +22,7 @@ namespace {
 
 const char *const Positions[] = {
     "........................ w 9 9",
-    "WW.......B.............. w 7 8",
+    "WW..........W...BB....B. w 6 6",
     ".WB.W.BW.WBBWBWB.B.WBWBW b 0 0",
     "W.W....B..B...W..B.....B w 0 0",
 };

@@ -263,7 +263,7 @@ TEST(MillAIEvaluate, HugeWeightsSaturateInsteadOfOverflowing) {
   }
   // A full search with such weights stays well defined as well.
   TMillEngine E;
-  ASSERT_TRUE(E.SetPosition("WW.......B.............. w 7 8"));
+  ASSERT_TRUE(E.SetPosition("WW.......B.B............ w 7 7"));
   AI.SetRepetitionPenalty(INT_MIN);
   AI.RecordPosition(BoardFrom("WWW.......B............."), pcBlack);
   AI.SetNoDeadline(true);

@@ -219,7 +219,14 @@ TEST(MillAIReference, StartingPosition) {
 }
 
 TEST(MillAIReference, EarlyMill) {
-  CheckReference({"WW.......B.............. w 7 8", 4, 49, 13003, "-1,2,9", 1});
+  const TReferenceCase Case{"WW..........W...BB....B. w 6 6", 4, -14, 30233, "-1,2,16 -1,2,22", 2};
+  CheckReference(Case);
+  TMillAI AI;
+  TReferenceSearch Ref(AI, {});
+  ASSERT_TRUE(Ref.Search(EngineAt(Case.Position), pcWhite, Case.Depth));
+  EXPECT_EQ(Ref.Nodes, Case.Nodes);
+  EXPECT_EQ(Ref.LastScore, Case.Score);
+  EXPECT_EQ(MovesText(Ref.LastTies), Case.Ties);
 }
 
 TEST(MillAIReference, FlyingEndgameToDepthSeven) {
@@ -384,9 +391,10 @@ TEST(MillAISearch, RepetitionPenaltySteersAwayFromARecordedPosition) {
 }
 
 TEST(MillAISearch, BlundersAtLevelOneHalfTheTimeAndNeverAtEight) {
-  // At depth 1 the mill on 2 taking 9 is the one best turn of 22.
-  TMillEngine E = EngineAt("WW.......B.............. w 7 8");
-  const TAIMove Best{-1, 2, 9};
+  // At depth 1 the mill on 2 taking 16 (which breaks two black threats) is
+  // the one best turn of 20.
+  TMillEngine E = EngineAt("WW..........W...BB....B. w 6 6");
+  const TAIMove Best{-1, 2, 16};
   TMillAI AI;
   AI.Seed(2024);
   AI.SetNoDeadline(true);
@@ -402,15 +410,20 @@ TEST(MillAISearch, BlundersAtLevelOneHalfTheTimeAndNeverAtEight) {
       ++PerTarget[M.ToPos];
     }
   }
-  // Half the calls blunder; a blunder picks the best turn one time in 22.
-  EXPECT_NEAR(static_cast<double>(Other) / Calls, 0.5 * 21 / 22, 0.04);
+  // Half the calls blunder; a blunder picks the best turn one time in 20.
+  EXPECT_NEAR(static_cast<double>(Other) / Calls, 0.5 * 19 / 20, 0.04);
   for (int T = 3; T < 24; ++T)
-    if (T != 9) {
+    if (E.Board()[T] == pcEmpty) {
       EXPECT_GT(PerTarget[T], 40) << T;
     }
 
+  // At level 8 every turn is one of the best of the last iteration.
   AI.SetDifficulty(8);
-  for (int K = 0; K < 300; ++K) ASSERT_EQ(AI.GetBestMove(E, pcWhite), Best);
+  for (int K = 0; K < 300; ++K) {
+    const TAIMove M = AI.GetBestMove(E, pcWhite);
+    const auto Ties = AI.LastTies();
+    ASSERT_NE(std::find(Ties.begin(), Ties.end(), M), Ties.end()) << MoveText(M);
+  }
 }
 
 TEST(MillAISearch, BlockedSideGetsNoMoveAndDrawsNoRandomNumber) {

@@ -87,20 +87,20 @@ TEST(State, PhaseDependsOnHandThenOnBoardCount) {
     const char *Position;
     TGamePhase White;
   } Cases[] = {
-      {"WWW..................... w 0 9", gpFlying},
-      {"WWW.W................... w 0 9", gpMovement},
-      {"WWW..................... w 1 9", gpPlacement},
-      {"W....................... w 1 9", gpPlacement},
+      {"WWW.....BB.............. b 0 1", gpFlying},
+      {"WWW.W...BB.............. b 0 1", gpMovement},
+      {"WWW.....B............... w 1 1", gpPlacement},
+      {"W.......B............... w 1 1", gpPlacement},
   };
   for (const auto &C : Cases) EXPECT_EQ(At(C.Position).PhaseOf(pcWhite), C.White) << C.Position;
 }
 
 TEST(State, IsPartOfMillFollowsCompleteLines) {
-  TMillEngine E = At("WWW..................... b 6 9");
+  TMillEngine E = At("WWW.....B............... b 6 7");
   EXPECT_TRUE(E.IsPartOfMill(1, pcWhite));
   EXPECT_FALSE(E.IsPartOfMill(9, pcWhite));
   EXPECT_FALSE(E.IsPartOfMill(1, pcBlack));
-  TMillEngine Cross = At(".W.......W.......W...... b 6 9");
+  TMillEngine Cross = At(".W.......W.......W....B. b 6 7");
   EXPECT_TRUE(Cross.IsPartOfMill(9, pcWhite));
   EXPECT_FALSE(Cross.IsPartOfMill(-1, pcWhite));
   EXPECT_FALSE(Cross.IsPartOfMill(24, pcWhite));
@@ -121,7 +121,7 @@ TEST(Legality, PlacementMoveAndRemovalTable) {
       // moving along a line, not across, not while pieces are in hand
       {"W.WW.W.WBB.BBB.B........ w 0 0", 0, 1, true},
       {"W.WW.W.WBB.BBB.B........ w 0 0", 0, 16, false},
-      {"W.WW.W.WBB.BBB.B........ w 1 0", 0, 1, false},
+      {"W.WW.W.WBB.BBB.B........ w 1 1", 0, 1, false},
       {"W.WW.W.WBB.BBB.B........ w 0 0", 8, 10, false}, // opponent's piece
       {"W.WW.W.WBB.BBB.B........ w 0 0", 1, 4, false},  // empty source
       {"W.WW.W.WBB.BBB.B........ w 0 0", 0, 0, false},
@@ -191,7 +191,7 @@ TEST(Removal, EveryPieceInAMillMayBeTakenWhenAllAre) {
 }
 
 TEST(Removal, NotPendingMeansNoRemoval) {
-  TMillEngine E = At("WWW.....BBB.B........... b 6 5");
+  TMillEngine E = At("WWW.....BBB.B........... w 5 5");
   EXPECT_FALSE(E.CanRemove(0));
   EXPECT_FALSE(E.CanRemove(12));
 }
@@ -208,7 +208,7 @@ TEST(GameEnd, ReducedToTwoLosesOnlyWithAnEmptyHand) {
   EXPECT_FALSE(E.CanMove(2, 3));
 
   // The same capture while black still has a piece to place does not end the game.
-  TMillEngine P = At("WW.......B.B.........B.. w 3 1");
+  TMillEngine P = At("WW.......B.B.........B.. w 2 2");
   P.PlacePiece(2);
   P.RemovePiece(9);
   EXPECT_FALSE(P.GameOver());
@@ -232,11 +232,11 @@ TEST(GameEnd, BlockedSideLosesWhenTheTurnPassesToIt) {
   E.MovePiece(15, 7);
   EXPECT_TRUE(E.GameOver());
   EXPECT_EQ(E.Winner(), pcWhite);
-  // ...or by its last placement.
-  TMillEngine P = At(Pos({1, 3, 5}, {0, 2, 4, 6}, "w 1 0").c_str());
+  // ...or by the last placement of the game.
+  TMillEngine P = At(Pos({0, 2, 4, 6}, {1, 3, 5}, "b 0 1").c_str());
   P.PlacePiece(7);
   EXPECT_TRUE(P.GameOver());
-  EXPECT_EQ(P.Winner(), pcWhite);
+  EXPECT_EQ(P.Winner(), pcBlack);
 }
 
 TEST(GameEnd, FlyingSideIsNeverBlocked) {
@@ -316,7 +316,7 @@ TEST(Undo, StackGrowsBy32AndNewGameReleasesIt) {
 }
 
 TEST(PositionText, RoundTripsAndRefusesBadText) {
-  const char *Good[] = {"........................ w 9 9", "WW.......B.............. w 7 8",
+  const char *Good[] = {"........................ w 9 9", "WW.......B.B............ w 7 7",
                         "WWW.....BB.............. w 6 7 r", "W.W....B..B...W..B.....B b 0 0"};
   for (const char *P : Good) EXPECT_EQ(At(P).PositionText(), P);
 
@@ -331,18 +331,37 @@ TEST(PositionText, RoundTripsAndRefusesBadText) {
       "........................ w -1 9",
       "........................ w 9 9 q",
       "WW...................... w 8 9",   // 2 on board + 8 in hand > 9
-      "WW.......B.............. w 7 8 r", // no mill explains the removal
-      "WWW..................... w 6 9 r", // nothing to remove
+      "WW.......B.B............ w 7 7 r", // no mill explains the removal
+      "WWW..................... w 5 6 r", // nothing to remove
+      "WW.......B.............. w 7 8",   // white placed twice in a row
+      "W....................... w 8 9",   // the hands say black places next
+      "........................ b 9 9",
+      "....W.W................. w 6 1",  // white placed three, black eight
       "........................  w 9 9",
       "........................ w 9 9 r extra",
   };
-  TMillEngine E = At("WW.......B.............. w 7 8");
+  TMillEngine E = At("WW.......B.B............ w 7 7");
   for (const char *P : Bad) {
     std::string Error;
     EXPECT_FALSE(E.SetPosition(P, &Error)) << "accepted: '" << P << "'";
     EXPECT_FALSE(Error.empty());
-    EXPECT_EQ(E.PositionText(), "WW.......B.............. w 7 8");
+    EXPECT_EQ(E.PositionText(), "WW.......B.B............ w 7 7");
   }
+}
+
+// With nothing of the opponent's on the board a mill takes nothing, and the
+// turn passes instead of waiting for a removal no one can make.
+TEST(Removal, MillWithNothingToTakePassesTheTurn) {
+  TMillEngine E = At("WW...................... w 7 7");
+  E.PlacePiece(2);
+  EXPECT_FALSE(E.MustRemove());
+  EXPECT_EQ(E.CurrentPlayer(), pcBlack);
+  EXPECT_FALSE(E.GameOver());
+  EXPECT_TRUE(E.CanPlace(10));
+  TMillEngine Copy;
+  EXPECT_TRUE(Copy.SetPosition(E.PositionText())) << E.PositionText();
+  E.Undo();
+  EXPECT_EQ(E.PositionText(), "WW...................... w 7 7");
 }
 
 TEST(PositionText, LoadedPositionSettlesTheEndForTheSideToMove) {

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, PerftTest,
                                            PerftCase{"........................ w 9 9", 2, 552},
                                            PerftCase{"........................ w 9 9", 3, 12144},
                                            PerftCase{"........................ w 9 9", 4, 255024},
-                                           PerftCase{"WW.......B.............. w 7 8", 3, 8438},
+                                           PerftCase{"WW.......B.B............ w 7 7", 3, 8014},
                                            PerftCase{"W.WW.W.WBB.BBB.B........ w 0 0", 4, 18660},
                                            PerftCase{"W.W....B..B...W..B.....B w 0 0", 3, 37263}));
 

@@ -167,11 +167,11 @@ TEST_F(Controller, PlacementGlideFromTheTray) {
 TEST_F(Controller, HintRefusalsAndBusyCursor) {
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
   const TUIStrings &UI = A::UI(*Form);
-  ASSERT_TRUE(Engine().SetPosition("WWW.....BB.B............ w 6 6 r"));
+  ASSERT_TRUE(Engine().SetPosition("WWW.....BB.B............ w 5 6 r"));
   A::HintClick(*Form);
   ASSERT_TRUE(Engine().SetPosition("WWW......BB............. b 0 0"));
   A::HintClick(*Form);
-  ASSERT_TRUE(Engine().SetPosition("WW.......B.............. w 7 8"));
+  ASSERT_TRUE(Engine().SetPosition("WW.......B.B............ w 7 7"));
   UseComputerFor(pcWhite);
   A::HintClick(*Form);
   ASSERT_EQ(Ok.Count(), 3);
@@ -185,7 +185,7 @@ TEST_F(Controller, HintRefusalsAndBusyCursor) {
   EXPECT_EQ(A::HintFrom(*Form), -1);
   EXPECT_GE(A::HintTo(*Form), 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(Engine().PositionText(), "WW.......B.............. w 7 8");
+  EXPECT_EQ(Engine().PositionText(), "WW.......B.B............ w 7 7");
 }
 
 TEST_F(Controller, UndoAgainstTheComputerReturnsToTheHumansTurn) {
@@ -217,7 +217,7 @@ TEST_F(Controller, UndoAfterTheComputersOpeningLetsItOpenAgain) {
 
 TEST_F(Controller, NewGameDuringAComputerGlideDropsItsRemoval) {
   // Black, the computer, closes 8-9-10 with its placement on 10 and takes a piece.
-  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 7"));
+  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 6"));
   UseComputerFor(pcBlack, 10, 300);
   A::FireTimer1(*Form);
   ASSERT_TRUE(A::Animating(*Form));
@@ -381,7 +381,7 @@ TEST_F(Controller, ComputerAgainstComputerPlaysToTheEnd) {
 }
 
 TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {
-  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 7"));
+  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 6"));
   UseComputerFor(pcBlack, 10, 300);
   Settings().GamesPlayed = 7;
   A::FireTimer1(*Form);

@@ -96,7 +96,7 @@ TEST_F(Render, PieceTopSideAndSelectionRing) {
 }
 
 TEST_F(Render, RemovableRingsOnlyForAHumanRemoval) {
-  ASSERT_TRUE(E().SetPosition("WWW.....BB.B............ w 6 6 r"));
+  ASSERT_TRUE(E().SetPosition("WWW.....BB.B............ w 5 6 r"));
   S().Player1Kind = pkHuman;
   const QPoint P = At(11); // black piece outside any mill
   EXPECT_EQ(Pixel(P.x() + 22 + 5, P.y()), Rgb(S().ColorRemovable)) << "row 3 radius 22";
