@@ -2,9 +2,12 @@
 #pragma once
 
 #include "uEngine.h"
+#include "uSearchCore.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One complete turn; -1 marks an unused field, all three -1 means no move.
@@ -25,13 +28,23 @@ struct TRepetitionEntry {
 };
 static_assert(sizeof(TRepetitionEntry) == 26);
 
+// How far a running search has come; safe to read from any thread.
+struct TSearchProgress {
+  std::int32_t PlannedDepth = 0;   // depth the search aims for, 0 when idle
+  std::int32_t CompletedDepth = 0; // last iteration that completed
+  std::int32_t RootsDone = 0;      // root turns finished in the running iteration
+  std::int32_t RootCount = 0;      // root turns of the position
+};
+
+class TSearchPool;
+
 class TMillAI {
 public:
-  static constexpr std::int32_t MaxMoves = 200;
+  static constexpr std::int32_t MaxMoves = SearchMaxMoves;
   static constexpr std::int32_t HistorySize = 10;
-  static constexpr std::int32_t ScoreWin = 100000;
-  static constexpr std::int32_t ScoreLoss = -100000;
-  static constexpr std::int32_t ScoreInfinity = 2147483647;
+  static constexpr std::int32_t ScoreWin = SearchScoreWin;
+  static constexpr std::int32_t ScoreLoss = SearchScoreLoss;
+  static constexpr std::int32_t ScoreInfinity = SearchScoreInfinity;
 
   // A new player's tuning; the settings start from the same values.
   static constexpr std::int32_t DefaultDifficulty = 10;
@@ -44,6 +57,9 @@ public:
   static constexpr std::int32_t DefaultTimeBudgetMs = 3000;
 
   TMillAI();
+  ~TMillAI();
+  TMillAI(const TMillAI &) = delete;
+  TMillAI &operator=(const TMillAI &) = delete;
 
   std::int32_t Difficulty() const { return FDifficulty; }
   void SetDifficulty(std::int32_t ALevel);
@@ -68,6 +84,12 @@ public:
   std::int32_t TimeBudgetMs() const { return FTimeBudgetMs; }
   void SetTimeBudgetMs(std::int32_t AValue) { FTimeBudgetMs = AValue; }
 
+  // Threads that search the root turns of an iteration together (at least
+  // 1; by default one per hardware thread). With no deadline cutting in, the
+  // result is the same for every count. Change it only between searches.
+  std::int32_t Threads() const { return FThreads; }
+  void SetThreads(std::int32_t AValue);
+
   // Tools and tests only: search every iteration to its end, ignoring the
   // time budget. The game always plays with the budget.
   bool NoDeadline() const { return FNoDeadline; }
@@ -81,6 +103,14 @@ public:
 
   TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer);
 
+  // From any thread: makes a running GetBestMove return within a moment, with
+  // a turn that means nothing. Every later search stops at once too, until
+  // ClearStop, which only the searching thread's owner calls between searches.
+  void RequestStop() { FStopRequested.store(true, std::memory_order_relaxed); }
+  void ClearStop() { FStopRequested.store(false, std::memory_order_relaxed); }
+  bool StopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
+  TSearchProgress Progress() const;
+
   // What the last GetBestMove found: the depth and best score of its last
   // completed iteration (depth 0 when none completed), the nodes it visited
   // over all iterations, and that iteration's tied root turns in root order.
@@ -92,61 +122,13 @@ public:
 private:
   friend struct TMillAITestAccess;
 
-  // Bit i of a mask stands for point i.
-  struct TPosition {
-    std::uint32_t Pieces[2]; // white, black
-    std::int32_t InHand[2];
-    std::int32_t OnBoard[2];
-  };
-
-  struct TMove {
-    std::int8_t FromPos;
-    std::int8_t ToPos;
-    std::int8_t RemovePos;
-  };
-
-  struct TMoveList {
-    std::int32_t Count;
-    TMove Moves[MaxMoves];
-  };
-
-  // Routines on the board array, as the rest of the program sees positions.
-  std::int32_t Evaluate(const TBoardArray &ABoard, std::int32_t AWhiteInHand,
-                        std::int32_t ABlackInHand, std::int32_t AWhiteOnBoard,
-                        std::int32_t ABlackOnBoard, TPieceColor APlayer) const;
-  static std::int32_t CountMobility(const TBoardArray &ABoard, TPieceColor AColor,
-                                    std::int32_t AOnBoard);
-  static bool PieceInMill(const TBoardArray &ABoard, std::int32_t APos, TPieceColor AColor);
-  static std::int32_t CountOpenMills(const TBoardArray &ABoard, TPieceColor AColor);
-  static void GenerateMoves(const TBoardArray &ABoard, TPieceColor AColor, std::int32_t AInHand,
-                            std::int32_t AOnBoard, TMoveList &AList);
-  std::int32_t AlphaBeta(const TBoardArray &ABoard, std::int32_t AWhiteInHand,
-                         std::int32_t ABlackInHand, std::int32_t AWhiteOnBoard,
-                         std::int32_t ABlackOnBoard, TPieceColor AToMove, std::int32_t ADepth,
-                         std::int32_t AAlpha, std::int32_t ABeta, TPieceColor ARoot);
   bool IsRepeated(const TBoardArray &ABoard, TPieceColor AToMove) const;
-
-  // The same routines on bit masks, which is what the search runs on.
-  std::int32_t EvaluateFast(const TPosition &APos, std::int32_t APlayer) const;
-  static void GenerateFast(const TPosition &APos, std::int32_t AColor, TMoveList &AList);
-  static void AddMove(TMoveList &AList, std::uint32_t AOwn, std::uint32_t AOpponent,
-                      std::uint32_t &ARemovable, bool &ARemovableKnown, std::int32_t AFrom,
-                      std::int32_t ATo);
-  static void PushMove(TMoveList &AList, std::int32_t AFrom, std::int32_t ATo,
-                       std::int32_t ARemove);
-  static void AddClosingMove(TMoveList &AList, std::uint32_t AOpponent, std::uint32_t &ARemovable,
-                             bool &ARemovableKnown, std::int32_t AFrom, std::int32_t ATo);
-  static void OrderMoves(TMoveList &AList);
-  static void ApplyMove(TPosition &APos, std::int32_t ASide, TMove AMove);
-  std::int32_t AlphaBetaFast(const TPosition &APos, std::int32_t AToMove, std::int32_t ADepth,
-                             std::int32_t AAlpha, std::int32_t ABeta, std::int32_t ARoot);
-  bool PollDeadline();
-  bool DeadlinePassed() const;
-
-  static TPosition PositionOf(const TBoardArray &ABoard, std::int32_t AWhiteInHand,
-                              std::int32_t ABlackInHand, std::int32_t AWhiteOnBoard,
-                              std::int32_t ABlackOnBoard);
-  static TBoardArray BoardOf(const TPosition &APos);
+  bool RunIteration();
+  static void PoolWork(void *AData, std::int32_t AThread);
+  static TSearchPosition PositionOf(const TBoardArray &ABoard, std::int32_t AWhiteInHand,
+                                    std::int32_t ABlackInHand, std::int32_t AWhiteOnBoard,
+                                    std::int32_t ABlackOnBoard);
+  static TBoardArray BoardOf(const TSearchPosition &APos);
 
   std::uint64_t NextRandom();
   std::int32_t RandomInt(std::int32_t ACount);
@@ -159,7 +141,6 @@ private:
   std::int32_t FDifficulty = DefaultDifficulty;
   std::int64_t FNodesEvaluated = 0;
   std::uint32_t FDeadline = 0;
-  bool FAborted = false;
   std::int32_t FWeightMaterial = DefaultWeightMaterial;
   std::int32_t FWeightMaterialHand = DefaultWeightMaterialHand;
   std::int32_t FWeightMobility = DefaultWeightMobility;
@@ -172,7 +153,15 @@ private:
 
   bool FNoDeadline = false;
   std::uint64_t FRandomState = 0;
-  TMoveList FRootList{};
+  const TSearchFunctions &FSearch;
+  std::int32_t FThreads = 1;
+  std::unique_ptr<TSearchPool> FPool;
+  std::vector<TSearchContext> FContexts;
+  std::unique_ptr<TSearchIteration> FIteration;
+  std::atomic<bool> FStopRequested{false};
+  std::atomic<std::int32_t> FProgressPlanned{0};
+  std::atomic<std::int32_t> FProgressCompleted{0};
+  TSearchMoveList FRootList{};
   std::int32_t FTies[MaxMoves]{};
   std::int32_t FTieCount = 0;
   std::int32_t FLastTies[MaxMoves]{};

@@ -2,6 +2,7 @@
 // the benchmark suite and self-play.
 #include "uAI.h"
 #include "uEngine.h"
+#include "uGameController.h"
 #include "uPerft.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,9 +21,9 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr, "usage: millbench perft \"<position>\" <depth> | search \"<position>\" "
-                       "[--level L] [--budget MS] [--seed S] | bench [--positions FILE] | "
-                       "selfplay --games N --white L --black L [--budget MS] [--seed S] "
-                       "[--max-turns T]\n");
+                       "[--level L] [--budget MS] [--seed S] [--threads N] | bench [--positions "
+                       "FILE] [--threads N] | selfplay --games N --white L --black L [--budget MS] "
+                       "[--seed S] [--max-turns T] [--threads N]\n");
   return 2;
 }
 
@@ -55,8 +57,8 @@ std::string MoveText(const TAIMove &AMove) {
          std::to_string(AMove.RemovePos);
 }
 
-// The tool runs on one thread, so process time is the search's own time.
-double ThreadCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+// Process time of all threads.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 double SecondsSince(std::chrono::steady_clock::time_point AStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
@@ -91,12 +93,14 @@ int CmdSearch(int argc, char **argv) {
   if (!Engine.SetPosition(argv[2], &Error)) return Fail("bad position: " + Error);
   // The computer chooses whole turns; it is never asked while a removal waits.
   if (Engine.MustRemove()) return Fail("bad position: a removal is pending");
-  long long Level = 10, Budget = -1;
+  long long Level = 10, Budget = -1, Threads = 1;
   std::uint64_t Seed = 1;
   for (int I = 3; I < argc; I += 2) {
     const std::string Opt = argv[I];
     const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
-    if (Opt == "--level") {
+    if (Opt == "--threads") {
+      if (!ParseInt(Value, 1, 64, Threads)) return Fail("bad thread count (1..64)");
+    } else if (Opt == "--level") {
       if (!ParseInt(Value, 1, 10, Level)) return Fail("bad level (1..10)");
     } else if (Opt == "--budget") {
       if (!ParseInt(Value, 0, 2147483647, Budget)) return Fail("bad budget (milliseconds)");
@@ -107,6 +111,7 @@ int CmdSearch(int argc, char **argv) {
     }
   }
   TMillAI AI;
+  AI.SetThreads(static_cast<std::int32_t>(Threads));
   AI.Seed(Seed);
   AI.SetDifficulty(static_cast<std::int32_t>(Level));
   if (Budget >= 0)
@@ -124,16 +129,30 @@ int CmdSearch(int argc, char **argv) {
   return 0;
 }
 
+// The suite that comes with the tool, in the same folder as the program.
+std::string DefaultPositionsFile() {
+  std::error_code Error;
+  const std::filesystem::path Self = std::filesystem::read_symlink("/proc/self/exe", Error);
+  if (Error) return "millbench-positions.txt";
+  return (Self.parent_path() / "millbench-positions.txt").string();
+}
+
 // Positions from real games, one a line; blank lines and '#' comments are skipped.
 int CmdBench(int argc, char **argv) {
-  std::string File = BRELVANE_BENCH_POSITIONS;
+  std::string File;
+  long long Threads = 1;
   for (int I = 2; I < argc; I += 2) {
     const std::string Opt = argv[I];
-    if (Opt == "--positions" && I + 1 < argc)
-      File = argv[I + 1];
-    else
+    const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
+    if (Opt == "--positions" && Value != nullptr) {
+      File = Value;
+    } else if (Opt == "--threads") {
+      if (!ParseInt(Value, 1, 64, Threads)) return Fail("bad thread count (1..64)");
+    } else {
       return Fail("unknown option: " + Opt);
+    }
   }
+  if (File.empty()) File = DefaultPositionsFile();
   std::ifstream In(File);
   if (!In) return Fail("cannot read " + File);
   std::vector<std::string> Positions;
@@ -150,53 +169,35 @@ int CmdBench(int argc, char **argv) {
   if (Positions.empty()) return Fail("no positions in " + File);
   std::int64_t Total = 0;
   double TotalSeconds = 0, TotalCpu = 0;
+  // One player for the whole suite, as in a game: its threads are made once.
+  TMillAI AI;
+  AI.SetThreads(static_cast<std::int32_t>(Threads));
+  AI.SetNoDeadline(true);
   for (std::size_t K = 0; K < Positions.size(); ++K) {
     TMillEngine Engine;
     Engine.SetPosition(Positions[K]);
-    TMillAI AI;
     AI.Seed(1);
-    AI.SetNoDeadline(true);
-    const double Cpu = ThreadCpuSeconds();
+    const double Cpu = CpuSeconds();
     const auto Start = std::chrono::steady_clock::now();
     const TAIMove Move = AI.GetBestMove(Engine, Engine.CurrentPlayer());
-    TotalSeconds += SecondsSince(Start);
-    TotalCpu += ThreadCpuSeconds() - Cpu;
+    const double Seconds = SecondsSince(Start);
+    TotalSeconds += Seconds;
+    TotalCpu += CpuSeconds() - Cpu;
     Total += AI.NodesEvaluated();
-    std::printf("%2zu %s  depth %d score %d nodes %lld move %s\n", K + 1, Positions[K].c_str(),
-                AI.LastDepth(), AI.LastScore(), static_cast<long long>(AI.NodesEvaluated()),
-                MoveText(Move).c_str());
+    std::printf("%2zu %s  depth %d score %d nodes %lld move %s time %.3f s\n", K + 1,
+                Positions[K].c_str(), AI.LastDepth(), AI.LastScore(),
+                static_cast<long long>(AI.NodesEvaluated()), MoveText(Move).c_str(), Seconds);
   }
   std::printf("Nodes searched: %lld\n", static_cast<long long>(Total));
-  // The search is single-threaded; its own CPU time keeps the rate honest on
-  // a machine shared with other work. Wall time is shown as well.
-  std::printf("Nodes/second: %lld\n", static_cast<long long>(TotalCpu > 0 ? Total / TotalCpu : 0));
-  std::printf("Time: %.3f s CPU, %.3f s wall\n", TotalCpu, TotalSeconds);
+  std::printf("Threads: %lld\n", Threads);
+  std::printf("Nodes/second: %lld\n",
+              static_cast<long long>(TotalSeconds > 0 ? static_cast<double>(Total) / TotalSeconds : 0));
+  std::printf("Time: %.3f s wall, %.3f s CPU\n", TotalSeconds, TotalCpu);
   return 0;
 }
 
-// Plays one computer turn through the engine as the game controller does;
-// false when the engine refused any step of it.
-bool PlayTurn(TMillEngine &AEngine, TMillAI *AAIs[2], const TAIMove &AMove) {
-  const std::int32_t Before = AEngine.HistoryCount();
-  if (AMove.FromPos < 0)
-    AEngine.PlacePiece(AMove.ToPos);
-  else
-    AEngine.MovePiece(AMove.FromPos, AMove.ToPos);
-  if (AEngine.HistoryCount() != Before + 1) return false;
-  for (int K = 0; K < 2; ++K) AAIs[K]->RecordPosition(AEngine.Board(), AEngine.CurrentPlayer());
-  if (AEngine.MustRemove()) {
-    const TPieceColor Mover = AEngine.CurrentPlayer();
-    AEngine.RemovePiece(AMove.RemovePos);
-    if (AEngine.MustRemove() || AEngine.CurrentPlayer() == Mover) return false;
-    for (int K = 0; K < 2; ++K) AAIs[K]->RecordPosition(AEngine.Board(), AEngine.CurrentPlayer());
-  } else if (AMove.RemovePos >= 0) {
-    return false;
-  }
-  return true;
-}
-
 int CmdSelfPlay(int argc, char **argv) {
-  long long Games = -1, White = -1, Black = -1, Budget = -1, MaxTurns = 1000;
+  long long Games = -1, White = -1, Black = -1, Budget = -1, MaxTurns = 1000, Threads = 1;
   std::uint64_t Seed = 1;
   for (int I = 2; I < argc; I += 2) {
     const std::string Opt = argv[I];
@@ -214,6 +215,8 @@ int CmdSelfPlay(int argc, char **argv) {
       Ok = ParseInt(Value, 1, 100000000, MaxTurns);
     else if (Opt == "--seed")
       Ok = ParseSeed(Value, Seed);
+    else if (Opt == "--threads")
+      Ok = ParseInt(Value, 1, 64, Threads);
     else
       return Fail("unknown option: " + Opt);
     if (!Ok) return Fail("bad value for " + Opt);
@@ -226,6 +229,7 @@ int CmdSelfPlay(int argc, char **argv) {
   WhiteAI.Seed(Seed);
   BlackAI.Seed(Seed ^ 0x5DEECE66Dull);
   for (TMillAI *AI : AIs) {
+    AI->SetThreads(static_cast<std::int32_t>(Threads));
     if (Budget >= 0)
       AI->SetTimeBudgetMs(static_cast<std::int32_t>(Budget));
     else
@@ -233,18 +237,20 @@ int CmdSelfPlay(int argc, char **argv) {
   }
   long long WhiteWins = 0, BlackWins = 0, Unfinished = 0;
   TMillEngine Engine;
+  // The same turn flow as the window's, with the computer on both sides.
+  TGameController Game(Engine, WhiteAI, BlackAI, [](TPieceColor) { return true; });
   for (long long G = 0; G < Games; ++G) {
-    Engine.NewGame();
-    for (TMillAI *AI : AIs) AI->ClearHistory();
+    Game.NewGame();
     long long Turns = 0;
     while (!Engine.GameOver() && Turns < MaxTurns) {
       TMillAI &AI = Engine.CurrentPlayer() == pcWhite ? WhiteAI : BlackAI;
       const TAIMove Move = AI.GetBestMove(Engine, Engine.CurrentPlayer());
-      if (Move.ToPos < 0 || !PlayTurn(Engine, AIs, Move)) {
+      if (Game.PlayComputerTurn(Move).Kind == TStepKind::None) {
         std::fprintf(stderr, "millbench: game %lld: illegal turn %s in %s\n", G + 1,
                      MoveText(Move).c_str(), Engine.PositionText().c_str());
         return 1;
       }
+      Game.CompleteTurnStep();
       ++Turns;
     }
     if (!Engine.GameOver())

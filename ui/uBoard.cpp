@@ -233,7 +233,7 @@ void TfrmMain::RenderBoard() {
         Canvas.setBrush(FDraw.NoBrush);
         Ellipse(Canvas, P.x() - R - 6, P.y() - Q - 6, P.x() + R + 6, P.y() + Q + 6);
       };
-      if (I == FSelectedPos) Ring(S.ColorSelection);
+      if (I == FGame->SelectedPos()) Ring(S.ColorSelection);
       if (ShowRemovable && FEngine->CanRemove(I)) Ring(S.ColorRemovable);
       if (FHintActive && (I == FHintToPos || I == FHintFromPos)) Ring(S.ColorHint);
       if (Content == pcWhite || Content == pcBlack) {
@@ -319,15 +319,13 @@ void TfrmMain::DrawTrays(QPainter &ACanvas) {
 }
 
 void TfrmMain::StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, double AToRadius,
-                              TPieceColor AColor, std::int32_t AToPos,
-                              std::int32_t APendingRemove) {
+                              TPieceColor AColor, std::int32_t AToPos) {
   FAnimFromScreen = AFrom;
   FAnimToScreen = ATo;
   FAnimFromRadius = AFromRadius;
   FAnimToRadius = AToRadius;
   FAnimColor = AColor;
   FAnimToPos = AToPos;
-  FAnimPendingRemove = APendingRemove;
   FAnimStartTick = TickCount();
   FAnimating = true;
   UpdateButtons();
@@ -353,12 +351,35 @@ void TfrmMain::DrawAnimatedPiece(QPainter &ACanvas) {
   DrawBoardPiece(ACanvas, C, R, FAnimColor);
 }
 
+// A placement glides from the mover's tray, a move from its old point.
+void TfrmMain::AnimateStep(const TStepResult &AStep) {
+  ComputeLayout();
+  const std::int32_t To = AStep.ToPos;
+  const QPoint ToScreen = BoardToScreen(PointCoords[To][0], PointCoords[To][1]);
+  const double ToRadius = FBasePointR * DepthScale(PointCoords[To][1]);
+  QPoint FromScreen;
+  double FromRadius;
+  if (AStep.FromPos < 0) {
+    const std::int32_t TrayY = AStep.Side == pcWhite ? FBottomTrayCenterY : FTopTrayCenterY;
+    FromScreen = TrayFirstSlot(TrayY, TTrayEnd::Left);
+    FromRadius = 0.24 * FTrayHeight;
+  } else {
+    const std::int32_t From = AStep.FromPos;
+    FromScreen = BoardToScreen(PointCoords[From][0], PointCoords[From][1]);
+    FromRadius = FBasePointR * DepthScale(PointCoords[From][1]);
+  }
+  UpdateStatus();
+  StartAnimation(FromScreen, ToScreen, FromRadius, ToRadius, AStep.Side, To);
+}
+
 void TfrmMain::FinishAnimation() {
   FAnimTimer->stop();
-  FAnimating = false;
-  if (FAnimPendingRemove >= 0) {
-    FEngine->RemovePiece(FAnimPendingRemove);
-    FAnimPendingRemove = -1;
+  if (FModalDepth > 0) {
+    // The piece rests on its point; the turn goes on once the box is closed.
+    FFinishDeferred = true;
+    return;
   }
+  FFinishDeferred = false;
+  FAnimating = false;
   CompleteTurnStep();
 }

@@ -4,6 +4,7 @@
 
 #include "uAbout102.h"
 #include "uApplication.h"
+#include "uSearchTask.h"
 #include "uSettings.h"
 
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -33,11 +35,9 @@ namespace {
 
 constexpr std::int32_t DonationMilestones[6] = {50, 100, 200, 500, 1000, 2000};
 
-// Restores the normal cursor however the guarded block ends.
-struct TBusyCursor {
-  TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
+// A search shows its progress only once it has taken this long, so that
+// quick turns do not flash a bar.
+constexpr std::uint32_t ThinkingBarDelayMs = 300;
 
 } // namespace
 
@@ -137,6 +137,8 @@ TfrmMain::TfrmMain(QWidget *AParent)
 }
 
 TfrmMain::~TfrmMain() {
+  // The search thread goes first: it may still be reporting to this window.
+  FSearchTask.reset();
   // Nothing is saved here: settings are written when they change and when a game ends.
   FCanvas.reset();
   FBackBuffer = QImage();
@@ -150,9 +152,13 @@ void TfrmMain::FormCreate() {
   FAI = std::make_unique<TMillAI>();
   FSettings = std::make_unique<TGameSettings>();
   FSettings->LoadFromRegistry();
-  FSelectedPos = -1;
+  FGame = std::make_unique<TGameController>(*FEngine, *FAI, *FAI,
+                                            [this](TPieceColor P) { return IsComputer(P); });
+  FSearchTask = std::make_unique<TSearchTask>(*FAI, [this](std::uint64_t T, const TAIMove &M) {
+    // On the search's thread: hand the result to the window's thread.
+    QMetaObject::invokeMethod(this, [this, T, M] { SearchFinished(T, M); }, Qt::QueuedConnection);
+  });
   FAnimating = false;
-  FAnimPendingRemove = -1;
   FHintActive = false;
   FHintFromPos = -1;
   FHintToPos = -1;
@@ -160,6 +166,14 @@ void TfrmMain::FormCreate() {
   FAnimTimer = new QTimer(this);
   FAnimTimer->setInterval(16);
   connect(FAnimTimer, &QTimer::timeout, this, [this] { AnimTimerTick(); });
+  FThinkingBar = new QProgressBar(LabelStatus);
+  FThinkingBar->setObjectName(QStringLiteral("ThinkingBar"));
+  FThinkingBar->setRange(0, 1000);
+  FThinkingBar->setTextVisible(false);
+  FThinkingBar->hide();
+  FThinkingTimer = new QTimer(this);
+  FThinkingTimer->setInterval(50);
+  connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
   ApplySettings();
   UpdateStatus();
   ScheduleComputerMove();
@@ -171,8 +185,9 @@ void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent) {
-  // Closing ends the program: a running glide or a pending computer turn is
-  // dropped, never applied.
+  // Closing ends the program: a running glide, search or pending computer
+  // turn is dropped, never applied.
+  CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
   QWidget::closeEvent(AEvent);
@@ -181,14 +196,18 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent) {
 void TfrmMain::FormResize() { PaintBox1->update(); }
 
 void TfrmMain::ApplySettings() {
-  FAI->SetDifficulty(FSettings->Difficulty);
-  FAI->SetWeightMaterial(FSettings->AIWeightMaterial);
-  FAI->SetWeightMaterialHand(FSettings->AIWeightMaterialHand);
-  FAI->SetWeightMobility(FSettings->AIWeightMobility);
-  FAI->SetWeightMill(FSettings->AIWeightMill);
-  FAI->SetWeightOpenMill(FSettings->AIWeightOpenMill);
-  FAI->SetRepetitionPenalty(FSettings->AIWeightRepetition);
-  FAI->SetTimeBudgetMs(FSettings->AITimeBudgetMs);
+  // A running search reads the computer player; whoever changes its settings
+  // cancels the search first, so here they can only be the same.
+  if (!Searching()) {
+    FAI->SetDifficulty(FSettings->Difficulty);
+    FAI->SetWeightMaterial(FSettings->AIWeightMaterial);
+    FAI->SetWeightMaterialHand(FSettings->AIWeightMaterialHand);
+    FAI->SetWeightMobility(FSettings->AIWeightMobility);
+    FAI->SetWeightMill(FSettings->AIWeightMill);
+    FAI->SetWeightOpenMill(FSettings->AIWeightOpenMill);
+    FAI->SetRepetitionPenalty(FSettings->AIWeightRepetition);
+    FAI->SetTimeBudgetMs(FSettings->AITimeBudgetMs);
+  }
   FUI = GetUIStrings(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
   TBrelvaneApplication::SetTitle(ToQString(FUI.MainTitle));
@@ -216,61 +235,27 @@ void TfrmMain::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std:
 }
 
 void TfrmMain::HandleBoardClick(std::int32_t APos) {
-  TMillEngine &E = *FEngine;
-  if (E.GameOver() || IsComputer(E.CurrentPlayer()) || FAnimating) return;
+  if (!FGame->IsHumanTurn()) return;
   if (FHintActive) {
     FHintActive = false;
     PaintBox1->update(); // the rings go even when the click itself is ignored
   }
-  const TPieceColor Side = E.CurrentPlayer();
-
-  if (E.MustRemove()) {
-    if (!E.CanRemove(APos)) return;
-    E.RemovePiece(APos);
-    CompleteTurnStep();
+  const TStepResult Step = FGame->HandleBoardClick(APos);
+  switch (Step.Kind) {
+  case TStepKind::None: return;
+  case TStepKind::Select:
+  case TStepKind::Deselect: PaintBox1->update(); return;
+  case TStepKind::Place:
+  case TStepKind::Move:
+  case TStepKind::Remove:
+    // A hint still being searched belongs to the position just left.
+    if (FSearchKind == TSearchKind::Hint) CancelSearch();
+    if (Step.Kind == TStepKind::Remove)
+      CompleteTurnStep();
+    else
+      AnimateStep(Step);
     return;
   }
-
-  const std::int32_t InHand = Side == pcWhite ? E.WhiteInHand() : E.BlackInHand();
-  if (InHand > 0) {
-    if (!E.CanPlace(APos)) return;
-    const std::int32_t TrayY = Side == pcWhite ? FBottomTrayCenterY : FTopTrayCenterY;
-    const QPoint From = TrayFirstSlot(TrayY, TTrayEnd::Left);
-    const double FromRadius = 0.24 * FTrayHeight;
-    const QPoint To = BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
-    const double ToRadius = FBasePointR * DepthScale(PointCoords[APos][1]);
-    E.PlacePiece(APos);
-    UpdateStatus();
-    StartAnimation(From, To, FromRadius, ToRadius, Side, APos, -1);
-    return;
-  }
-
-  if (FSelectedPos < 0) {
-    if (E.Board()[APos] == Side) FSelectedPos = APos;
-    PaintBox1->update();
-    return;
-  }
-  if (APos == FSelectedPos) {
-    FSelectedPos = -1;
-    PaintBox1->update();
-    return;
-  }
-  if (!E.CanMove(FSelectedPos, APos)) {
-    if (E.Board()[APos] == Side) {
-      FSelectedPos = APos;
-      PaintBox1->update();
-    }
-    return;
-  }
-  const std::int32_t FromPos = FSelectedPos;
-  const QPoint From = BoardToScreen(PointCoords[FromPos][0], PointCoords[FromPos][1]);
-  const double FromRadius = FBasePointR * DepthScale(PointCoords[FromPos][1]);
-  const QPoint To = BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
-  const double ToRadius = FBasePointR * DepthScale(PointCoords[APos][1]);
-  E.MovePiece(FromPos, APos);
-  FSelectedPos = -1;
-  UpdateStatus();
-  StartAnimation(From, To, FromRadius, ToRadius, Side, APos, -1);
 }
 
 void TfrmMain::ScheduleComputerMove() {
@@ -283,50 +268,118 @@ void TfrmMain::Timer1Timer() {
 }
 
 void TfrmMain::PlayComputerMove() {
-  TMillEngine &E = *FEngine;
-  if (E.GameOver() || !IsComputer(E.CurrentPlayer())) return;
-  ComputeLayout();
-  const TPieceColor Side = E.CurrentPlayer();
-  if (E.MustRemove()) {
-    // A side handed to the computer while it owed a removal: the search
-    // only plans whole turns, so take the first piece the rules allow.
-    for (std::int32_t R = 0; R < 24; ++R) {
-      if (!E.CanRemove(R)) continue;
-      E.RemovePiece(R);
-      CompleteTurnStep();
-      return;
-    }
+  const TMillEngine &E = *FEngine;
+  if (E.GameOver() || !IsComputer(E.CurrentPlayer()) || FAnimating || Searching()) return;
+  if (FGame->ComputerOwesRemoval()) {
+    FGame->TakeOwedRemoval();
+    CompleteTurnStep();
     return;
   }
-  const TAIMove Move = FAI->GetBestMove(E, Side);
-  if (Move.ToPos < 0) return;
-  const QPoint To = BoardToScreen(PointCoords[Move.ToPos][0], PointCoords[Move.ToPos][1]);
-  const double ToRadius = FBasePointR * DepthScale(PointCoords[Move.ToPos][1]);
-  QPoint From;
-  double FromRadius;
-  if (Move.FromPos < 0) {
-    const std::int32_t TrayY = Side == pcWhite ? FBottomTrayCenterY : FTopTrayCenterY;
-    From = TrayFirstSlot(TrayY, TTrayEnd::Left);
-    FromRadius = 0.24 * FTrayHeight;
-    E.PlacePiece(Move.ToPos);
-  } else {
-    From = BoardToScreen(PointCoords[Move.FromPos][0], PointCoords[Move.FromPos][1]);
-    FromRadius = FBasePointR * DepthScale(PointCoords[Move.FromPos][1]);
-    E.MovePiece(Move.FromPos, Move.ToPos);
-  }
-  if (E.Board()[Move.ToPos] != Side) return; // refused: nothing to show, nothing to record
-  const std::int32_t Pending = (E.MustRemove() && Move.RemovePos >= 0) ? Move.RemovePos : -1;
-  UpdateStatus();
-  StartAnimation(From, To, FromRadius, ToRadius, Side, Move.ToPos, Pending);
+  StartSearch(TSearchKind::Computer);
+}
+
+void TfrmMain::ApplyComputerMove(const TAIMove &AMove) {
+  if (AMove.ToPos < 0) return; // no move: the game stands, nothing is scheduled
+  // Checked by the turn flow: a turn that no longer fits the game changes nothing.
+  const TStepResult Step = FGame->PlayComputerTurn(AMove);
+  if (Step.Kind == TStepKind::None) return;
+  AnimateStep(Step);
 }
 
 void TfrmMain::CompleteTurnStep() {
   FHintActive = false;
-  FAI->RecordPosition(FEngine->Board(), FEngine->CurrentPlayer());
+  const bool Ended = FGame->CompleteTurnStep();
   PaintBox1->update();
   UpdateStatus();
-  CheckGameOver();
+  if (Ended) CheckGameOver();
   ScheduleComputerMove();
+}
+
+void TfrmMain::StartSearch(TSearchKind AKind) {
+  CancelSearch();
+  FSearchKind = AKind;
+  FSearchStartTick = TickCount();
+  FSearchTicket = FSearchTask->Start(*FEngine, FEngine->CurrentPlayer());
+  PaintBox1->setCursor(Qt::BusyCursor);
+  FThinkingTimer->start();
+}
+
+void TfrmMain::CancelSearch() {
+  if (FSearchKind == TSearchKind::None) return;
+  FSearchTask->Cancel();
+  FSearchKind = TSearchKind::None;
+  FSearchTicket = 0;
+  FResultDeferred = false;
+  FThinkingTimer->stop();
+  FThinkingBar->hide();
+  PaintBox1->unsetCursor();
+}
+
+void TfrmMain::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
+  if (FSearchKind == TSearchKind::None || ATicket != FSearchTicket) return; // cancelled
+  if (FModalDepth > 0) {
+    FResultDeferred = true;
+    FDeferredTicket = ATicket;
+    FDeferredMove = AMove;
+    return;
+  }
+  const TSearchKind Kind = FSearchKind;
+  FSearchKind = TSearchKind::None;
+  FSearchTicket = 0;
+  FResultDeferred = false;
+  FThinkingTimer->stop();
+  FThinkingBar->hide();
+  PaintBox1->unsetCursor();
+  if (Kind == TSearchKind::Computer) {
+    ApplyComputerMove(AMove);
+    return;
+  }
+  if (AMove.ToPos < 0) return ShowMessage(ToQString(FUI.HintNoMove));
+  FHintActive = true;
+  FHintFromPos = AMove.FromPos;
+  FHintToPos = AMove.ToPos;
+  PaintBox1->update();
+}
+
+void TfrmMain::UpdateThinking() {
+  if (!Searching()) return;
+  if (TickCount() - FSearchStartTick < ThinkingBarDelayMs) return;
+  // Completed iterations, plus the share of root turns done in the running one.
+  const TSearchProgress P = FAI->Progress();
+  double Done = P.CompletedDepth;
+  if (P.RootCount > 0) Done += static_cast<double>(P.RootsDone) / P.RootCount;
+  const double Share = P.PlannedDepth > 0 ? std::min(1.0, Done / P.PlannedDepth) : 0.0;
+  FThinkingBar->setGeometry(0, LabelStatus->height() - 4, LabelStatus->width(), 4);
+  FThinkingBar->setValue(static_cast<int>(std::nearbyint(Share * 1000)));
+  FThinkingBar->show();
+}
+
+int TfrmMain::RunModal(QDialog &ADialog) {
+  int Result = 0;
+  RunModal([&] { Result = ADialog.exec(); });
+  return Result;
+}
+
+void TfrmMain::RunModal(const std::function<void()> &AShow) {
+  ++FModalDepth;
+  struct TLeave {
+    TfrmMain *Form;
+    ~TLeave() {
+      // What waited is resumed once the handler that opened the box is done.
+      if (--Form->FModalDepth == 0)
+        QTimer::singleShot(0, Form, [F = Form] { F->ResumeAfterModal(); });
+    }
+  } Leave{this};
+  AShow();
+}
+
+void TfrmMain::ResumeAfterModal() {
+  if (FModalDepth > 0) return;
+  if (FFinishDeferred) FinishAnimation();
+  if (FResultDeferred && FModalDepth == 0) {
+    FResultDeferred = false;
+    SearchFinished(FDeferredTicket, FDeferredMove);
+  }
 }
 
 void TfrmMain::UpdateStatus() {
@@ -357,7 +410,7 @@ void TfrmMain::UpdateButtons() {
 
 void TfrmMain::ShowMessage(const QString &AText) {
   QMessageBox Box(QMessageBox::NoIcon, TBrelvaneApplication::Title(), AText, QMessageBox::Ok, this);
-  Box.exec();
+  RunModal(Box);
 }
 
 void TfrmMain::CheckGameOver() {
@@ -373,11 +426,7 @@ void TfrmMain::CheckGameOver() {
   if (IsDonationMilestone(FSettings->GamesPlayed)) ShowDonationPrompt(FSettings->GamesPlayed);
 }
 
-bool TfrmMain::IsGameInProgress() const {
-  const TMillEngine &E = *FEngine;
-  return !E.GameOver() && (E.WhiteOnBoard() > 0 || E.BlackOnBoard() > 0 || E.WhiteInHand() < 9 ||
-                           E.BlackInHand() < 9);
-}
+bool TfrmMain::IsGameInProgress() const { return FGame->IsGameInProgress(); }
 
 bool TfrmMain::IsDonationMilestone(std::int32_t ACount) {
   for (std::int32_t M : DonationMilestones)
@@ -407,7 +456,7 @@ void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
   connect(Donate, &QPushButton::clicked, &Dialog, &QDialog::accept);
   connect(Later, &QPushButton::clicked, &Dialog, &QDialog::reject);
   CenterOnScreen(&Dialog);
-  if (Dialog.exec() == QDialog::Accepted)
+  if (RunModal(Dialog) == QDialog::Accepted)
     QDesktopServices::openUrl(QUrl(QStringLiteral(BRELVANE_DONATION_URL)));
 }
 
@@ -415,53 +464,45 @@ void TfrmMain::ButtonNewGameClick() {
   if (IsGameInProgress()) {
     QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
                     ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
-    if (Box.exec() != QMessageBox::Yes) return;
+    Box.setDefaultButton(QMessageBox::No);
+    if (RunModal(Box) != QMessageBox::Yes) return;
   }
+  CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
   FAnimating = false;
-  FAnimPendingRemove = -1;
+  FFinishDeferred = false;
+  FGame->AbandonStep();
   FHintActive = false;
-  FEngine->NewGame();
-  FAI->ClearHistory();
-  FSelectedPos = -1;
+  FGame->NewGame();
   PaintBox1->update();
   UpdateStatus();
   ScheduleComputerMove();
 }
 
 void TfrmMain::ButtonUndoClick() {
-  if (FAnimating || !FEngine->CanUndo()) return;
+  if (FAnimating || !FGame->CanUndo()) return;
+  CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
   FAnimating = false;
-  FAnimPendingRemove = -1;
   FHintActive = false;
-  FSelectedPos = -1;
-  FEngine->Undo();
-  while (FEngine->CanUndo() && IsComputer(FEngine->CurrentPlayer())) FEngine->Undo();
-  FAI->ClearHistory();
+  FGame->Undo();
   PaintBox1->update();
   UpdateStatus();
   ScheduleComputerMove();
 }
 
 void TfrmMain::ButtonHintClick() {
-  const TMillEngine &E = *FEngine;
-  if (E.GameOver()) return ShowMessage(ToQString(FUI.HintGameOver));
-  if (FAnimating) return;
-  if (E.MustRemove()) return ShowMessage(ToQString(FUI.HintMustRemove));
-  if (IsComputer(E.CurrentPlayer())) return ShowMessage(ToQString(FUI.HintAITurn));
-  TAIMove Move;
-  {
-    TBusyCursor Busy;
-    Move = FAI->GetBestMove(E, E.CurrentPlayer());
+  switch (FGame->HintRefusal()) {
+  case THintRefusal::GameOver: return ShowMessage(ToQString(FUI.HintGameOver));
+  case THintRefusal::StepRunning: return;
+  case THintRefusal::MustRemove: return ShowMessage(ToQString(FUI.HintMustRemove));
+  case THintRefusal::ComputerTurn: return ShowMessage(ToQString(FUI.HintAITurn));
+  case THintRefusal::None: break;
   }
-  if (Move.ToPos < 0) return ShowMessage(ToQString(FUI.HintNoMove));
-  FHintActive = true;
-  FHintFromPos = Move.FromPos;
-  FHintToPos = Move.ToPos;
-  PaintBox1->update();
+  if (FSearchKind == TSearchKind::Hint) return; // already thinking about it
+  StartSearch(TSearchKind::Hint);
 }
 
 void TfrmMain::ButtonSettingsClick() {
@@ -474,20 +515,37 @@ void TfrmMain::ButtonSettingsClick() {
       frmSettings = nullptr;
     });
   }
-  if (!frmSettings->Execute(*FSettings)) return;
+  const TGameSettings Before = *FSettings;
+  bool Confirmed = false;
+  RunModal([&] { Confirmed = frmSettings->Execute(*FSettings); });
+  if (!Confirmed) return;
+  // A search under other sides, strength, weights or time would play a turn
+  // the user no longer asked for.
+  const TGameSettings &S = *FSettings;
+  if (S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind ||
+      S.Difficulty != Before.Difficulty || S.AIWeightMaterial != Before.AIWeightMaterial ||
+      S.AIWeightMaterialHand != Before.AIWeightMaterialHand ||
+      S.AIWeightMobility != Before.AIWeightMobility || S.AIWeightMill != Before.AIWeightMill ||
+      S.AIWeightOpenMill != Before.AIWeightOpenMill ||
+      S.AIWeightRepetition != Before.AIWeightRepetition ||
+      S.AITimeBudgetMs != Before.AITimeBudgetMs)
+    CancelSearch();
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied
-  // in any case, and the error is shown afterwards.
-  std::exception_ptr SaveError;
+  // in any case, and the error is shown afterwards, here: an exception must
+  // not leave a slot.
+  QString SaveError;
   try {
     FSettings->SaveToRegistry();
+  } catch (const std::exception &Error) {
+    SaveError = QString::fromUtf8(Error.what());
   } catch (...) {
-    SaveError = std::current_exception();
+    SaveError = QStringLiteral("An unknown error occurred.");
   }
   ApplySettings();
   UpdateStatus();
   ScheduleComputerMove();
-  if (SaveError) std::rethrow_exception(SaveError);
+  if (!SaveError.isEmpty()) TBrelvaneApplication::ShowException(SaveError);
 }
 
-void TfrmMain::bbtAboutClick() { ShowAbout(); }
+void TfrmMain::bbtAboutClick() { RunModal([] { ShowAbout(); }); }

@@ -4,6 +4,7 @@
 
 #include "uAI.h"
 #include "uEngine.h"
+#include "uGameController.h"
 #include "uGameSettings.h"
 #include "uIconList.h"
 #include "uLocalization.h"
@@ -21,9 +22,12 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
+class TSearchTask;
 class TfrmMain;
 
 // The board area: an opaque surface whose paint and mouse-press events go to
@@ -115,11 +119,13 @@ private:
   void FormCreate();
   void FormResize();
 
-  // Turn controller.
+  // Turn controller: the window's side of the game's turn flow (timers,
+  // animation, dialogs and message boxes); the rules of the flow are FGame's.
   void HandleBoardClick(std::int32_t APos);
   void ScheduleComputerMove();
   void Timer1Timer();
   void PlayComputerMove();
+  void ApplyComputerMove(const TAIMove &AMove);
   void CompleteTurnStep();
   void UpdateStatus();
   void UpdateButtons();
@@ -134,9 +140,25 @@ private:
   void bbtAboutClick();
   void ShowMessage(const QString &AText);
 
+  // The computer's searches run on a task of their own; their results come
+  // back here, on the window's thread.
+  enum class TSearchKind { None, Computer, Hint };
+  void StartSearch(TSearchKind AKind);
+  void SearchFinished(std::uint64_t ATicket, const TAIMove &AMove);
+  void CancelSearch();
+  bool Searching() const { return FSearchKind != TSearchKind::None; }
+  void UpdateThinking();
+
+  // Modal boxes belong to the user: while one is open no turn, glide end or
+  // search result is applied; they wait until it closes.
+  int RunModal(QDialog &ADialog);
+  void RunModal(const std::function<void()> &AShow);
+  void ResumeAfterModal();
+
   // Animation.
   void StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, double AToRadius,
-                      TPieceColor AColor, std::int32_t AToPos, std::int32_t APendingRemove);
+                      TPieceColor AColor, std::int32_t AToPos);
+  void AnimateStep(const TStepResult &AStep);
   void AnimTimerTick();
   void DrawAnimatedPiece(QPainter &ACanvas);
   void FinishAnimation();
@@ -170,8 +192,9 @@ private:
   std::unique_ptr<TMillEngine> FEngine;
   std::unique_ptr<TMillAI> FAI;
   std::unique_ptr<TGameSettings> FSettings;
+  std::unique_ptr<TGameController> FGame;
+  std::unique_ptr<TSearchTask> FSearchTask;
   TUIStrings FUI;
-  std::int32_t FSelectedPos = -1;
   bool FHintActive = false;
   std::int32_t FHintFromPos = -1;
   std::int32_t FHintToPos = -1;
@@ -187,10 +210,20 @@ private:
   double FAnimToRadius = 0;
   TPieceColor FAnimColor = pcEmpty;
   std::int32_t FAnimToPos = -1;
-  std::int32_t FAnimPendingRemove = -1;
   std::uint32_t FAnimStartTick = 0;
   QImage FBackBuffer;
   TDrawCache FDraw;
   std::optional<QPainter> FCanvas;
   TTickSource FTickSource;
+
+  TSearchKind FSearchKind = TSearchKind::None;
+  std::uint64_t FSearchTicket = 0;
+  std::uint32_t FSearchStartTick = 0;
+  QTimer *FThinkingTimer = nullptr;
+  QProgressBar *FThinkingBar = nullptr;
+  int FModalDepth = 0;
+  bool FFinishDeferred = false;
+  bool FResultDeferred = false;
+  TAIMove FDeferredMove{-1, -1, -1};
+  std::uint64_t FDeferredTicket = 0;
 };

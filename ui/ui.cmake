@@ -18,7 +18,7 @@ if(BRELVANE_GUI)
   target_compile_definitions(brelvane_ui PRIVATE
     BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}")
   target_link_libraries(brelvane_ui PUBLIC
-    brelvane_engine brelvane_ai brelvane_settings brelvane_settings_dialog brelvane_icons
+    brelvane_engine brelvane_ai brelvane_game brelvane_settings brelvane_settings_dialog brelvane_icons
     brelvane_about
     Qt6::Widgets Qt6::Svg)
 

@@ -5,19 +5,6 @@
 
 #include <string>
 
-// Reaches the private evaluation on the search's own position form; the
-// tests define their own copy of this helper.
-struct TMillAITestAccess {
-  using TPosition = TMillAI::TPosition;
-  static TPosition PositionOf(const TMillEngine &AEngine) {
-    return TMillAI::PositionOf(AEngine.Board(), AEngine.WhiteInHand(), AEngine.BlackInHand(),
-                               AEngine.WhiteOnBoard(), AEngine.BlackOnBoard());
-  }
-  static std::int32_t Evaluate(const TMillAI &AAI, const TPosition &APos, std::int32_t ASide) {
-    return AAI.EvaluateFast(APos, ASide);
-  }
-};
-
 namespace {
 
 const char *const Positions[] = {
@@ -33,21 +20,34 @@ TMillEngine EngineAt(const char *AText) {
   return E;
 }
 
+TSearchPosition PositionOf(const TMillEngine &AEngine) {
+  TSearchPosition P{{0, 0},
+                    {AEngine.WhiteInHand(), AEngine.BlackInHand()},
+                    {AEngine.WhiteOnBoard(), AEngine.BlackOnBoard()}};
+  for (int I = 0; I < 24; ++I)
+    if (AEngine.Board()[I] != pcEmpty) P.Pieces[AEngine.Board()[I] == pcWhite ? 0 : 1] |= 1u << I;
+  return P;
+}
+
+// Range 1 picks the copy: 0 the one chosen for this processor, 1 the plain one.
 void BM_Evaluate(benchmark::State &AState) {
-  const TMillEngine E = EngineAt(Positions[AState.range(0)]);
-  TMillAITestAccess::TPosition Pos = TMillAITestAccess::PositionOf(E);
-  TMillAI AI;
+  TSearchPosition Pos = PositionOf(EngineAt(Positions[AState.range(0)]));
+  const TSearchFunctions &F = AState.range(1) ? BaselineSearchFunctions() : SearchFunctions();
+  const TSearchWeights W{60, 15, 6, 12, 20};
+  AState.SetLabel(F.Name);
   for (auto _ : AState) {
     benchmark::DoNotOptimize(Pos);
-    benchmark::DoNotOptimize(TMillAITestAccess::Evaluate(AI, Pos, 0));
+    benchmark::DoNotOptimize(F.Evaluate(W, Pos, 0));
   }
 }
-BENCHMARK(BM_Evaluate)->DenseRange(0, 3);
+BENCHMARK(BM_Evaluate)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
 
-// One full search without a deadline at level 10; nodes per second as a counter.
+// One full search without a deadline at level 10, on range(1) threads; nodes
+// per second of wall time as a counter.
 void BM_GetBestMove(benchmark::State &AState) {
   const TMillEngine E = EngineAt(Positions[AState.range(0)]);
   TMillAI AI;
+  AI.SetThreads(static_cast<std::int32_t>(AState.range(1)));
   AI.Seed(1);
   AI.SetNoDeadline(true);
   std::int64_t Nodes = 0;
@@ -58,6 +58,9 @@ void BM_GetBestMove(benchmark::State &AState) {
   AState.counters["nodes/s"] =
       benchmark::Counter(static_cast<double>(Nodes), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GetBestMove)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetBestMove)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

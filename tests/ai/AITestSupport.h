@@ -3,15 +3,83 @@
 
 #include "uAI.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
-// Reaches the computer player's private routines.
-struct TMillAITestAccess {
-  using TMoveList = TMillAI::TMoveList;
-  using TMove = TMillAI::TMove;
+// The board-array routines of the evaluation, written plainly from the rules;
+// the product's bit-mask versions must agree with them.
+namespace Reference {
 
+inline bool PieceInMill(const TBoardArray &ABoard, std::int32_t APos, TPieceColor AColor) {
+  if (APos < 0 || APos >= 24) return false;
+  for (const auto &Row : Mills) {
+    if (Row[0] != APos && Row[1] != APos && Row[2] != APos) continue;
+    if (ABoard[Row[0]] == AColor && ABoard[Row[1]] == AColor && ABoard[Row[2]] == AColor)
+      return true;
+  }
+  return false;
+}
+
+inline std::int32_t CountMobility(const TBoardArray &ABoard, TPieceColor AColor,
+                                  std::int32_t AOnBoard) {
+  std::int32_t Count = 0;
+  if (AOnBoard <= 3) {
+    for (TPieceColor C : ABoard) Count += C == pcEmpty;
+    return Count;
+  }
+  for (std::int32_t I = 0; I < 24; ++I) {
+    if (ABoard[I] != AColor) continue;
+    for (std::int32_t N : Adjacency[I])
+      if (N >= 0 && ABoard[N] == pcEmpty) ++Count;
+  }
+  return Count;
+}
+
+inline std::int32_t CountOpenMills(const TBoardArray &ABoard, TPieceColor AColor) {
+  std::int32_t Count = 0;
+  for (const auto &Row : Mills) {
+    std::int32_t Own = 0, Empty = 0;
+    for (std::int32_t P : Row) {
+      Own += ABoard[P] == AColor;
+      Empty += ABoard[P] == pcEmpty;
+    }
+    if (Own == 2 && Empty == 1) ++Count;
+  }
+  return Count;
+}
+
+// Sums in 64 bits and saturates, as the product does for huge weights.
+inline std::int32_t Evaluate(const TMillAI &AAI, const TBoardArray &ABoard, std::int32_t AWih,
+                             std::int32_t ABih, std::int32_t AWob, std::int32_t ABob,
+                             TPieceColor AP) {
+  const TPieceColor O = AP == pcWhite ? pcBlack : pcWhite;
+  const std::int64_t PIn = AP == pcWhite ? AWih : ABih, OIn = AP == pcWhite ? ABih : AWih;
+  const std::int64_t POn = AP == pcWhite ? AWob : ABob, OOn = AP == pcWhite ? ABob : AWob;
+  if (OIn == 0 && OOn < 3) return 100000;
+  if (PIn == 0 && POn < 3) return -100000;
+  std::int64_t MillP = 0, MillO = 0;
+  for (int I = 0; I < 24; ++I) {
+    MillP += ABoard[I] == AP && PieceInMill(ABoard, I, AP);
+    MillO += ABoard[I] == O && PieceInMill(ABoard, I, O);
+  }
+  const std::int64_t Sum =
+      std::int64_t{AAI.WeightMaterial()} * (POn - OOn) +
+      std::int64_t{AAI.WeightMaterialHand()} * (PIn - OIn) +
+      std::int64_t{AAI.WeightMobility()} *
+          (CountMobility(ABoard, AP, static_cast<std::int32_t>(POn)) -
+           CountMobility(ABoard, O, static_cast<std::int32_t>(OOn))) +
+      std::int64_t{AAI.WeightMill()} * (MillP - MillO) +
+      std::int64_t{AAI.WeightOpenMill()} * (CountOpenMills(ABoard, AP) - CountOpenMills(ABoard, O));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(Sum, -2147483647, 2147483647));
+}
+
+} // namespace Reference
+
+// Reaches the computer player's private state and runs its bit-mask routines
+// on board arrays.
+struct TMillAITestAccess {
   static std::int32_t MidgameBoost(const TMillAI &AAI) { return AAI.FMidgameBoost; }
   static std::int32_t EndgameBoost(const TMillAI &AAI) { return AAI.FEndgameBoost; }
   static double BlunderChance(const TMillAI &AAI) { return AAI.FBlunderChance; }
@@ -22,66 +90,69 @@ struct TMillAITestAccess {
   static bool IsRepeated(const TMillAI &AAI, const TBoardArray &ABoard, TPieceColor AToMove) {
     return AAI.IsRepeated(ABoard, AToMove);
   }
+  static TSearchWeights Weights(const TMillAI &AAI) {
+    return {AAI.WeightMaterial(), AAI.WeightMaterialHand(), AAI.WeightMobility(), AAI.WeightMill(),
+            AAI.WeightOpenMill()};
+  }
   static std::int32_t Evaluate(const TMillAI &AAI, const TBoardArray &ABoard, std::int32_t AWih,
                                std::int32_t ABih, std::int32_t AWob, std::int32_t ABob,
                                TPieceColor APlayer) {
-    return AAI.Evaluate(ABoard, AWih, ABih, AWob, ABob, APlayer);
-  }
-  static std::int32_t CountMobility(const TBoardArray &ABoard, TPieceColor AColor,
-                                    std::int32_t AOnBoard) {
-    return TMillAI::CountMobility(ABoard, AColor, AOnBoard);
-  }
-  static bool PieceInMill(const TBoardArray &ABoard, std::int32_t APos, TPieceColor AColor) {
-    return TMillAI::PieceInMill(ABoard, APos, AColor);
-  }
-  static std::int32_t CountOpenMills(const TBoardArray &ABoard, TPieceColor AColor) {
-    return TMillAI::CountOpenMills(ABoard, AColor);
+    return AAI.FSearch.Evaluate(Weights(AAI), TMillAI::PositionOf(ABoard, AWih, ABih, AWob, ABob),
+                                APlayer == pcWhite ? 0 : 1);
   }
   static std::vector<TAIMove> GenerateMoves(const TBoardArray &ABoard, TPieceColor AColor,
                                             std::int32_t AInHand, std::int32_t AOnBoard) {
-    TMoveList List;
-    TMillAI::GenerateMoves(ABoard, AColor, AInHand, AOnBoard, List);
+    TSearchPosition P = TMillAI::PositionOf(ABoard, 0, 0, 0, 0);
+    const int S = AColor == pcWhite ? 0 : 1;
+    P.InHand[S] = AInHand;
+    P.OnBoard[S] = AOnBoard;
+    TSearchMoveList List;
+    SearchFunctions().GenerateMoves(P, S, List);
     return ToVector(List);
   }
   static std::vector<TAIMove> OrderMoves(const std::vector<TAIMove> &AMoves) {
-    TMoveList List;
-    List.Count = 0;
-    for (const TAIMove &M : AMoves)
-      List.Moves[List.Count++] = {static_cast<std::int8_t>(M.FromPos),
-                                  static_cast<std::int8_t>(M.ToPos),
-                                  static_cast<std::int8_t>(M.RemovePos)};
-    TMillAI::OrderMoves(List);
+    TSearchMoveList List = FromVector(AMoves);
+    ::OrderMoves(List);
     return ToVector(List);
   }
-  // Calls AddMove ACalls times for the same turn on one list, as a mill-closing
-  // turn with many removal candidates would.
-  static std::vector<TAIMove> AddMoveRepeatedly(const TBoardArray &ABoard, TPieceColor AColor,
-                                                std::int32_t AFrom, std::int32_t ATo, int ACalls) {
-    const auto P = TMillAI::PositionOf(ABoard, 0, 0, 0, 0);
-    const int S = AColor == pcWhite ? 0 : 1;
-    TMoveList List;
+  // Appends the same closing turn ACalls times to one list.
+  static std::vector<TAIMove> AppendClosingRepeatedly(std::uint32_t ARemovable, std::int32_t AFrom,
+                                                      std::int32_t ATo, int ACalls) {
+    TSearchMoveList List;
     List.Count = 0;
-    std::uint32_t Removable = 0;
-    bool Known = false;
-    for (int K = 0; K < ACalls; ++K)
-      TMillAI::AddMove(List, P.Pieces[S], P.Pieces[S ^ 1], Removable, Known, AFrom, ATo);
+    for (int K = 0; K < ACalls; ++K) AppendClosingTurn(List, ARemovable, AFrom, ATo);
     return ToVector(List);
   }
+  // The product's alpha-beta at one node, full window, without a deadline.
   static std::int32_t AlphaBeta(TMillAI &AAI, const TBoardArray &ABoard, std::int32_t AWih,
                                 std::int32_t ABih, std::int32_t AWob, std::int32_t ABob,
                                 TPieceColor AToMove, std::int32_t ADepth, TPieceColor ARoot) {
-    return AAI.AlphaBeta(ABoard, AWih, ABih, AWob, ABob, AToMove, ADepth, -2147483647, 2147483647,
-                         ARoot);
+    TSearchIteration It;
+    It.Weights = Weights(AAI);
+    It.Side = ARoot == pcWhite ? 0 : 1;
+    It.NoDeadline = true;
+    TSearchContext Context;
+    return AAI.FSearch.AlphaBeta(It, Context, TMillAI::PositionOf(ABoard, AWih, ABih, AWob, ABob),
+                                 AToMove == pcWhite ? 0 : 1, ADepth, -2147483647, 2147483647);
   }
   static std::uint64_t NextRandom(TMillAI &AAI) { return AAI.NextRandom(); }
   static std::int32_t RandomInt(TMillAI &AAI, std::int32_t ACount) { return AAI.RandomInt(ACount); }
   static double RandomReal(TMillAI &AAI) { return AAI.RandomReal(); }
 
-  static std::vector<TAIMove> ToVector(const TMoveList &AList) {
+  static std::vector<TAIMove> ToVector(const TSearchMoveList &AList) {
     std::vector<TAIMove> Result;
     for (int K = 0; K < AList.Count; ++K)
       Result.push_back({AList.Moves[K].FromPos, AList.Moves[K].ToPos, AList.Moves[K].RemovePos});
     return Result;
+  }
+  static TSearchMoveList FromVector(const std::vector<TAIMove> &AMoves) {
+    TSearchMoveList List;
+    List.Count = 0;
+    for (const TAIMove &M : AMoves)
+      List.Moves[List.Count++] = {static_cast<std::int8_t>(M.FromPos),
+                                  static_cast<std::int8_t>(M.ToPos),
+                                  static_cast<std::int8_t>(M.RemovePos)};
+    return List;
   }
 };
 

@@ -181,28 +181,28 @@ TEST(MillAIEvaluate, Examples) {
 TEST(MillAIEvaluate, MobilityThreeOrFewerCountsEveryEmptyPoint) {
   // White: 0, 1, 9 and 4; empty neighbours: 7 | 2 | 8, 10, 17 | 3, 5.
   const TBoardArray B = BoardFrom("WW..W....W..............");
-  EXPECT_EQ(A::CountMobility(B, pcWhite, 4), 1 + 1 + 3 + 2);
-  EXPECT_EQ(A::CountMobility(B, pcWhite, 3), 20);
-  EXPECT_EQ(A::CountMobility(B, pcBlack, 0), 20);
+  EXPECT_EQ(Reference::CountMobility(B, pcWhite, 4), 1 + 1 + 3 + 2);
+  EXPECT_EQ(Reference::CountMobility(B, pcWhite, 3), 20);
+  EXPECT_EQ(Reference::CountMobility(B, pcBlack, 0), 20);
   // An empty point next to two pieces counts twice.
   const TBoardArray C = BoardFrom("W.W.WW..................");
-  EXPECT_EQ(A::CountMobility(C, pcWhite, 4), 2 + 2 + 1 + 2);
+  EXPECT_EQ(Reference::CountMobility(C, pcWhite, 4), 2 + 2 + 1 + 2);
 }
 
 TEST(MillAIEvaluate, OpenMillsAndPiecesInMills) {
   // White on 0, 1, 3, 4, 8, 10, 16: open are 0-1-2, 2-3-4 and 8-9-10; 4-5-6
   // holds black on 6.
   const TBoardArray B = BoardFrom("WW.WW.B.W.W.....W.......");
-  EXPECT_EQ(A::CountOpenMills(B, pcWhite), 3);
-  EXPECT_EQ(A::CountOpenMills(B, pcBlack), 0);
+  EXPECT_EQ(Reference::CountOpenMills(B, pcWhite), 3);
+  EXPECT_EQ(Reference::CountOpenMills(B, pcBlack), 0);
   const TBoardArray M = BoardFrom("WWWW.W.W.W.....W.W.....W");
   // Mills 0-1-2, 7-15-23 (through 7) and 1-9-17; piece 1 in two mills counts once.
-  EXPECT_TRUE(A::PieceInMill(M, 1, pcWhite));
-  EXPECT_TRUE(A::PieceInMill(M, 23, pcWhite));
-  EXPECT_FALSE(A::PieceInMill(M, 3, pcWhite));
-  EXPECT_FALSE(A::PieceInMill(M, 5, pcWhite));
-  EXPECT_FALSE(A::PieceInMill(M, 4, pcWhite));
-  EXPECT_FALSE(A::PieceInMill(M, 24, pcWhite));
+  EXPECT_TRUE(Reference::PieceInMill(M, 1, pcWhite));
+  EXPECT_TRUE(Reference::PieceInMill(M, 23, pcWhite));
+  EXPECT_FALSE(Reference::PieceInMill(M, 3, pcWhite));
+  EXPECT_FALSE(Reference::PieceInMill(M, 5, pcWhite));
+  EXPECT_FALSE(Reference::PieceInMill(M, 4, pcWhite));
+  EXPECT_FALSE(Reference::PieceInMill(M, 24, pcWhite));
 }
 
 // The search scores leaves with bit masks; they must agree with the plain
@@ -232,12 +232,12 @@ TEST(MillAIEvaluate, MatchesTheWeightedSumOfTheBoardRoutines) {
       else {
         int MillP = 0, MillO = 0;
         for (int I = 0; I < 24; ++I) {
-          MillP += B[I] == P && A::PieceInMill(B, I, P);
-          MillO += B[I] == O && A::PieceInMill(B, I, O);
+          MillP += B[I] == P && Reference::PieceInMill(B, I, P);
+          MillO += B[I] == O && Reference::PieceInMill(B, I, O);
         }
         Expected = 7 * (POn - OOn) + 11 * (PIn - OIn) +
-                   13 * (A::CountMobility(B, P, POn) - A::CountMobility(B, O, OOn)) +
-                   17 * (MillP - MillO) + 19 * (A::CountOpenMills(B, P) - A::CountOpenMills(B, O));
+                   13 * (Reference::CountMobility(B, P, POn) - Reference::CountMobility(B, O, OOn)) +
+                   17 * (MillP - MillO) + 19 * (Reference::CountOpenMills(B, P) - Reference::CountOpenMills(B, O));
       }
       ASSERT_EQ(A::Evaluate(AI, B, E.WhiteInHand(), E.BlackInHand(), E.WhiteOnBoard(),
                             E.BlackOnBoard(), P),
@@ -361,13 +361,15 @@ TEST(MillAIGenerate, OrderMovesSwapsRemovingTurnsToTheFront) {
 }
 
 TEST(MillAIGenerate, ListStopsAtTwoHundredEntries) {
-  // Each call would append nine removal candidates.
-  const TBoardArray B = BoardFrom("WW......B.B.B.B.B.B.BB.B");
-  const auto Moves = A::AddMoveRepeatedly(B, pcWhite, -1, 2, 30);
+  // Each closing turn would append nine removal candidates (points 8 to 16).
+  const std::uint32_t Nine = 0x1FF00u;
+  const auto Moves = A::AppendClosingRepeatedly(Nine, -1, 2, 30);
   ASSERT_EQ(Moves.size(), 200u);
   EXPECT_EQ(Moves[0], (TAIMove{-1, 2, 8}));
   EXPECT_EQ(Moves[199].ToPos, 2);
   EXPECT_GE(Moves[199].RemovePos, 8); // never a turn without its removal
+  // With nothing to take, one turn without a removal.
+  EXPECT_EQ(A::AppendClosingRepeatedly(0, 5, 6, 1), (std::vector<TAIMove>{{5, 6, -1}}));
 }
 
 } // namespace

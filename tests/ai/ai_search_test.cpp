@@ -58,13 +58,13 @@ public:
       auto Push = [&](TAIMove M) {
         if (L.size() < 200) L.push_back(M);
       };
-      if (!A::PieceInMill(W, T, C)) return Push({F, T, -1});
+      if (!Reference::PieceInMill(W, T, C)) return Push({F, T, -1});
       bool All = true;
       for (int I = 0; I < 24; ++I)
-        if (W[I] == O && !A::PieceInMill(W, I, O)) All = false;
+        if (W[I] == O && !Reference::PieceInMill(W, I, O)) All = false;
       bool Found = false;
       for (int R = 0; R < 24; ++R)
-        if (W[R] == O && (All || !A::PieceInMill(W, R, O))) {
+        if (W[R] == O && (All || !Reference::PieceInMill(W, R, O))) {
           Push({F, T, R});
           Found = true;
         }
@@ -106,7 +106,7 @@ public:
   }
 
   int Eval(const TRefPosition &P, TPieceColor Root) const {
-    return A::Evaluate(FAI, P.Board, P.InHand[pcWhite], P.InHand[pcBlack], P.OnBoard[pcWhite],
+    return Reference::Evaluate(FAI, P.Board, P.InHand[pcWhite], P.InHand[pcBlack], P.OnBoard[pcWhite],
                        P.OnBoard[pcBlack], Root);
   }
 

@@ -255,7 +255,16 @@ TEST_F(SettingsButton, AFailedSaveIsReportedAfterTheSettingsAreApplied) {
       ClickOn(D, D.TabSheetLanguage, D.SpeedButtonLangEN);
       CloseDialog(D, TCloseBy::OKButton);
     });
-    EXPECT_THROW(A::SettingsClick(*Form), ERegistryError);
+    // The failure is told in a box from the button's own handler; nothing
+    // is thrown through the toolkit.
+    TModalAnswerer Ok([](QWidget *W) {
+      if (qobject_cast<QMessageBox *>(W)) PressButton(W, QMessageBox::Ok);
+    });
+    EXPECT_NO_THROW(A::SettingsClick(*Form));
+    QStringList Boxes;
+    for (const QString &T : Ok.Texts())
+      if (T.contains(QStringLiteral("HKEY_CURRENT_USER.reg"))) Boxes.append(T);
+    EXPECT_EQ(Boxes.size(), 1) << Ok.Texts().join(QStringLiteral(" | ")).toStdString();
   }
   EXPECT_EQ(Settings().Player1Kind, pkComputer);
   EXPECT_EQ(Form->ButtonNewGame->text(), "New Game");

@@ -317,7 +317,9 @@ TEST_P(GameEnd, CountsTheGameAndPromptsAtMilestones) {
   const bool Milestone = Before + 1 == 50;
   ASSERT_EQ(Answer.Count(), Milestone ? 2 : 1);
   EXPECT_EQ(Answer.Texts()[0].toStdString(), "Joueur 1 (Blancs) a gagné la partie !");
-  if (Milestone) EXPECT_EQ(Answer.Texts()[1].toStdString(), UI.DonationTitle);
+  if (Milestone) {
+    EXPECT_EQ(Answer.Texts()[1].toStdString(), UI.DonationTitle);
+  }
   EXPECT_EQ(Status(), "Joueur 1 (Blancs) a gagné la partie !");
   TGameSettings Stored;
   Stored.LoadFromRegistry();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -22,8 +23,19 @@ struct TfrmMainTestAccess {
   static QTimer *Timer1(TfrmMain &F) { return F.Timer1; }
   static QTimer *AnimTimer(TfrmMain &F) { return F.FAnimTimer; }
   static bool Animating(TfrmMain &F) { return F.FAnimating; }
-  static std::int32_t PendingRemove(TfrmMain &F) { return F.FAnimPendingRemove; }
-  static std::int32_t Selected(TfrmMain &F) { return F.FSelectedPos; }
+  static std::int32_t PendingRemove(TfrmMain &F) { return F.FGame->PendingRemove(); }
+  static std::int32_t Selected(TfrmMain &F) { return F.FGame->SelectedPos(); }
+  static TGameController &Game(TfrmMain &F) { return *F.FGame; }
+  static bool Searching(TfrmMain &F) { return F.Searching(); }
+  // Lets the event loop run until the running search has reported (or the
+  // time is up); true when no search is left running.
+  static bool WaitForSearch(TfrmMain &F, int ATimeoutMs = 20000) {
+    QElapsedTimer Clock;
+    Clock.start();
+    while (F.Searching() && Clock.elapsed() < ATimeoutMs)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !F.Searching();
+  }
   static bool HintActive(TfrmMain &F) { return F.FHintActive; }
   static std::int32_t HintFrom(TfrmMain &F) { return F.FHintFromPos; }
   static std::int32_t HintTo(TfrmMain &F) { return F.FHintToPos; }
@@ -42,12 +54,19 @@ struct TfrmMainTestAccess {
   static QPoint AnimTo(TfrmMain &F) { return F.FAnimToScreen; }
   static double AnimFromRadius(TfrmMain &F) { return F.FAnimFromRadius; }
   static double AnimToRadius(TfrmMain &F) { return F.FAnimToRadius; }
-  static void FireTimer1(TfrmMain &F) { F.Timer1Timer(); }
+  // The timer's tick starts the computer's search; this waits for its turn.
+  static void FireTimer1(TfrmMain &F) {
+    F.Timer1Timer();
+    WaitForSearch(F);
+  }
   static void FireAnimTick(TfrmMain &F) { F.AnimTimerTick(); }
   static void Click(TfrmMain &F, std::int32_t APos) { F.HandleBoardClick(APos); }
   static void NewGame(TfrmMain &F) { F.ButtonNewGameClick(); }
   static void UndoClick(TfrmMain &F) { F.ButtonUndoClick(); }
-  static void HintClick(TfrmMain &F) { F.ButtonHintClick(); }
+  static void HintClick(TfrmMain &F) {
+    F.ButtonHintClick();
+    WaitForSearch(F);
+  }
   static void SettingsClick(TfrmMain &F) { F.ButtonSettingsClick(); }
   static void UpdateStatus(TfrmMain &F) { F.UpdateStatus(); }
   static void ScheduleComputerMove(TfrmMain &F) { F.ScheduleComputerMove(); }

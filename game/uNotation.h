@@ -1,0 +1,65 @@
+// The usual notation of the mill game: points on the 7 x 7 grid ("a1" to
+// "g7", columns from the left, rows from the near side), turns ("d6",
+// "a1-a4", "d6xb4") and whole game records.
+#pragma once
+
+#include "uAI.h"
+#include "uEngine.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// "a7" for point 0 ... "c4" for point 23; empty outside 0..23.
+std::string PointName(std::int32_t APos);
+// The point of a name in either case, or -1.
+std::int32_t PointOfName(std::string_view AName);
+
+// One turn in notation; a turn with no target is empty.
+std::string TurnText(const TAIMove &ATurn);
+
+// A game: where it started (empty: the opening) and its turns in order.
+struct TGameRecord {
+  std::string Start;
+  std::vector<TAIMove> Turns;
+
+  friend bool operator==(const TGameRecord &, const TGameRecord &) = default;
+};
+
+// "[Start "..."]" on a line of its own when the game did not begin at the
+// opening, then the turns numbered in pairs ("1. d6 f4 2. d2 b4xd6"), a game
+// that starts with Black to move beginning "1... b4".
+std::string WriteRecord(const TGameRecord &ARecord);
+
+enum class TRecordProblem : std::uint8_t {
+  Empty,             // no position and no turn
+  BadStart,          // the [Start "..."] line or the position text cannot be read
+  UnknownToken,      // neither a move number nor a turn
+  IllegalTurn,       // the placement or move is not legal here
+  MissingRemoval,    // the turn closes a mill but takes nothing
+  ForbiddenRemoval,  // the piece named cannot be taken
+  UnexpectedRemoval, // a removal after a turn that closes no mill
+  GameOver,          // a turn after the end of the game
+};
+
+// Why a text is not a game: the first token that could not be read or
+// played, counted from 1 over the blank-separated tokens of the text (a
+// [Start "..."] line is one token).
+struct TRecordError {
+  std::int32_t TokenNumber = 0;
+  std::string Token;
+  TRecordProblem Problem = TRecordProblem::Empty;
+};
+
+// Reads a record written by WriteRecord, forgivingly: any white space, move
+// numbers optional, point names in either case; a position text alone is a
+// game that starts there. Every turn is played through a rules engine, so
+// the result is a legal game; on failure AError says where and nothing else
+// is returned.
+bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError);
+
+// Plays one turn on the engine when every step of it is legal; false (and
+// the engine unchanged) otherwise. A turn that closes a mill must name its
+// removal unless the opponent has nothing on the board.
+bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn);
