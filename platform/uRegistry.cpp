@@ -505,7 +505,9 @@ bool MakeFolders(const std::string &AFolder) {
     if (::mkdir(Part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   struct stat St {};
-  return ::stat(AFolder.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  if (::stat(AFolder.c_str(), &St) != 0) return false;
+  if (!S_ISDIR(St.st_mode)) errno = ENOTDIR;
+  return S_ISDIR(St.st_mode);
 }
 
 bool WriteAll(int AFd, std::string_view AText) {
@@ -669,16 +671,25 @@ bool TRegistryKey::OpenForRead(std::string_view APath) {
 
 bool TRegistryKey::OpenForWrite(std::string_view APath) {
   Close();
+  FOpenError.clear();
   const std::string Full = FullKeyPath(APath);
   const std::string Store = RegistryStorePath();
-  if (Full.empty() || Store.empty() || !MakeFolders(FolderOf(Store))) return false;
-  // The lock file doubles as the check that the folder can be written.
-  if (TFd Lock(::open((Store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-      Lock.Get() < 0)
+  const auto Refuse = [this](std::string AWhy) {
+    FOpenError = std::move(AWhy);
     return false;
+  };
+  if (Full.empty()) return Refuse("invalid key path");
+  if (Store.empty()) return Refuse("no home folder for the settings store");
+  const std::string Folder = FolderOf(Store);
+  if (!MakeFolders(Folder)) return Refuse(ErrorText("cannot create", Folder, errno));
+  // The lock file doubles as the check that the folder can be written.
+  const std::string LockPath = Store + ".lock";
+  if (TFd Lock(::open(LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)); Lock.Get() < 0)
+    return Refuse(ErrorText("cannot open", LockPath, errno));
   THive Hive;
-  const TLoadResult Loaded = LoadHive(Store, Hive);
-  if (Loaded == TLoadResult::Unreadable) return false;
+  std::string Error;
+  const TLoadResult Loaded = LoadHive(Store, Hive, &Error);
+  if (Loaded == TLoadResult::Unreadable) return Refuse(Error);
   FExisted = Loaded == TLoadResult::Ok && Hive.Exists(Full);
   if (Loaded == TLoadResult::Ok)
     if (const THiveKey *Key = Hive.Find(Full)) {

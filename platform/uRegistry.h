@@ -51,8 +51,12 @@ public:
   // False when the key does not exist or the store cannot be read or parsed.
   bool OpenForRead(std::string_view APath);
   // Opens the key, creating it and its parents on Close when missing. False
-  // when the store's folder cannot be made or used, or the path is invalid.
+  // when the store's folder cannot be made or used, or the path is invalid;
+  // LastOpenError then tells why.
   bool OpenForWrite(std::string_view APath);
+  // Why the last OpenForWrite failed, as one line with the file and the
+  // system's reason; empty after it succeeded.
+  const std::string &LastOpenError() const { return FOpenError; }
   bool IsOpen() const { return FMode != TMode::None; }
 
   bool ValueExists(std::string_view AName) const;
@@ -81,6 +85,7 @@ private:
   std::vector<TRegistryValue> FValues;
   std::unordered_map<std::string, std::size_t> FIndex;
   std::vector<TRegistryValue> FPending;
+  std::string FOpenError;
 };
 
 // Where the file standing in for the hive lives; empty when no home folder

@@ -1,115 +1,148 @@
 #include "uGameSettings.h"
 
+#include "uAI.h"
 #include "uRegistry.h"
 
 #include <array>
 #include <cstddef>
-#include <iterator>
+#include <exception>
+#include <limits>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
-// Value names in field order, which is the order of writing and of reading.
-const char *const FieldNames[] = {
-    "Player1Kind",      "Player2Kind",     "Difficulty",       "Language",
-    "GamesPlayed",      "ColorFelt",       "ColorBoard",       "ColorBoardBorder",
-    "ColorLines",       "ColorWhitePiece", "ColorBlackPiece",  "ColorSelection",
-    "ColorRemovable",   "ColorHint",       "AIWeightMaterial", "AIWeightMaterialHand",
-    "AIWeightMobility", "AIWeightMill",    "AIWeightOpenMill", "AIWeightRepetition",
-    "AITimeBudgetMs",
-};
+using enum TLoadRule;
+using TAI = TMillAI;
 
-// One-byte fields are stored as 0..255.
-std::array<std::int32_t, 21> StoredValues(const TGameSettings &S) {
-  return {S.Player1Kind,      S.Player2Kind,     S.Difficulty,       S.Language,
-          S.GamesPlayed,      S.ColorFelt,       S.ColorBoard,       S.ColorBoardBorder,
-          S.ColorLines,       S.ColorWhitePiece, S.ColorBlackPiece,  S.ColorSelection,
-          S.ColorRemovable,   S.ColorHint,       S.AIWeightMaterial, S.AIWeightMaterialHand,
-          S.AIWeightMobility, S.AIWeightMill,    S.AIWeightOpenMill, S.AIWeightRepetition,
-          S.AITimeBudgetMs};
-}
+std::int32_t DesktopLanguageSetting() { return DesktopLanguage(); }
 
-// One-byte fields take the low 8 bits of the stored number.
-void SetStoredValue(TGameSettings &S, std::size_t AIndex, std::int32_t AValue) {
-  const auto Byte = static_cast<std::uint8_t>(AValue);
-  switch (AIndex) {
-  case 0: S.Player1Kind = TPlayerKind(Byte); break;
-  case 1: S.Player2Kind = TPlayerKind(Byte); break;
-  case 2: S.Difficulty = AValue; break;
-  case 3: S.Language = TAppLanguage(Byte); break;
-  case 4: S.GamesPlayed = AValue; break;
-  case 5: S.ColorFelt = AValue; break;
-  case 6: S.ColorBoard = AValue; break;
-  case 7: S.ColorBoardBorder = AValue; break;
-  case 8: S.ColorLines = AValue; break;
-  case 9: S.ColorWhitePiece = AValue; break;
-  case 10: S.ColorBlackPiece = AValue; break;
-  case 11: S.ColorSelection = AValue; break;
-  case 12: S.ColorRemovable = AValue; break;
-  case 13: S.ColorHint = AValue; break;
-  case 14: S.AIWeightMaterial = AValue; break;
-  case 15: S.AIWeightMaterialHand = AValue; break;
-  case 16: S.AIWeightMobility = AValue; break;
-  case 17: S.AIWeightMill = AValue; break;
-  case 18: S.AIWeightOpenMill = AValue; break;
-  case 19: S.AIWeightRepetition = AValue; break;
-  case 20: S.AITimeBudgetMs = AValue; break;
+// The one list of the settings, in field order, which is the order of writing:
+// value name, field, default, load rule, then where used: min, max, slider
+// ticks, and what loading sets when nothing is stored.
+constexpr std::array<TSettingInfo, 21> Table{{
+    {"Player1Kind", &TGameSettings::Player1Kind, pkHuman, AsStored},
+    {"Player2Kind", &TGameSettings::Player2Kind, pkComputer, AsStored},
+    {"Difficulty", &TGameSettings::Difficulty, TAI::DefaultDifficulty, Bounded, 1, 10, 1},
+    {"Language", &TGameSettings::Language, langFR, Bounded, langFR, langDE, 0,
+     &DesktopLanguageSetting},
+    {"GamesPlayed", &TGameSettings::GamesPlayed, 0, Bounded, 0,
+     std::numeric_limits<std::int32_t>::max()},
+    {"ColorFelt", &TGameSettings::ColorFelt, 0x00416E2D, AsStored},
+    {"ColorBoard", &TGameSettings::ColorBoard, 0x006EA2C6, AsStored},
+    {"ColorBoardBorder", &TGameSettings::ColorBoardBorder, 0x00183046, AsStored},
+    {"ColorLines", &TGameSettings::ColorLines, 0x00142637, AsStored},
+    {"ColorWhitePiece", &TGameSettings::ColorWhitePiece, 0x00DEEEF5, AsStored},
+    {"ColorBlackPiece", &TGameSettings::ColorBlackPiece, 0x00282A2D, AsStored},
+    {"ColorSelection", &TGameSettings::ColorSelection, 0x000000FF, AsStored},
+    {"ColorRemovable", &TGameSettings::ColorRemovable, 0x00008CFF, AsStored},
+    {"ColorHint", &TGameSettings::ColorHint, 0x003CAA00, AsStored},
+    {"AIWeightMaterial", &TGameSettings::AIWeightMaterial, TAI::DefaultWeightMaterial, AsStored, 0,
+     150, 1},
+    {"AIWeightMaterialHand", &TGameSettings::AIWeightMaterialHand, TAI::DefaultWeightMaterialHand,
+     AsStored, 0, 50, 1},
+    {"AIWeightMobility", &TGameSettings::AIWeightMobility, TAI::DefaultWeightMobility, AsStored, 0,
+     20, 1},
+    {"AIWeightMill", &TGameSettings::AIWeightMill, TAI::DefaultWeightMill, AsStored, 0, 40, 1},
+    {"AIWeightOpenMill", &TGameSettings::AIWeightOpenMill, TAI::DefaultWeightOpenMill, AsStored, 0,
+     50, 1},
+    {"AIWeightRepetition", &TGameSettings::AIWeightRepetition, TAI::DefaultRepetitionPenalty,
+     AsStored, 0, 500, 1},
+    {"AITimeBudgetMs", &TGameSettings::AITimeBudgetMs, TAI::DefaultTimeBudgetMs, AsStored, 500,
+     10000, 500},
+}};
+
+constexpr bool TableIsSound() {
+  for (std::size_t I = 0; I < Table.size(); ++I) {
+    const TSettingInfo &A = Table[I];
+    // Each field and each name once.
+    for (std::size_t J = I + 1; J < Table.size(); ++J)
+      if (A.Field == Table[J].Field || std::string_view(A.Name) == Table[J].Name) return false;
+    // A default that a slider or the bounds could not hold.
+    if ((A.Ticks > 0 || A.Rule == Bounded) && (A.Default < A.Min || A.Default > A.Max))
+      return false;
   }
+  return true;
 }
+static_assert(TableIsSound());
 
-static_assert(std::size(FieldNames) == 21);
+// What the store cannot hold, as one line for the window to show.
+std::string SaveError(std::string_view AReason) {
+  const std::string Store = RegistryStorePath();
+  std::string Text = Store.empty() ? std::string(AReason) : Store + ": " + std::string(AReason);
+  for (char &C : Text)
+    if (C == '\n' || C == '\r') C = ' ';
+  return Text;
+}
 
 } // namespace
+
+std::int32_t TSettingInfo::Get(const TGameSettings &ASettings) const {
+  return std::visit([&](auto AMember) { return static_cast<std::int32_t>(ASettings.*AMember); },
+                    Field);
+}
+
+void TSettingInfo::Set(TGameSettings &ASettings, std::int32_t ANumber) const {
+  std::visit(
+      [&](auto AMember) {
+        using T = std::remove_reference_t<decltype(ASettings.*AMember)>;
+        if constexpr (std::is_enum_v<T>)
+          ASettings.*AMember = T(static_cast<std::underlying_type_t<T>>(ANumber));
+        else
+          ASettings.*AMember = ANumber;
+      },
+      Field);
+}
+
+std::span<const TSettingInfo> SettingsTable() { return Table; }
 
 TGameSettings::TGameSettings() { SetDefaults(); }
 
 void TGameSettings::SetDefaults() {
-  Player1Kind = pkHuman;
-  Player2Kind = pkComputer;
-  Difficulty = 10;
-  Language = langFR;
-  GamesPlayed = 0;
-  ColorFelt = 0x00416E2D;
-  ColorBoard = 0x006EA2C6;
-  ColorBoardBorder = 0x00183046;
-  ColorLines = 0x00142637;
-  ColorWhitePiece = 0x00DEEEF5;
-  ColorBlackPiece = 0x00282A2D;
-  ColorSelection = 0x000000FF;
-  ColorRemovable = 0x00008CFF;
-  ColorHint = 0x003CAA00;
-  AIWeightMaterial = 60;
-  AIWeightMaterialHand = 15;
-  AIWeightMobility = 6;
-  AIWeightMill = 12;
-  AIWeightOpenMill = 20;
-  AIWeightRepetition = 250;
-  AITimeBudgetMs = 3000;
+  for (const TSettingInfo &Info : Table) Info.Set(*this, Info.Default);
 }
 
-void TGameSettings::Assign(const TGameSettings &ASource) { *this = ASource; }
+void TGameSettings::Assign(const TGameSettings &ASource) {
+  for (const TSettingInfo &Info : Table) Info.Set(*this, Info.Get(ASource));
+}
 
 void TGameSettings::LoadFromRegistry() {
-  SetDefaults();
+  const auto NothingStored = [this] {
+    for (const TSettingInfo &Info : Table)
+      Info.Set(*this, Info.WhenNotStored ? Info.WhenNotStored() : Info.Default);
+  };
+  NothingStored();
   try {
     TRegistryKey Key;
     if (Key.OpenForRead(SettingsRegistryKey)) {
-      for (std::size_t I = 0; I < std::size(FieldNames); ++I)
-        if (Key.ValueExists(FieldNames[I]))
-          SetStoredValue(*this, I, Key.ReadInteger(FieldNames[I]));
+      for (const TSettingInfo &Info : Table)
+        if (Key.ValueExists(Info.Name)) Info.Set(*this, Key.ReadInteger(Info.Name));
       Key.Close();
     }
   } catch (...) {
-    SetDefaults();
+    // A broken store counts as no store: the desktop's language rather than
+    // French for someone whose file holds one bad value.
+    NothingStored();
   }
-  if (Difficulty < 1 || Difficulty > 10) Difficulty = 10;
-  if (GamesPlayed < 0) GamesPlayed = 0;
-  if (Language != langFR && Language != langEN && Language != langDE) Language = langFR;
+  for (const TSettingInfo &Info : Table)
+    if (Info.Rule == Bounded) {
+      const std::int32_t Value = Info.Get(*this);
+      if (Value < Info.Min || Value > Info.Max) Info.Set(*this, Info.Default);
+    }
 }
 
 void TGameSettings::SaveToRegistry() const {
+  FLastSaveError.clear();
   TRegistryKey Key;
-  if (!Key.OpenForWrite(SettingsRegistryKey)) return;
-  const std::array<std::int32_t, 21> Values = StoredValues(*this);
-  for (std::size_t I = 0; I < Values.size(); ++I) Key.WriteInteger(FieldNames[I], Values[I]);
-  Key.Close();
+  if (!Key.OpenForWrite(SettingsRegistryKey)) {
+    FLastSaveError = SaveError(Key.LastOpenError());
+    return;
+  }
+  try {
+    for (const TSettingInfo &Info : Table) Key.WriteInteger(Info.Name, Info.Get(*this));
+    Key.Close();
+  } catch (const std::exception &E) {
+    FLastSaveError = SaveError(E.what());
+    throw;
+  }
 }

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <variant>
 
 #include "uLocalization.h"
 
@@ -15,15 +19,22 @@ class TGameSettings {
 public:
   TGameSettings();
 
+  // French, whatever the desktop speaks: the dialog's Reset shows these.
   void SetDefaults();
+  // Copies the 21 settings; the outcome of this object's last save stays.
   void Assign(const TGameSettings &ASource);
   // Never throws: a missing key leaves the defaults, any read error (such as
   // a value of another type) gives all defaults; three fields are bounded.
+  // A Language that is not stored, or not read, is the desktop's.
   void LoadFromRegistry();
   // Writes all 21 values as REG_DWORD in one replacement of the store. Returns
   // silently when the key cannot be opened or created; an error while
-  // writing is thrown (ERegistryError) and the object stays unchanged.
+  // writing is thrown (ERegistryError) and the settings stay unchanged.
+  // Either way LastSaveError then tells why.
   void SaveToRegistry() const;
+  // Empty after a successful save (and before any); otherwise one line
+  // naming the store file and the system's reason.
+  const std::string &LastSaveError() const { return FLastSaveError; }
 
   TPlayerKind Player1Kind;
   TPlayerKind Player2Kind;
@@ -46,7 +57,54 @@ public:
   std::int32_t AIWeightOpenMill;
   std::int32_t AIWeightRepetition;
   std::int32_t AITimeBudgetMs;
+
+private:
+  mutable std::string FLastSaveError;
 };
 
 // The key, relative to HKEY_CURRENT_USER.
 inline constexpr const char *SettingsRegistryKey = "Software\\Korbisk\\Vesnar";
+
+// How loading treats a stored number.
+enum class TLoadRule : std::uint8_t {
+  // Taken as stored; a one-byte field keeps the low byte.
+  AsStored,
+  // As stored, but a value outside Min..Max becomes the default.
+  Bounded,
+};
+
+// One of the 21 settings, as the table in uGameSettings.cpp lists it.
+struct TSettingInfo {
+  using TField = std::variant<TPlayerKind TGameSettings::*, TAppLanguage TGameSettings::*,
+                              std::int32_t TGameSettings::*>;
+
+  // The stored value's name.
+  const char *Name;
+  TField Field;
+  std::int32_t Default;
+  TLoadRule Rule;
+  // The slider's range where the dialog has one; with Bounded, what loading
+  // accepts.
+  std::int32_t Min = 0, Max = 0;
+  // The slider's tick interval; 0 where the dialog shows no slider.
+  std::int32_t Ticks = 0;
+  // What loading sets when the store gives nothing (no key, no value, or a
+  // read error); null for the default.
+  std::int32_t (*WhenNotStored)() = nullptr;
+
+  // The field as its stored number (one-byte fields as 0..255).
+  std::int32_t Get(const TGameSettings &ASettings) const;
+  // One-byte fields take the low 8 bits of ANumber.
+  void Set(TGameSettings &ASettings, std::int32_t ANumber) const;
+};
+
+// The 21 settings in field order, which is the order of writing and reading.
+std::span<const TSettingInfo> SettingsTable();
+
+// The table's row of one field, such as &TGameSettings::AIWeightMill.
+template <typename T> const TSettingInfo &SettingOf(T TGameSettings::*AField) {
+  for (const TSettingInfo &Info : SettingsTable())
+    if (const auto *Field = std::get_if<T TGameSettings::*>(&Info.Field); Field && *Field == AField)
+      return Info;
+  throw std::logic_error("not a stored setting");
+}

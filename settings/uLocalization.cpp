@@ -1,6 +1,7 @@
 #include "uLocalization.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace {
 
@@ -230,4 +231,41 @@ std::string FormatUI(std::string_view AFormat, std::initializer_list<TFormatArg>
     ++I;
   }
   return Result;
+}
+
+std::optional<TAppLanguage> LanguageOfLocale(std::string_view ALocale) {
+  // language[_territory][.codeset][@modifier]
+  const std::string_view Code = ALocale.substr(0, ALocale.find_first_of("_.@"));
+  if (Code.size() != 2) return std::nullopt;
+  const auto Lower = [](char C) {
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+  };
+  const std::string Name{Lower(Code[0]), Lower(Code[1])};
+  if (Name == "fr") return langFR;
+  if (Name == "en") return langEN;
+  if (Name == "de") return langDE;
+  return std::nullopt;
+}
+
+TAppLanguage DesktopLanguage() {
+  // An empty variable counts as unset.
+  const auto Env = [](const char *AName) {
+    const char *Value = std::getenv(AName);
+    return std::string_view(Value != nullptr ? Value : "");
+  };
+  std::string_view Locale = Env("LC_ALL");
+  if (Locale.empty()) Locale = Env("LC_MESSAGES");
+  if (Locale.empty()) Locale = Env("LANG");
+  const bool CLocale =
+      Locale.empty() || Locale == "C" || Locale == "POSIX" || Locale.starts_with("C.");
+  if (!CLocale) {
+    // LANGUAGE lists the user's languages in order of preference.
+    std::string_view List = Env("LANGUAGE");
+    while (!List.empty()) {
+      const std::size_t Colon = List.find(':');
+      if (const auto Lang = LanguageOfLocale(List.substr(0, Colon))) return *Lang;
+      List = Colon == std::string_view::npos ? std::string_view() : List.substr(Colon + 1);
+    }
+  }
+  return LanguageOfLocale(Locale).value_or(langFR);
 }

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,16 @@ struct TUIStrings {
 
 // French for any value outside the enumeration.
 TUIStrings GetUIStrings(TAppLanguage ALang);
+
+// The language of a locale name such as "de_DE.UTF-8" or "en"; none for a
+// language the program does not speak, "C" and "POSIX" included.
+std::optional<TAppLanguage> LanguageOfLocale(std::string_view ALocale);
+
+// The language the desktop asks programs to speak, from the environment as
+// gettext reads it: the first entry of LANGUAGE that the program speaks,
+// unless the locale is C; otherwise the locale of messages (LC_ALL, else
+// LC_MESSAGES, else LANG). French for any other language.
+TAppLanguage DesktopLanguage();
 
 // One argument of FormatUI: a text for "%s" or an integer for "%d".
 class TFormatArg {

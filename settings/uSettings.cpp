@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <span>
+
 TfrmSettings *frmSettings = nullptr;
 
 TColorPicker TfrmSettings::ColorPicker = &TfrmSettings::RunColorDialog;
@@ -127,15 +129,17 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
     AGroup->addButton(B, AId);
     return B;
   };
-  auto MakeSlider = [](QWidget *AParent, const char *AName, QRect AGeometry, int AMin, int AMax,
-                       int ATicks) {
+  // A slider's range and ticks are those of the setting it edits.
+  auto MakeSlider = [](QWidget *AParent, const char *AName, QRect AGeometry,
+                       std::int32_t TGameSettings::*ASetting) {
+    const TSettingInfo &Info = SettingOf(ASetting);
     auto *S = new QSlider(Qt::Horizontal, AParent);
     S->setObjectName(QString::fromLatin1(AName));
-    S->setRange(AMin, AMax);
+    S->setRange(Info.Min, Info.Max);
     S->setSingleStep(1);
     S->setPageStep(2);
     S->setTickPosition(QSlider::TicksBelow);
-    S->setTickInterval(ATicks);
+    S->setTickInterval(Info.Ticks);
     S->setGeometry(AGeometry);
     return S;
   };
@@ -160,9 +164,10 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
 
   // Difficulty.
   LabelDifficultyTitle = MakeLabel(TabSheetDifficulty, "LabelDifficultyTitle", 24, 24);
-  TrackBarDifficulty =
-      MakeSlider(TabSheetDifficulty, "TrackBarDifficulty", {24, 56, 350, 45}, 1, 10, 1);
+  TrackBarDifficulty = MakeSlider(TabSheetDifficulty, "TrackBarDifficulty", {24, 56, 350, 45},
+                                  &TGameSettings::Difficulty);
   LabelDifficultyValue = MakeLabel(TabSheetDifficulty, "LabelDifficultyValue", 384, 66);
+  FSliders.push_back({TrackBarDifficulty, LabelDifficultyValue, &TGameSettings::Difficulty});
   connect(TrackBarDifficulty, &QSlider::valueChanged, this, [this] { TrackBarDifficultyChange(); });
 
   // Colours: nine rows of a label and a swatch.
@@ -171,17 +176,23 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
     const char *LabelName;
     TShape *&Shape;
     const char *ShapeName;
+    TColor TGameSettings::*Setting;
   };
   const TColorRow ColorRows[] = {
-      {LabelColFelt, "LabelColFelt", ShapeFelt, "ShapeFelt"},
-      {LabelColBoard, "LabelColBoard", ShapeBoard, "ShapeBoard"},
-      {LabelColBoardBorder, "LabelColBoardBorder", ShapeBoardBorder, "ShapeBoardBorder"},
-      {LabelColLines, "LabelColLines", ShapeLines, "ShapeLines"},
-      {LabelColWhitePiece, "LabelColWhitePiece", ShapeWhitePiece, "ShapeWhitePiece"},
-      {LabelColBlackPiece, "LabelColBlackPiece", ShapeBlackPiece, "ShapeBlackPiece"},
-      {LabelColSelection, "LabelColSelection", ShapeSelection, "ShapeSelection"},
-      {LabelColRemovable, "LabelColRemovable", ShapeRemovable, "ShapeRemovable"},
-      {LabelColHint, "LabelColHint", ShapeHint, "ShapeHint"},
+      {LabelColFelt, "LabelColFelt", ShapeFelt, "ShapeFelt", &TGameSettings::ColorFelt},
+      {LabelColBoard, "LabelColBoard", ShapeBoard, "ShapeBoard", &TGameSettings::ColorBoard},
+      {LabelColBoardBorder, "LabelColBoardBorder", ShapeBoardBorder, "ShapeBoardBorder",
+       &TGameSettings::ColorBoardBorder},
+      {LabelColLines, "LabelColLines", ShapeLines, "ShapeLines", &TGameSettings::ColorLines},
+      {LabelColWhitePiece, "LabelColWhitePiece", ShapeWhitePiece, "ShapeWhitePiece",
+       &TGameSettings::ColorWhitePiece},
+      {LabelColBlackPiece, "LabelColBlackPiece", ShapeBlackPiece, "ShapeBlackPiece",
+       &TGameSettings::ColorBlackPiece},
+      {LabelColSelection, "LabelColSelection", ShapeSelection, "ShapeSelection",
+       &TGameSettings::ColorSelection},
+      {LabelColRemovable, "LabelColRemovable", ShapeRemovable, "ShapeRemovable",
+       &TGameSettings::ColorRemovable},
+      {LabelColHint, "LabelColHint", ShapeHint, "ShapeHint", &TGameSettings::ColorHint},
   };
   int Row = 0;
   for (const TColorRow &R : ColorRows) {
@@ -190,6 +201,7 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
     R.Shape->setObjectName(QString::fromLatin1(R.ShapeName));
     R.Shape->setGeometry(220, 22 + 40 * Row, 70, 24);
     R.Shape->OnMouseDown = [this](TShape *ASender) { ShapeColorClick(ASender); };
+    FSwatches.push_back({R.Shape, R.Setting});
     ++Row;
   }
 
@@ -217,29 +229,29 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
     const char *SliderName;
     QLabel *&Value;
     const char *ValueName;
-    int Min, Max, Ticks;
+    std::int32_t TGameSettings::*Setting;
     void (TfrmSettings::*Change)();
   };
   const TWeightRow WeightRows[] = {
       {LabelWMaterial, "LabelWMaterial", TrackBarWMaterial, "TrackBarWMaterial",
-       LabelWMaterialValue, "LabelWMaterialValue", 0, 150, 1,
+       LabelWMaterialValue, "LabelWMaterialValue", &TGameSettings::AIWeightMaterial,
        &TfrmSettings::TrackBarWMaterialChange},
       {LabelWMaterialHand, "LabelWMaterialHand", TrackBarWMaterialHand, "TrackBarWMaterialHand",
-       LabelWMaterialHandValue, "LabelWMaterialHandValue", 0, 50, 1,
+       LabelWMaterialHandValue, "LabelWMaterialHandValue", &TGameSettings::AIWeightMaterialHand,
        &TfrmSettings::TrackBarWMaterialHandChange},
       {LabelWMobility, "LabelWMobility", TrackBarWMobility, "TrackBarWMobility",
-       LabelWMobilityValue, "LabelWMobilityValue", 0, 20, 1,
+       LabelWMobilityValue, "LabelWMobilityValue", &TGameSettings::AIWeightMobility,
        &TfrmSettings::TrackBarWMobilityChange},
       {LabelWMill, "LabelWMill", TrackBarWMill, "TrackBarWMill", LabelWMillValue, "LabelWMillValue",
-       0, 40, 1, &TfrmSettings::TrackBarWMillChange},
+       &TGameSettings::AIWeightMill, &TfrmSettings::TrackBarWMillChange},
       {LabelWOpenMill, "LabelWOpenMill", TrackBarWOpenMill, "TrackBarWOpenMill",
-       LabelWOpenMillValue, "LabelWOpenMillValue", 0, 50, 1,
+       LabelWOpenMillValue, "LabelWOpenMillValue", &TGameSettings::AIWeightOpenMill,
        &TfrmSettings::TrackBarWOpenMillChange},
       {LabelWRepetition, "LabelWRepetition", TrackBarWRepetition, "TrackBarWRepetition",
-       LabelWRepetitionValue, "LabelWRepetitionValue", 0, 500, 1,
+       LabelWRepetitionValue, "LabelWRepetitionValue", &TGameSettings::AIWeightRepetition,
        &TfrmSettings::TrackBarWRepetitionChange},
       {LabelWTimeBudget, "LabelWTimeBudget", TrackBarWTimeBudget, "TrackBarWTimeBudget",
-       LabelWTimeBudgetValue, "LabelWTimeBudgetValue", 500, 10000, 500,
+       LabelWTimeBudgetValue, "LabelWTimeBudgetValue", &TGameSettings::AITimeBudgetMs,
        &TfrmSettings::TrackBarWTimeBudgetChange},
   };
   Row = 0;
@@ -249,9 +261,9 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
     R.Label->setWordWrap(true);
     R.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     R.Label->resize(188, 34);
-    R.Slider =
-        MakeSlider(TabSheetAdvanced, R.SliderName, {210, 8 + Top, 210, 30}, R.Min, R.Max, R.Ticks);
+    R.Slider = MakeSlider(TabSheetAdvanced, R.SliderName, {210, 8 + Top, 210, 30}, R.Setting);
     R.Value = MakeLabel(TabSheetAdvanced, R.ValueName, 430, 20 + Top);
+    FSliders.push_back({R.Slider, R.Value, R.Setting});
     connect(R.Slider, &QSlider::valueChanged, this,
             [this, Change = R.Change] { (this->*Change)(); });
     ++Row;
@@ -313,36 +325,14 @@ void TfrmSettings::LoadFromSettings(const TGameSettings &ASettings) {
 
   // Each label is set after its slider: a value outside the slider's range
   // leaves the slider at its end, and the label still shows the stored number.
-  TrackBarDifficulty->setValue(ASettings.Difficulty);
-  SetNumber(LabelDifficultyValue, ASettings.Difficulty);
-
-  ShapeFelt->SetBrushColor(ASettings.ColorFelt);
-  ShapeBoard->SetBrushColor(ASettings.ColorBoard);
-  ShapeBoardBorder->SetBrushColor(ASettings.ColorBoardBorder);
-  ShapeLines->SetBrushColor(ASettings.ColorLines);
-  ShapeWhitePiece->SetBrushColor(ASettings.ColorWhitePiece);
-  ShapeBlackPiece->SetBrushColor(ASettings.ColorBlackPiece);
-  ShapeSelection->SetBrushColor(ASettings.ColorSelection);
-  ShapeRemovable->SetBrushColor(ASettings.ColorRemovable);
-  ShapeHint->SetBrushColor(ASettings.ColorHint);
-
-  const std::pair<QSlider *, QLabel *> Rows[] = {
-      {TrackBarWMaterial, LabelWMaterialValue},
-      {TrackBarWMaterialHand, LabelWMaterialHandValue},
-      {TrackBarWMobility, LabelWMobilityValue},
-      {TrackBarWMill, LabelWMillValue},
-      {TrackBarWOpenMill, LabelWOpenMillValue},
-      {TrackBarWRepetition, LabelWRepetitionValue},
-      {TrackBarWTimeBudget, LabelWTimeBudgetValue},
+  const auto ShowSlider = [&](const TSliderRow &ARow) {
+    ARow.Slider->setValue(ASettings.*ARow.Setting);
+    SetNumber(ARow.Value, ASettings.*ARow.Setting);
   };
-  const std::int32_t Values[] = {ASettings.AIWeightMaterial, ASettings.AIWeightMaterialHand,
-                                 ASettings.AIWeightMobility, ASettings.AIWeightMill,
-                                 ASettings.AIWeightOpenMill, ASettings.AIWeightRepetition,
-                                 ASettings.AITimeBudgetMs};
-  for (int I = 0; I < 7; ++I) {
-    Rows[I].first->setValue(Values[I]);
-    SetNumber(Rows[I].second, Values[I]);
-  }
+  // Difficulty first, then the colours, then the advanced tab.
+  ShowSlider(FSliders.front());
+  for (const TSwatchRow &Row : FSwatches) Row.Shape->SetBrushColor(ASettings.*Row.Setting);
+  for (const TSliderRow &Row : std::span(FSliders).subspan(1)) ShowSlider(Row);
 
   if (ASettings.Language == langEN)
     SpeedButtonLangEN->setChecked(true);
@@ -357,23 +347,8 @@ void TfrmSettings::LoadFromSettings(const TGameSettings &ASettings) {
 void TfrmSettings::SaveToSettings(TGameSettings &ASettings) const {
   ASettings.Player1Kind = SpeedButtonP1Human->isChecked() ? pkHuman : pkComputer;
   ASettings.Player2Kind = SpeedButtonP2Human->isChecked() ? pkHuman : pkComputer;
-  ASettings.Difficulty = TrackBarDifficulty->value();
-  ASettings.ColorFelt = ShapeFelt->BrushColor();
-  ASettings.ColorBoard = ShapeBoard->BrushColor();
-  ASettings.ColorBoardBorder = ShapeBoardBorder->BrushColor();
-  ASettings.ColorLines = ShapeLines->BrushColor();
-  ASettings.ColorWhitePiece = ShapeWhitePiece->BrushColor();
-  ASettings.ColorBlackPiece = ShapeBlackPiece->BrushColor();
-  ASettings.ColorSelection = ShapeSelection->BrushColor();
-  ASettings.ColorRemovable = ShapeRemovable->BrushColor();
-  ASettings.ColorHint = ShapeHint->BrushColor();
-  ASettings.AIWeightMaterial = TrackBarWMaterial->value();
-  ASettings.AIWeightMaterialHand = TrackBarWMaterialHand->value();
-  ASettings.AIWeightMobility = TrackBarWMobility->value();
-  ASettings.AIWeightMill = TrackBarWMill->value();
-  ASettings.AIWeightOpenMill = TrackBarWOpenMill->value();
-  ASettings.AIWeightRepetition = TrackBarWRepetition->value();
-  ASettings.AITimeBudgetMs = TrackBarWTimeBudget->value();
+  for (const TSliderRow &Row : FSliders) ASettings.*Row.Setting = Row.Slider->value();
+  for (const TSwatchRow &Row : FSwatches) ASettings.*Row.Setting = Row.Shape->BrushColor();
   ASettings.Language = SelectedLanguage();
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QButtonGroup;
 class QLabel;
@@ -157,6 +158,20 @@ private:
   QButtonGroup *FGroupPlayer1 = nullptr;
   QButtonGroup *FGroupPlayer2 = nullptr;
   QButtonGroup *FGroupLanguage = nullptr;
+
+  // Each slider with its value label and the setting it edits, the
+  // difficulty first; each swatch with its colour.
+  struct TSliderRow {
+    QSlider *Slider;
+    QLabel *Value;
+    std::int32_t TGameSettings::*Setting;
+  };
+  struct TSwatchRow {
+    TShape *Shape;
+    TColor TGameSettings::*Setting;
+  };
+  std::vector<TSliderRow> FSliders;
+  std::vector<TSwatchRow> FSwatches;
 };
 
 // Created by the main window at its first use and kept for the rest of the run.

@@ -6,7 +6,7 @@ brelvane_add_test(registry_tests
 brelvane_add_test(settings_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings/GameSettingsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/settings/LocalizationTest.cpp
-  LIBS brelvane_settings
+  LIBS brelvane_settings brelvane_ai
   LABELS settings)
 foreach(_target registry_tests settings_tests)
   target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/settings)

@@ -11,7 +11,6 @@ public:
 
   int Size() const { return FSize; }
   const QStringList &Names() const { return FNames; }
-  int IndexOf(const QString &AName) const { return FNames.indexOf(AName); }
   // An empty icon for a name that is not in the list.
   QIcon Icon(const QString &AName) const;
 

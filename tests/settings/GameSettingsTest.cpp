@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "uAI.h"
 #include "uGameSettings.h"
 #include "uRegistry.h"
 
@@ -6,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <regex>
 #include <tuple>
 
@@ -258,4 +261,168 @@ TEST_F(GameSettings, WriteErrorReachesTheCaller) {
   EXPECT_EQ(WriteOnAFullDisk(100, [] { Unusual().SaveToRegistry(); }), 0);
   EXPECT_EQ(ReadStore(), Before);
   EXPECT_TRUE(SameFields(Loaded(), TGameSettings()));
+}
+
+// The settings start from the computer player's own tuning.
+TEST_F(GameSettings, DefaultsAreTheComputerPlayersOwn) {
+  const TGameSettings S;
+  const TMillAI AI;
+  EXPECT_EQ(S.Difficulty, AI.Difficulty());
+  EXPECT_EQ(S.AIWeightMaterial, AI.WeightMaterial());
+  EXPECT_EQ(S.AIWeightMaterialHand, AI.WeightMaterialHand());
+  EXPECT_EQ(S.AIWeightMobility, AI.WeightMobility());
+  EXPECT_EQ(S.AIWeightMill, AI.WeightMill());
+  EXPECT_EQ(S.AIWeightOpenMill, AI.WeightOpenMill());
+  EXPECT_EQ(S.AIWeightRepetition, AI.RepetitionPenalty());
+  EXPECT_EQ(S.AITimeBudgetMs, AI.TimeBudgetMs());
+}
+
+// Until a Language value is stored, the desktop's language is taken; a
+// stored one rules, even on another desktop.
+TEST_F(GameSettings, WithoutAStoredLanguageTheDesktopsIsTaken) {
+  const std::string Analytics = "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Korbisk\\Analytics]\n"
+                                "\"ClientId\"=\"x\"\n";
+  const std::string Key = "Windows Registry Editor Version 5.00\n\n"
+                          "[HKEY_CURRENT_USER\\Software\\Korbisk\\Vesnar]\n";
+  struct TCase {
+    const char *What;
+    std::optional<std::string> Store;
+    const char *Lang;
+    TAppLanguage Expected;
+    std::int32_t GamesPlayed;
+  };
+  const TCase Cases[] = {
+      {"first start", std::nullopt, "de_DE.UTF-8", langDE, 0},
+      {"first start", std::nullopt, "en_GB", langEN, 0},
+      {"first start", std::nullopt, "it_IT.UTF-8", langFR, 0},
+      {"no settings key", Analytics, "en_US.UTF-8", langEN, 0},
+      {"no Language value", Key + "\"GamesPlayed\"=dword:00000005\n", "de_DE.UTF-8", langDE, 5},
+      {"French stored", Key + "\"Language\"=dword:00000000\n", "de_DE.UTF-8", langFR, 0},
+      {"English stored", Key + "\"Language\"=dword:00000001\n", "de_DE.UTF-8", langEN, 0},
+      {"German stored", Key + "\"Language\"=dword:00000002\n", "C", langDE, 0},
+      {"no such language stored", Key + "\"Language\"=dword:00000003\n", "de_DE.UTF-8", langFR, 0},
+      // A read error brings back what a first start gets.
+      {"read error", Key + "\"Language\"=dword:00000001\n\"GamesPlayed\"=\"5\"\n", "de_DE.UTF-8",
+       langDE, 0},
+      {"unparseable store", Key + "\"Language\"=dwo", "en_GB.UTF-8", langEN, 0},
+  };
+  for (const TCase &Case : Cases) {
+    std::filesystem::remove_all(StoreFolder());
+    if (Case.Store) WriteStore(*Case.Store);
+    UseLocale(nullptr, nullptr, Case.Lang, nullptr);
+    TGameSettings Expected;
+    Expected.Language = Case.Expected;
+    Expected.GamesPlayed = Case.GamesPlayed;
+    EXPECT_TRUE(SameFields(Loaded(), Expected)) << Case.What << " on " << Case.Lang;
+    // Loading writes nothing.
+    EXPECT_EQ(fs::exists(StoreFile()), Case.Store.has_value()) << Case.What;
+  }
+}
+
+// The defaults, which the dialog's Reset shows, stay French on any desktop.
+TEST_F(GameSettings, DefaultsStayFrenchOnAnyDesktop) {
+  UseLocale("de_DE.UTF-8", nullptr, "en_GB.UTF-8", "de");
+  TGameSettings S;
+  EXPECT_EQ(S.Language, langFR);
+  S.Language = langDE;
+  S.SetDefaults();
+  EXPECT_EQ(S.Language, langFR);
+}
+
+// A save that cannot write the store says so, with the file and the
+// system's reason, whether it returned silently or threw; the next
+// successful save clears it.
+TEST_F(GameSettings, AFailedSaveTellsWhy) {
+  using fs::perms;
+  struct TCase {
+    const char *What;
+    std::function<void(const fs::path &AHome)> Arrange;
+    int Errno;
+    bool Throws;
+  };
+  const TCase Cases[] = {
+      {"read-only folder at the first save",
+       [](const fs::path &AHome) {
+         fs::create_directories(AHome / "Korbisk");
+         fs::permissions(AHome / "Korbisk", perms::owner_read | perms::owner_exec);
+       },
+       EACCES, false},
+      {"read-only folder after a save",
+       [](const fs::path &AHome) {
+         TGameSettings().SaveToRegistry();
+         fs::permissions(AHome / "Korbisk", perms::owner_read | perms::owner_exec);
+       },
+       EACCES, true},
+      {"read-only config folder",
+       [](const fs::path &AHome) {
+         fs::create_directories(AHome);
+         fs::permissions(AHome, perms::owner_read | perms::owner_exec);
+       },
+       EACCES, false},
+      {"a file where the folder should be",
+       [](const fs::path &AHome) { WriteFile(AHome / "Korbisk", "not a folder"); }, ENOTDIR, false},
+      {"a file where the config folder should be",
+       [](const fs::path &AHome) { WriteFile(AHome, "not a folder"); }, ENOTDIR, false},
+  };
+  int Index = 0;
+  for (const TCase &Case : Cases) {
+    const fs::path Home = FRoot / ("home" + std::to_string(Index++));
+    UseConfigHome(Home);
+    const fs::path Store = Home / "Korbisk" / "HKEY_CURRENT_USER.reg";
+    Case.Arrange(Home);
+    const std::string Before = ReadFile(Store);
+    const TGameSettings S = Unusual();
+    {
+      TObeyPermissions Obey;
+      if (Case.Throws)
+        EXPECT_THROW(S.SaveToRegistry(), ERegistryError) << Case.What;
+      else
+        EXPECT_NO_THROW(S.SaveToRegistry()) << Case.What;
+    }
+    const std::string &Error = S.LastSaveError();
+    EXPECT_EQ(Error.rfind(Store.string() + ": ", 0), 0u) << Case.What << ": " << Error;
+    EXPECT_NE(Error.find(std::strerror(Case.Errno)), std::string::npos)
+        << Case.What << ": " << Error;
+    EXPECT_EQ(Error.find('\n'), std::string::npos) << Error;
+    EXPECT_EQ(ReadFile(Store), Before) << Case.What;
+    EXPECT_TRUE(SameFields(S, Unusual())) << Case.What;
+
+    // Once the folder can be written again, saving works and the error is gone.
+    std::error_code Ignored;
+    fs::permissions(Home, perms::owner_all, fs::perm_options::add, Ignored);
+    fs::permissions(Home / "Korbisk", perms::owner_all, fs::perm_options::add, Ignored);
+    if (!fs::is_directory(Home)) fs::remove(Home);
+    if (fs::exists(Home / "Korbisk") && !fs::is_directory(Home / "Korbisk"))
+      fs::remove(Home / "Korbisk");
+    S.SaveToRegistry();
+    EXPECT_EQ(S.LastSaveError(), "") << Case.What;
+    TGameSettings Back;
+    Back.LoadFromRegistry();
+    EXPECT_TRUE(SameFields(Back, Unusual())) << Case.What;
+  }
+}
+
+TEST_F(GameSettings, AFullDiskIsTold) {
+  TGameSettings().SaveToRegistry();
+  const std::string Before = ReadStore();
+  std::string Error;
+  EXPECT_EQ(OnAFullDisk(
+                100,
+                [](std::string &AError) {
+                  const TGameSettings S = Unusual();
+                  try {
+                    S.SaveToRegistry();
+                  } catch (const ERegistryError &) {
+                    AError = S.LastSaveError();
+                    return 0;
+                  }
+                  return 1;
+                },
+                &Error),
+            0);
+  EXPECT_EQ(Error.rfind(StoreFile().string() + ": ", 0), 0u) << Error;
+  // The limit stands in for the disk: the system says the file grew too large.
+  EXPECT_NE(Error.find(std::strerror(EFBIG)), std::string::npos) << Error;
+  EXPECT_EQ(ReadStore(), Before);
 }

@@ -1,3 +1,4 @@
+#include "StoreFixture.h"
 #include "uLocalization.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,54 @@ TEST(FormatUI, Cases) {
        "\xC3\xA9\xC3\x9F\xE2\x9A\xAB"},
   };
   for (const TCase &Case : Cases) EXPECT_EQ(Case.Got, Case.Expected) << Case.Label;
+}
+
+using DesktopLocale = TStoreTest;
+
+// The environment as gettext reads it decides; French for anything else.
+TEST_F(DesktopLocale, GivesTheLanguage) {
+  struct TCase {
+    const char *LcAll, *LcMessages, *Lang, *Language;
+    TAppLanguage Expected;
+  };
+  const TCase Cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, langFR},
+      {nullptr, nullptr, "de_DE.UTF-8", nullptr, langDE},
+      {nullptr, nullptr, "en_GB", nullptr, langEN},
+      {nullptr, nullptr, "fr_CA.UTF-8", nullptr, langFR},
+      {nullptr, nullptr, "de_AT@euro", nullptr, langDE},
+      {nullptr, nullptr, "de", nullptr, langDE},
+      {nullptr, nullptr, "EN_us.utf8", nullptr, langEN},
+      {nullptr, nullptr, "it_IT.UTF-8", nullptr, langFR},
+      {nullptr, nullptr, "C", nullptr, langFR},
+      {nullptr, nullptr, "POSIX", nullptr, langFR},
+      {nullptr, nullptr, "C.UTF-8", nullptr, langFR},
+      {nullptr, nullptr, "deu", nullptr, langFR},
+      {nullptr, nullptr, "", nullptr, langFR},
+      // LC_ALL rules, then LC_MESSAGES, then LANG; an empty one counts as unset.
+      {nullptr, "en_US.UTF-8", "de_DE.UTF-8", nullptr, langEN},
+      {"de_CH.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", nullptr, langDE},
+      {"", "", "en_US.UTF-8", nullptr, langEN},
+      {"C", nullptr, "de_DE.UTF-8", nullptr, langFR},
+      {nullptr, "POSIX", "en_US.UTF-8", nullptr, langFR},
+      // LANGUAGE lists preferences: the first the program speaks wins.
+      {nullptr, nullptr, "en_US.UTF-8", "de_DE:en", langDE},
+      {nullptr, nullptr, "de_DE.UTF-8", "it:en_GB:de", langEN},
+      {nullptr, nullptr, "de_DE.UTF-8", "::fr", langFR},
+      {nullptr, nullptr, "de_DE.UTF-8", "", langDE},
+      // None spoken: the locale decides.
+      {nullptr, nullptr, "de_DE.UTF-8", "it:es", langDE},
+      // In the C locale LANGUAGE does not count, as for gettext.
+      {nullptr, nullptr, "C.UTF-8", "de", langFR},
+      {nullptr, nullptr, nullptr, "en", langFR},
+  };
+  for (const TCase &C : Cases) {
+    UseLocale(C.LcAll, C.LcMessages, C.Lang, C.Language);
+    const auto Show = [](const char *AValue) {
+      return AValue ? '"' + std::string(AValue) + '"' : "unset";
+    };
+    EXPECT_EQ(DesktopLanguage(), C.Expected)
+        << "LC_ALL " << Show(C.LcAll) << ", LC_MESSAGES " << Show(C.LcMessages) << ", LANG "
+        << Show(C.Lang) << ", LANGUAGE " << Show(C.Language);
+  }
 }

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace fs = std::filesystem;
 
@@ -204,6 +206,25 @@ TEST_F(RegistryStore, NoFolderMeansTheKeyCannotBeOpened) {
   TRegistryKey Key;
   EXPECT_FALSE(Key.OpenForWrite("Software\\Korbisk\\Vesnar"));
   EXPECT_FALSE(Key.OpenForRead("Software\\Korbisk\\Vesnar"));
+}
+
+// Why a key could not be opened for writing is kept until the next attempt.
+TEST_F(RegistryStore, OpenForWriteTellsWhyItFailed) {
+  TRegistryKey Key;
+  EXPECT_FALSE(Key.OpenForWrite("Software\\"));
+  EXPECT_EQ(Key.LastOpenError(), "invalid key path");
+  WriteFile(FRoot / "Korbisk", "a file where the folder should be");
+  EXPECT_FALSE(Key.OpenForWrite("Software\\Korbisk\\Vesnar"));
+  EXPECT_EQ(Key.LastOpenError(),
+            "cannot create " + StoreFolder().string() + ": " + std::strerror(ENOTDIR));
+  fs::remove(FRoot / "Korbisk");
+  // The store itself cannot be read.
+  fs::create_directories(StoreFile());
+  EXPECT_FALSE(Key.OpenForWrite("Software\\Korbisk\\Vesnar"));
+  EXPECT_EQ(Key.LastOpenError(), StoreFile().string() + " is not a regular file");
+  fs::remove(StoreFile());
+  EXPECT_TRUE(Key.OpenForWrite("Software\\Korbisk\\Vesnar"));
+  EXPECT_EQ(Key.LastOpenError(), "");
 }
 
 TEST_F(RegistryStore, StringValues) {

@@ -5,6 +5,11 @@
 #include <QColorDialog>
 #include <QTabBar>
 
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
+
 namespace {
 
 using DA = TfrmSettingsTestAccess;
@@ -326,6 +331,43 @@ TEST_P(ResetWhileGerman, ShowsTheDefaultsInFrenchAndOnlyOKStoresThem) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, ResetWhileGerman,
                          ::testing::Values(TCloseBy::OKButton, TCloseBy::CancelButton));
+
+// While alive, the desktop asks for German.
+class TGermanDesktop {
+public:
+  TGermanDesktop() {
+    for (std::size_t I = 0; I < std::size(Names); ++I) {
+      if (const char *Old = std::getenv(Names[I])) FOld[I] = Old;
+      ::unsetenv(Names[I]);
+    }
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+  }
+  ~TGermanDesktop() {
+    for (std::size_t I = 0; I < std::size(Names); ++I)
+      if (FOld[I])
+        ::setenv(Names[I], FOld[I]->c_str(), 1);
+      else
+        ::unsetenv(Names[I]);
+  }
+
+private:
+  static constexpr const char *Names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  std::optional<std::string> FOld[std::size(Names)];
+};
+
+// Only a first start follows the desktop: Reset still means French.
+TEST_F(SettingsDialog, ResetIsFrenchOnAGermanDesktop) {
+  TGermanDesktop German;
+  ASSERT_EQ(DesktopLanguage(), langDE);
+  Start.Language = langEN;
+  EXPECT_TRUE(Run([&](TfrmSettings &D) {
+    QTest::mouseClick(D.ButtonReset, Qt::LeftButton);
+    EXPECT_TRUE(D.SpeedButtonLangFR->isChecked());
+    EXPECT_EQ(Captions(D), ExpectedCaptions(langFR));
+    CloseDialog(D, TCloseBy::OKButton);
+  }));
+  EXPECT_EQ(Start.Language, langFR);
+}
 
 TEST_F(SettingsDialog, ASettingOutsideItsSliderShowsTheStoredNumberUntilTheSliderMoves) {
   Start.AIWeightMaterial = 1000;
