@@ -2,6 +2,8 @@
 // replaced atomically under a lock.
 #include "uRegistry.h"
 
+#include "uUnicode.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,101 +55,28 @@ int HexDigit(char C) {
 
 // ---- Text encodings -------------------------------------------------------
 
-void AppendUtf8(std::string &AOut, char32_t ACode) {
-  if (ACode < 0x80) {
-    AOut += static_cast<char>(ACode);
-  } else if (ACode < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACode >> 6));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else if (ACode < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (ACode >> 12));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xF0 | (ACode >> 18));
-    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence; a byte that starts no valid sequence stands for
-// itself as Latin-1, so a file hand-edited in another encoding keeps its text.
-char32_t NextCodePoint(std::string_view AText, std::size_t &APos) {
-  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(AText[I]); };
-  const unsigned char B0 = Byte(APos);
-  std::size_t Len = 0;
-  char32_t Code = 0, Min = 0;
-  if (B0 < 0x80) {
-    ++APos;
-    return B0;
-  } else if ((B0 & 0xE0) == 0xC0) {
-    Len = 2, Code = B0 & 0x1F, Min = 0x80;
-  } else if ((B0 & 0xF0) == 0xE0) {
-    Len = 3, Code = B0 & 0x0F, Min = 0x800;
-  } else if ((B0 & 0xF8) == 0xF0) {
-    Len = 4, Code = B0 & 0x07, Min = 0x10000;
-  }
-  bool Valid = Len != 0 && APos + Len <= AText.size();
-  for (std::size_t I = 1; Valid && I < Len; ++I) {
-    if ((Byte(APos + I) & 0xC0) != 0x80) Valid = false;
-    Code = (Code << 6) | (Byte(APos + I) & 0x3F);
-  }
-  if (Valid && Code >= Min && Code <= 0x10FFFF && !(Code >= 0xD800 && Code <= 0xDFFF)) {
-    APos += Len;
-    return Code;
-  }
-  ++APos;
-  return B0;
-}
-
-// UTF-8 text -> REG_SZ data (UTF-16LE with its terminating zero).
+// UTF-8 text -> REG_SZ data (UTF-16LE with its terminating zero). Bytes that
+// are not UTF-8 are read as Latin-1, so a file hand-edited in another encoding
+// keeps its text.
 std::string StringToData(std::string_view AText) {
   std::string Data;
-  const auto Unit = [&](char16_t U) {
+  for (const char16_t U : Utf8ToUtf16(AText, TBadUtf8::Latin1)) {
     Data += static_cast<char>(U & 0xFF);
     Data += static_cast<char>(U >> 8);
-  };
-  for (std::size_t Pos = 0; Pos < AText.size();) {
-    const char32_t Code = NextCodePoint(AText, Pos);
-    if (Code >= 0x10000) {
-      Unit(static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10)));
-      Unit(static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF)));
-    } else {
-      Unit(static_cast<char16_t>(Code));
-    }
   }
-  Unit(0);
+  Data.append(2, '\0');
   return Data;
 }
 
 // REG_SZ data -> UTF-8 text, up to the first zero. With AExact, fails instead
 // of repairing anything that would not come back byte for byte from the text.
 std::optional<std::string> DataToString(std::string_view AData, bool AExact) {
-  std::u16string Units;
-  for (std::size_t I = 0; I + 1 < AData.size(); I += 2)
-    Units += static_cast<char16_t>(static_cast<unsigned char>(AData[I]) |
-                                   (static_cast<unsigned char>(AData[I + 1]) << 8));
+  std::u16string Units = Utf16Units(AData, false);
   if (AExact && (AData.size() % 2 != 0 || Units.empty() || Units.back() != 0)) return std::nullopt;
-  std::string Text;
-  for (std::size_t I = 0; I < Units.size(); ++I) {
-    const char16_t U = Units[I];
-    if (U == 0) {
-      if (AExact && I + 1 != Units.size()) return std::nullopt;
-      break;
-    }
-    char32_t Code = U;
-    if (U >= 0xD800 && U <= 0xDBFF && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 &&
-        Units[I + 1] <= 0xDFFF) {
-      Code = 0x10000 + ((char32_t{U} - 0xD800) << 10) + (Units[I + 1] - 0xDC00);
-      ++I;
-    } else if (U >= 0xD800 && U <= 0xDFFF) {
-      if (AExact) return std::nullopt;
-      Code = 0xFFFD;
-    }
-    AppendUtf8(Text, Code);
-  }
-  return Text;
+  const std::size_t Zero = Units.find(u'\0');
+  if (AExact && Zero + 1 != Units.size()) return std::nullopt;
+  if (Zero != std::u16string::npos) Units.resize(Zero);
+  return Utf16ToUtf8(Units, AExact ? TLoneSurrogate::Fail : TLoneSurrogate::Replacement);
 }
 
 std::string DwordData(std::uint32_t AValue) {

@@ -17,7 +17,6 @@
 inline constexpr std::uint32_t REG_SZ = 1;
 inline constexpr std::uint32_t REG_BINARY = 3;
 inline constexpr std::uint32_t REG_DWORD = 4;
-inline constexpr std::uint32_t REG_QWORD = 11;
 
 class ERegistryError : public std::runtime_error {
 public:

@@ -20,9 +20,10 @@ brelvane_add_test(update_tests
     ${CMAKE_CURRENT_LIST_DIR}/update/test_descriptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_net.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_system.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_unicode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version_record.cpp
-  LIBS brelvane_update
+  LIBS brelvane_update brelvane_platform_text
   LABELS update)
 brelvane_add_version_record(update_tests VERSION 3.4.5.6)
 add_dependencies(update_tests
@@ -45,6 +46,7 @@ if(BRELVANE_CLANGXX AND NOT BRELVANE_SANITIZE)
     ${PROJECT_SOURCE_DIR}/update/uDescriptor.cpp
     ${PROJECT_SOURCE_DIR}/update/uVersion.cpp
     ${PROJECT_SOURCE_DIR}/platform/uSystem.cpp
+    ${PROJECT_SOURCE_DIR}/platform/uUnicode.cpp
     ${PROJECT_SOURCE_DIR}/platform/uVersionRecord.cpp)
   set(_fuzz_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/update_fuzz)
   add_custom_command(OUTPUT ${_fuzz_bin}

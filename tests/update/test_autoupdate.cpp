@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "uAutoUpdate.h"
-#include "uSha256.h"
+#include "uCrypto.h"
 #include "uSystem.h"
 
 #include <gtest/gtest.h>
