@@ -167,15 +167,21 @@ std::string ExtractUrlFolder(const std::string &AUrl) {
 
 bool DownloadFile(const std::string &AUrl, const std::string &ADest,
                   const TTransferLimits &ALimits) {
-  if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) return false;
-  bool Ok = false;
+  return FetchFile(AUrl, ADest, ALimits) == TDownloadResult::Done;
+}
+
+TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
+                          const TTransferLimits &ALimits) {
+  if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) return TDownloadResult::Failed;
+  TDownloadResult Result = TDownloadResult::Failed;
   try {
-    Ok = HttpDownloadToFile(AUrl, ADest, ALimits) && FileSizeOf(ADest) > 0;
+    Result = HttpDownloadToFile(AUrl, ADest, ALimits);
+    if (Result == TDownloadResult::Done && FileSizeOf(ADest) <= 0) Result = TDownloadResult::Failed;
   } catch (...) {
-    Ok = false;
+    Result = TDownloadResult::Failed;
   }
-  if (!Ok && EntryExists(ADest)) ::unlink(ADest.c_str());
-  return Ok;
+  if (Result != TDownloadResult::Done && EntryExists(ADest)) ::unlink(ADest.c_str());
+  return Result;
 }
 
 bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder) {
@@ -220,8 +226,10 @@ void ReplaceAndRestart(const std::string &AExePath, const std::string &ANewFile)
   LaunchScriptAndExit(WriteReplaceScript(AExePath, ANewFile));
 }
 
-TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
-                       const std::string &ATempFolder) {
+namespace {
+
+TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExePath,
+                      const std::string &ATempFolder) {
   TUpdatePlan Plan;
   auto Done = [&Plan](TUpdateOutcome AOutcome) {
     Plan.Outcome = AOutcome;
@@ -251,7 +259,14 @@ TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AEx
     // The name is a file name, not URL text: blanks, "#", "?" and "%" are escaped.
     Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + EscapeUrlPathSegment(D.Url);
     Plan.PackagePath = JoinPath(UpdateFolder, NamePart(D.Url));
-    if (!DownloadFile(Plan.PackageUrl, Plan.PackagePath)) return Done(TUpdateOutcome::NoPackage);
+    TTransferLimits Limits = StartupPackageLimits();
+    // More than announced is refused as it arrives, not after a gigabyte.
+    if (D.FileSize > 0) Limits.MaxBytes = D.FileSize;
+    switch (FetchFile(Plan.PackageUrl, Plan.PackagePath, Limits)) {
+    case TDownloadResult::Done: break;
+    case TDownloadResult::TooLarge: return Done(TUpdateOutcome::SizeMismatch);
+    default: return Done(TUpdateOutcome::NoPackage);
+    }
     if (D.FileSize > 0 && FileSizeOf(Plan.PackagePath) != D.FileSize)
       return Done(TUpdateOutcome::SizeMismatch);
 
@@ -275,6 +290,16 @@ TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AEx
   } catch (...) {
     return Done(TUpdateOutcome::Failed);
   }
+}
+
+} // namespace
+
+TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
+                       const std::string &ATempFolder) {
+  TUpdatePlan Plan = PlanSteps(ADescriptorUrl, AExePath, ATempFolder);
+  if (Plan.Outcome != TUpdateOutcome::Ready && !Plan.PackagePath.empty())
+    ::unlink(Plan.PackagePath.c_str());
+  return Plan;
 }
 
 bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {

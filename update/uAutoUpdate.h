@@ -44,6 +44,9 @@ std::string ExtractUrlFolder(const std::string &AUrl);
 // byte. A failed download leaves no file behind.
 bool DownloadFile(const std::string &AUrl, const std::string &ADest,
                   const TTransferLimits &ALimits = StartupPackageLimits());
+// The same, telling why it failed (an empty body is Failed).
+TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
+                          const TTransferLimits &ALimits);
 // Unpacks every file of the cabinet into ADestFolder with cabextract.
 bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder);
 // Runs AArgv (no shell involved) in AWorkDir, hidden, and waits; true on exit code 0.
@@ -66,7 +69,7 @@ enum class TUpdateOutcome {
   NotWritable,    // the executable or its folder cannot be replaced
   UnsafeFolder,   // the update folder is not ours alone
   NoPackage,      // package not downloaded or empty
-  SizeMismatch,   // package size differs from a positive filesize
+  SizeMismatch,   // package size differs from a positive filesize (or more arrived)
   AlreadyApplied, // this very package was handed to the script before
   ExpandFailed,   // cabextract could not unpack it
   NoExecutable,   // no localversion file in the cabinet
@@ -82,7 +85,8 @@ struct TUpdatePlan {
 };
 
 // Every step of the update up to the replacement, for the executable at
-// AExePath, in ATempFolder (ending with "/"). Never throws.
+// AExePath, in ATempFolder (ending with "/"). A package that is not Ready
+// (refused, partial, or applied before) is removed again. Never throws.
 TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
                        const std::string &ATempFolder);
 // Writes the applied-package record of APlan; false when it cannot be written.

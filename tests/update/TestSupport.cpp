@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -162,6 +163,36 @@ TTestServer::~TTestServer() {
 
 std::string TTestServer::Url() const {
   return std::string(FHttps ? "https" : "http") + "://127.0.0.1:" + std::to_string(FPort);
+}
+
+void ServeHostile(const std::string &AFile, const THostileBody &ABody) {
+  std::string Head;
+  for (const char C : ABody.Head) {
+    if (C == '\n')
+      Head += "\\n";
+    else if (C == '"' || C == '\\')
+      Head += std::string("\\") + C;
+    else
+      Head += C;
+  }
+  WriteFile(AFile + ".gen", "{\"size\": " + std::to_string(ABody.Size) + ", \"mode\": \"" +
+                                ABody.Mode + "\", \"rate\": " + std::to_string(ABody.BytesPerSecond) +
+                                ", \"head\": \"" + Head + "\"}");
+}
+
+long long BytesSent(const std::string &ASiteDir, const std::string &AUrlPath) {
+  long long Sent = -1;
+  WaitFor(
+      [&] {
+        std::istringstream Lines(ReadFile(ASiteDir + "/sent.txt"));
+        std::string Path;
+        long long Bytes = 0;
+        while (Lines >> Path >> Bytes)
+          if (Path == AUrlPath) Sent = Bytes;
+        return Sent >= 0;
+      },
+      std::chrono::seconds(30));
+  return Sent;
 }
 
 TSilentServer::TSilentServer() {

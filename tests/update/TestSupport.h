@@ -56,6 +56,20 @@ private:
   bool FHttps = false;
 };
 
+// Makes the test server invent the body of AFile (a path in its folder)
+// instead of reading it: see test_server.py.
+struct THostileBody {
+  long long Size = 0;
+  const char *Mode = "length"; // "length", "chunked" or "close"
+  int BytesPerSecond = 0;      // 0: as fast as it can
+  std::string Head;            // what the body starts with
+};
+void ServeHostile(const std::string &AFile, const THostileBody &ABody);
+// How many bytes the server in ASiteDir sent for AUrlPath ("/files/x"), once
+// it has stopped sending; -1 when it has not reported within 30 s.
+long long BytesSent(const std::string &ASiteDir, const std::string &AUrlPath);
+inline constexpr long long OneGiB = 1LL << 30;
+
 // Accepts connections on 127.0.0.1 and never answers: a stalling server.
 class TSilentServer {
 public:

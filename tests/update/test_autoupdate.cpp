@@ -286,8 +286,12 @@ TEST_F(UpdatePlanTest, DecisionsTable) {
       EXPECT_EQ(P.NewFile, UpdateFolder() + "/" + C.NewFile) << C.Name;
       EXPECT_EQ(GetFileVersionString(P.NewFile), "9.0.0.1") << C.Name;
     }
-    if (C.Expected == TUpdateOutcome::SizeMismatch) {
-      EXPECT_TRUE(Exists(UpdateFolder() + "/pkg.bin")) << C.Name;
+    // A package refused after its download does not stay behind.
+    if (C.Expected == TUpdateOutcome::SizeMismatch || C.Expected == TUpdateOutcome::ExpandFailed ||
+        C.Expected == TUpdateOutcome::NoExecutable) {
+      const std::size_t Url = Text.find("url=") + 4;
+      EXPECT_FALSE(Exists(UpdateFolder() + "/" + Text.substr(Url, Text.find('\n', Url) - Url)))
+          << C.Name;
     }
     // Nothing is ever written outside the update folder, and our executable is untouched.
     EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << C.Name;
@@ -429,6 +433,42 @@ TEST_F(EndToEnd, UnconditionalPackageIsAppliedOnlyOnce) {
   WriteFile(Files + "/Brelvane.INF", "[update]\nunconditional=1\n[file1]\nurl=pkg.bin\n");
   EXPECT_EQ(RunCommand({Exe}, Env(Server)), 0);
   ExpectReplacedAndRestarted();
+}
+
+// Servers that send far more, or far more slowly, than they should: the
+// start goes on soon, and nothing of what they sent stays.
+TEST_F(EndToEnd, HostileServersCannotHoldTheStartOrFillTheDisk) {
+  struct TCase {
+    const char *Name;
+    std::string Descriptor; // empty: the descriptor itself is hostile
+    const char *Mode;
+  };
+  const TCase Cases[] = {
+      {"descriptor chunked", "", "chunked"},
+      {"descriptor without a length", "", "close"},
+      {"package chunked", "[file1]\nurl=pkg.bin\nfilesize=1000\n", "chunked"},
+      {"package without a length", "[file1]\nurl=pkg.bin\nfilesize=1000\n", "close"},
+      {"package with its length", "[file1]\nurl=pkg.bin\nfilesize=1000\n", "length"},
+  };
+  TTestServer Server(Dir / "site", true);
+  ASSERT_TRUE(Server.Started());
+  for (const TCase &C : Cases) {
+    const std::string Hostile = Files + (C.Descriptor.empty() ? "/Brelvane.INF" : "/pkg.bin");
+    std::filesystem::remove(Files + "/Brelvane.INF.gen");
+    std::filesystem::remove(Files + "/pkg.bin.gen");
+    std::filesystem::remove(Dir / "site/sent.txt");
+    WriteFile(Files + "/Brelvane.INF", C.Descriptor);
+    ServeHostile(Hostile, {OneGiB, C.Mode, 0, "[update]\n;"});
+    ::unlink(Marker.c_str());
+    EXPECT_EQ(RunCommand({Exe}, Env(Server)), 0) << C.Name;
+    EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n") << C.Name; // it went on starting normally
+    const long long Sent =
+        BytesSent(Dir / "site", C.Descriptor.empty() ? "/files/Brelvane.INF" : "/files/pkg.bin");
+    EXPECT_GE(Sent, 0) << C.Name;
+    EXPECT_LT(Sent, 64LL << 20) << C.Name;
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/Brelvane.inf") && C.Descriptor.empty()) << C.Name;
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")) << C.Name;
+  }
 }
 
 TEST_F(EndToEnd, UnwritableFolderIsNotUpdated) {

@@ -58,6 +58,27 @@ TEST_F(NetTest, FailedDownloadsLeaveNoFile) {
   EXPECT_FALSE(DownloadFile(Server.Url() + "/files/huge.inf", Dest, StartupDescriptorLimits()));
 }
 
+// Far below the gigabyte the hostile servers offer, far above what a limit lets through.
+constexpr long long FarBelowTheBody = 64LL << 20;
+
+// Whatever the headers say, the limit holds as the bytes arrive, and what
+// arrived before it is removed.
+TEST_F(NetTest, DescriptorLimitHoldsWhateverTheHeadersSay) {
+  TTestServer Server(Dir / "site", false);
+  ASSERT_TRUE(Server.Started());
+  for (const char *Mode : {"chunked", "close", "length"}) {
+    const std::string Name = std::string("huge-") + Mode + ".inf";
+    ServeHostile(Files + "/" + Name, {OneGiB, Mode, 0, "[file1]\nurl=pkg.bin\n;"});
+    const std::string Dest = Dir / "got";
+    EXPECT_FALSE(DownloadFile(Server.Url() + "/files/" + Name, Dest, StartupDescriptorLimits()))
+        << Mode;
+    EXPECT_FALSE(Exists(Dest)) << Mode;
+    const long long Sent = BytesSent(Dir / "site", "/files/" + Name);
+    EXPECT_GE(Sent, 0) << Mode;
+    EXPECT_LT(Sent, FarBelowTheBody) << Mode;
+  }
+}
+
 TEST_F(NetTest, HttpsVerifiesCertificates) {
   ASSERT_FALSE(TestCertificates().CaFile.empty());
   TTestServer Server(Dir / "site", true);
