@@ -1,5 +1,7 @@
 #include "uNet.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -76,6 +78,27 @@ size_t WriteToFile(char *AData, size_t ASize, size_t ACount, void *ASink) {
 
 size_t Discard(char *, size_t ASize, size_t ACount, void *) { return ASize * ACount; }
 
+// The time bound of a transfer whose allowance grows with the announced size.
+struct TDeadline {
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  TTransferLimits Limits;
+  bool Passed = false;
+};
+
+int CheckDeadline(void *ADeadline, curl_off_t ADownloadTotal, curl_off_t, curl_off_t, curl_off_t) {
+  TDeadline &D = *static_cast<TDeadline *>(ADeadline);
+  const double Announced = static_cast<double>(
+      D.Limits.MaxBytes > 0 ? D.Limits.MaxBytes : std::max<curl_off_t>(ADownloadTotal, 0));
+  double AllowedMs = static_cast<double>(D.Limits.TotalTimeoutMs) +
+                     Announced * 1000.0 / static_cast<double>(D.Limits.SlowBytesPerSecond);
+  if (D.Limits.TimeoutCapMs > 0)
+    AllowedMs = std::min(AllowedMs, static_cast<double>(D.Limits.TimeoutCapMs));
+  const std::chrono::duration<double, std::milli> Elapsed =
+      std::chrono::steady_clock::now() - D.Start;
+  D.Passed = Elapsed.count() > AllowedMs;
+  return D.Passed ? 1 : 0;
+}
+
 } // namespace
 
 TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
@@ -98,13 +121,23 @@ TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &A
     curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT,
                      ALimits.StallBytesPerSecond > 0 ? ALimits.StallBytesPerSecond : 1L);
   }
-  if (ALimits.TotalTimeoutMs > 0) curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, ALimits.TotalTimeoutMs);
+  TDeadline Deadline;
+  Deadline.Limits = ALimits;
+  if (ALimits.SlowBytesPerSecond > 0) {
+    // libcurl calls this at least once a second, also while nothing arrives.
+    curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, CheckDeadline);
+    curl_easy_setopt(H, CURLOPT_XFERINFODATA, &Deadline);
+    curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
+    if (ALimits.TimeoutCapMs > 0) curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, ALimits.TimeoutCapMs);
+  } else if (ALimits.TotalTimeoutMs > 0) {
+    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, ALimits.TotalTimeoutMs);
+  }
   if (ALimits.MaxBytes > 0)
     curl_easy_setopt(H, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ALimits.MaxBytes));
   const CURLcode Code = curl_easy_perform(H);
   const bool Closed = std::fclose(Sink.File) == 0;
   if (Sink.TooLarge || Code == CURLE_FILESIZE_EXCEEDED) return TDownloadResult::TooLarge;
-  if (Code == CURLE_OPERATION_TIMEDOUT) return TDownloadResult::TimedOut;
+  if (Deadline.Passed || Code == CURLE_OPERATION_TIMEDOUT) return TDownloadResult::TimedOut;
   return Code == CURLE_OK && Closed ? TDownloadResult::Done : TDownloadResult::Failed;
 }
 

@@ -10,6 +10,11 @@ struct TTransferLimits {
   long StallSeconds = 0;     // abort when slower than StallBytesPerSecond this long
   long StallBytesPerSecond = 1;
   long TotalTimeoutMs = 0;
+  // With a rate, TotalTimeoutMs grows by the time the body's announced size
+  // (MaxBytes when set, else the length the server sends) takes at this many
+  // bytes per second, up to TimeoutCapMs when that is set.
+  long long SlowBytesPerSecond = 0;
+  long TimeoutCapMs = 0;
   // A larger body is refused: at once when the server announces its length,
   // else as soon as one byte too many arrives.
   long long MaxBytes = 0;

@@ -112,12 +112,17 @@ TTransferLimits StartupPackageLimits() {
   L.ConnectTimeoutMs = StartupConnectTimeoutMs;
   L.StallSeconds = StartupStallSeconds;
   L.StallBytesPerSecond = 1;
+  L.TotalTimeoutMs = PackageBaseTimeoutMs;
+  L.SlowBytesPerSecond = PackageSlowBytesPerSecond;
+  L.TimeoutCapMs = PackageTimeoutCapMs;
   return L;
 }
 
 TTransferLimits StartupDescriptorLimits() {
   TTransferLimits L = StartupPackageLimits();
   L.TotalTimeoutMs = DescriptorTimeoutMs;
+  L.SlowBytesPerSecond = 0;
+  L.TimeoutCapMs = 0;
   L.MaxBytes = DescriptorMaxBytes;
   return L;
 }
@@ -229,7 +234,7 @@ void ReplaceAndRestart(const std::string &AExePath, const std::string &ANewFile)
 namespace {
 
 TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExePath,
-                      const std::string &ATempFolder) {
+                      const std::string &ATempFolder, const TUpdatePolicy &APolicy) {
   TUpdatePlan Plan;
   auto Done = [&Plan](TUpdateOutcome AOutcome) {
     Plan.Outcome = AOutcome;
@@ -259,12 +264,13 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     // The name is a file name, not URL text: blanks, "#", "?" and "%" are escaped.
     Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + EscapeUrlPathSegment(D.Url);
     Plan.PackagePath = JoinPath(UpdateFolder, NamePart(D.Url));
-    TTransferLimits Limits = StartupPackageLimits();
+    TTransferLimits Limits = APolicy.PackageLimits;
     // More than announced is refused as it arrives, not after a gigabyte.
     if (D.FileSize > 0) Limits.MaxBytes = D.FileSize;
     switch (FetchFile(Plan.PackageUrl, Plan.PackagePath, Limits)) {
     case TDownloadResult::Done: break;
     case TDownloadResult::TooLarge: return Done(TUpdateOutcome::SizeMismatch);
+    case TDownloadResult::TimedOut: return Done(TUpdateOutcome::TooSlow);
     default: return Done(TUpdateOutcome::NoPackage);
     }
     if (D.FileSize > 0 && FileSizeOf(Plan.PackagePath) != D.FileSize)
@@ -295,8 +301,8 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
 } // namespace
 
 TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
-                       const std::string &ATempFolder) {
-  TUpdatePlan Plan = PlanSteps(ADescriptorUrl, AExePath, ATempFolder);
+                       const std::string &ATempFolder, const TUpdatePolicy &APolicy) {
+  TUpdatePlan Plan = PlanSteps(ADescriptorUrl, AExePath, ATempFolder, APolicy);
   if (Plan.Outcome != TUpdateOutcome::Ready && !Plan.PackagePath.empty())
     ::unlink(Plan.PackagePath.c_str());
   return Plan;
@@ -315,12 +321,12 @@ bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {
   }
 }
 
-void CheckForUpdate(const std::string &ADescriptorUrl) {
+void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APolicy) {
   try {
     const std::string Exe = GetExecutablePath();
     if (Exe.empty()) return;
     const std::string Temp = GetTempFolder();
-    const TUpdatePlan Plan = PlanUpdate(ADescriptorUrl, Exe, Temp);
+    const TUpdatePlan Plan = PlanUpdate(ADescriptorUrl, Exe, Temp, APolicy);
     if (Plan.Outcome != TUpdateOutcome::Ready) return;
     const std::string Script = WriteReplaceScript(Exe, Plan.NewFile);
     // Remembered before the restart, so that this package is never applied

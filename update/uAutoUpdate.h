@@ -23,6 +23,11 @@ inline constexpr long StartupConnectTimeoutMs = 4000;
 inline constexpr long StartupStallSeconds = 5;
 inline constexpr long DescriptorTimeoutMs = 15000;
 inline constexpr long long DescriptorMaxBytes = 1 << 20;
+// A package may take this long, plus its announced size at a slow but honest
+// rate (256 kbit/s), and never more than the cap, whatever it announces.
+inline constexpr long PackageBaseTimeoutMs = 30000;
+inline constexpr long long PackageSlowBytesPerSecond = 32 * 1024;
+inline constexpr long PackageTimeoutCapMs = 300000;
 TTransferLimits StartupPackageLimits();
 TTransferLimits StartupDescriptorLimits();
 
@@ -70,11 +75,17 @@ enum class TUpdateOutcome {
   UnsafeFolder,   // the update folder is not ours alone
   NoPackage,      // package not downloaded or empty
   SizeMismatch,   // package size differs from a positive filesize (or more arrived)
+  TooSlow,        // package not complete within its time bound, or stalled
   AlreadyApplied, // this very package was handed to the script before
   ExpandFailed,   // cabextract could not unpack it
   NoExecutable,   // no localversion file in the cabinet
   Failed,         // any other error on the way
   Ready           // NewFile is ready to replace the executable
+};
+
+// What a build asks of its updates; tests make their own.
+struct TUpdatePolicy {
+  TTransferLimits PackageLimits = StartupPackageLimits();
 };
 
 struct TUpdatePlan {
@@ -88,10 +99,10 @@ struct TUpdatePlan {
 // AExePath, in ATempFolder (ending with "/"). A package that is not Ready
 // (refused, partial, or applied before) is removed again. Never throws.
 TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
-                       const std::string &ATempFolder);
+                       const std::string &ATempFolder, const TUpdatePolicy &APolicy = {});
 // Writes the applied-package record of APlan; false when it cannot be written.
 bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder);
 
 // Returns only when no update is applied; otherwise the process ends inside
 // with exit code 0. Never throws.
-void CheckForUpdate(const std::string &ADescriptorUrl);
+void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APolicy = {});

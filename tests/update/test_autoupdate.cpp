@@ -471,6 +471,39 @@ TEST_F(EndToEnd, HostileServersCannotHoldTheStartOrFillTheDisk) {
   }
 }
 
+// A package that trickles in at 2 bytes a second passes the stall guard; the
+// time bound ends it (one second here, instead of the built-in bound).
+TEST_F(EndToEnd, TricklingPackageIsGivenUpAtItsTimeBound) {
+  struct TCase {
+    const char *Name;
+    std::string Descriptor;
+    const char *Mode;
+  };
+  constexpr long long Size = 40; // 20 s at 2 bytes a second
+  const TCase Cases[] = {
+      {"size announced by the descriptor",
+       "[file1]\nurl=pkg.bin\nfilesize=" + std::to_string(Size) + "\n", "chunked"},
+      {"size announced by the server", "[file1]\nurl=pkg.bin\n", "length"},
+  };
+  TTestServer Server(Dir / "site", true);
+  ASSERT_TRUE(Server.Started());
+  ServeHostile(Files + "/pkg.bin", {Size, "length", 2, ""});
+  for (const TCase &C : Cases) {
+    std::filesystem::remove(Dir / "site/sent.txt");
+    WriteFile(Files + "/Brelvane.INF", C.Descriptor);
+    ServeHostile(Files + "/pkg.bin", {Size, C.Mode, 2, ""});
+    ::unlink(Marker.c_str());
+    std::vector<std::string> Environment = Env(Server);
+    Environment.push_back("BRELVANE_PROBE_PACKAGE_TIMEOUT_MS=1000");
+    EXPECT_EQ(RunCommand({Exe}, Environment), 0) << C.Name;
+    EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n") << C.Name;
+    const long long Sent = BytesSent(Dir / "site", "/files/pkg.bin");
+    EXPECT_GE(Sent, 0) << C.Name;
+    EXPECT_LT(Sent, Size) << C.Name; // cut short, long before the server was done
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")) << C.Name;
+  }
+}
+
 TEST_F(EndToEnd, UnwritableFolderIsNotUpdated) {
   TTestServer Server(Dir / "site", false);
   ASSERT_TRUE(Server.Started());
