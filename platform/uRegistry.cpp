@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -483,6 +484,48 @@ void KeepCorruptFile(const std::string &APath) {
   throw ERegistryError("too many kept copies of " + APath);
 }
 
+// A save writes the whole store into "<store>.saving.XXXXXX" and renames it
+// over the store; a save killed before the rename leaves that copy behind.
+constexpr std::string_view kSavingInfix = ".saving.";
+
+bool IsRandomPart(std::string_view AText) {
+  if (AText.size() != 6) return false;
+  for (const char C : AText)
+    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))) return false;
+  return true;
+}
+
+// Earlier saves used "<store>.XXXXXX". A part that reads as a word or a
+// number ("backup", "Backup", "241231") is more likely a copy someone made.
+bool LooksLikeAWordOrNumber(std::string_view AText) {
+  const auto All = [&](std::size_t AFrom, char ALow, char AHigh) {
+    for (std::size_t I = AFrom; I < AText.size(); ++I)
+      if (AText[I] < ALow || AText[I] > AHigh) return false;
+    return true;
+  };
+  const bool Capital = AText[0] >= 'A' && AText[0] <= 'Z';
+  return All(0, '0', '9') || All(0, 'A', 'Z') || All(Capital ? 1 : 0, 'a', 'z');
+}
+
+// Only with the store's lock held: writers make their copies only under it,
+// so every copy found then is a dead writer's.
+void RemoveStaleTemporaries(const std::string &APath) {
+  const std::string Folder = APath.substr(0, APath.rfind('/'));
+  const std::string Prefix = APath.substr(APath.rfind('/') + 1) + ".";
+  std::error_code Ec;
+  for (std::filesystem::directory_iterator It(Folder, Ec), End; !Ec && It != End;
+       It.increment(Ec)) {
+    const std::string Name = It->path().filename().string();
+    if (Name.compare(0, Prefix.size(), Prefix) != 0) continue;
+    const std::string_view Rest = std::string_view(Name).substr(Prefix.size());
+    const bool Saving = Rest.substr(0, kSavingInfix.size() - 1) == kSavingInfix.substr(1) &&
+                        IsRandomPart(Rest.substr(kSavingInfix.size() - 1));
+    const bool Older = IsRandomPart(Rest) && !LooksLikeAWordOrNumber(Rest);
+    std::error_code NoDirectory;
+    if ((Saving || Older) && !It->is_directory(NoDirectory)) ::unlink(It->path().c_str());
+  }
+}
+
 std::mutex &StoreMutex() {
   static std::mutex Mutex;
   return Mutex;
@@ -503,6 +546,8 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   while (::flock(Lock.Get(), LOCK_EX) != 0)
     if (errno != EINTR) throw ERegistryError(ErrorText("cannot lock", LockPath, errno));
 
+  RemoveStaleTemporaries(Path);
+
   THive Hive;
   std::string Error;
   const TLoadResult Loaded = LoadHive(Path, Hive, &Error);
@@ -513,7 +558,7 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   for (const TRegistryValue &Value : AWrites) Key.Set(Value);
   const std::string Text = Hive.Serialize();
 
-  std::string TempPath = Path + ".XXXXXX";
+  std::string TempPath = Path + std::string(kSavingInfix) + "XXXXXX";
   TFd Temp(::mkostemp(TempPath.data(), O_CLOEXEC));
   if (Temp.Get() < 0) throw ERegistryError(ErrorText("cannot create", TempPath, errno));
   const auto Fail = [&](std::string_view AWhat) {
