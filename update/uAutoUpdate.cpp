@@ -14,9 +14,6 @@
 
 namespace {
 
-// The kernel keeps the first 15 bytes of an image name as the process name.
-constexpr std::size_t CommLength = 15;
-
 bool EntryExists(const std::string &APath) {
   struct stat St {};
   return ::lstat(APath.c_str(), &St) == 0;
@@ -205,17 +202,14 @@ bool RunHiddenAndWait(const std::vector<std::string> &AArgv, const std::string &
 }
 
 std::string MakeReplaceScript(const std::string &AExePath, const std::string &ANewFile) {
-  const std::string Comm = NamePart(AExePath).substr(0, CommLength);
   const std::string Exe = ShellQuote(AExePath);
   std::string S;
   S += "#!/bin/sh\n";
-  // A process that has ended but not been reaped still has its name; its
-  // state letter (after the last ")" of stat) is Z.
-  S += "running() { for f in /proc/[0-9]*/comm; do { read -r c <\"$f\"; } 2>/dev/null && [ \"$c\" "
-       "= " +
-       ShellQuote(Comm) +
-       " ] || continue; { read -r st <\"${f%comm}stat\"; } 2>/dev/null || continue; "
-       "st=${st##*) }; [ \"${st%% *}\" = Z ] || return 0; done; return 1; }\n";
+  // Only the user's own processes that run this very file (same device and
+  // inode) count, not every program of that name. An ended process that is
+  // not reaped yet has no exe link any more.
+  S += "running() { for p in /proc/[0-9]*; do [ -O \"$p\" ] && [ \"$p/exe\" -ef " + Exe +
+       " ] && return 0; done; return 1; }\n";
   S += "while running\n";
   S += "do\n";
   S += "  sleep 1\n";

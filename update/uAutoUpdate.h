@@ -57,9 +57,9 @@ bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder);
 // Runs AArgv (no shell involved) in AWorkDir, hidden, and waits; true on exit code 0.
 bool RunHiddenAndWait(const std::vector<std::string> &AArgv, const std::string &AWorkDir);
 
-// The script that waits for every process of the executable's image name to
-// end, moves ANewFile over AExePath, makes it executable, starts it detached
-// without arguments and deletes itself.
+// The script that waits until none of the user's processes runs the file at
+// AExePath any more, moves ANewFile over AExePath, makes it executable,
+// starts it detached without arguments and deletes itself.
 std::string MakeReplaceScript(const std::string &AExePath, const std::string &ANewFile);
 // Writes the script into the temporary folder, hands it to /bin/sh detached
 // and ends the process with exit code 0. Throws (and the process goes on)

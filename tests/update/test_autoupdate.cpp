@@ -102,10 +102,8 @@ TEST(ReplaceScript, HasTenLinesAndQuotesEveryPath) {
   EXPECT_NE(S.find("mv -f -- '/tmp/a b/\"new\"' '/opt/it'\\''s $HOME/Brelvane'\n"),
             std::string::npos)
       << S;
-  EXPECT_NE(S.find("[ \"$c\" = 'Brelvane' ]"), std::string::npos) << S;
-  // The kernel keeps 15 bytes of the image name.
-  const std::string Long = MakeReplaceScript("/x/AVeryLongProgramName", "/y");
-  EXPECT_NE(Long.find("= 'AVeryLongProgra' ]"), std::string::npos) << Long;
+  // It waits for processes running that very file, not for a name.
+  EXPECT_NE(S.find("-ef '/opt/it'\\''s $HOME/Brelvane' ]"), std::string::npos) << S;
 }
 
 // Runs the script for real on a stand-in executable in awkward folders.
@@ -118,13 +116,11 @@ TEST(ReplaceScript, WaitsForTheImageThenMovesStartsAndDeletesItself) {
   const std::string Image = "bvs" + RandomName(8);
   const std::string Exe = AppDir + "/" + Image;
   const std::string Marker = Dir / "started";
-  WriteFile(Exe, "old", 0755);
   // The new program records that it ran and with which arguments.
   WriteFile(NewDir + "/next", "#!/bin/sh\necho \"ran $#\" >> " + ShellQuote(Marker) + "\n", 0644);
-  // A process with the same image name keeps the script waiting.
-  const std::string Sleeper = Dir / Image;
-  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Sleeper}), 0);
-  ASSERT_TRUE(SpawnDetached({Sleeper, "1.5"}));
+  // The old program, still running, keeps the script waiting.
+  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Exe}), 0);
+  ASSERT_TRUE(SpawnDetached({Exe, "1.5"}));
   const std::string Script = Dir / "brelvane_update.bat";
   WriteFile(Script, MakeReplaceScript(Exe, NewDir + "/next"), 0700);
   const auto Start = std::chrono::steady_clock::now();
@@ -137,6 +133,66 @@ TEST(ReplaceScript, WaitsForTheImageThenMovesStartsAndDeletesItself) {
   EXPECT_EQ(::access(Exe.c_str(), X_OK), 0);
   EXPECT_FALSE(Exists(Dir / "pwned"));
   EXPECT_FALSE(Exists(NewDir + "/pwned"));
+}
+
+// Starts AArgv as a child of ours, for the test to end.
+pid_t StartChild(const std::vector<std::string> &AArgv) {
+  std::vector<char *> Argv;
+  for (const std::string &A : AArgv) Argv.push_back(const_cast<char *>(A.c_str()));
+  Argv.push_back(nullptr);
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    ::execvp(Argv[0], Argv.data());
+    ::_exit(127);
+  }
+  return Pid;
+}
+
+// Neither another program of the same name nor another user's run of the
+// same file holds the update back.
+TEST(ReplaceScript, WaitsOnlyForTheUsersOwnRunsOfTheSameFile) {
+  TTempDir Dir;
+  ::chmod(Dir.Path().c_str(), 0755);
+  const std::string Image = "bvs" + RandomName(8);
+  const std::string Exe = Dir / Image;
+  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Exe}), 0);
+  fs::create_directories(Dir / "elsewhere");
+  ::chmod((Dir / "elsewhere").c_str(), 0755);
+  const std::string SameName = Dir / ("elsewhere/" + Image);
+  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", SameName}), 0);
+  struct TCase {
+    const char *Name;
+    std::string Runs; // the file the waiting process runs
+    std::vector<std::string> Argv;
+  };
+  std::vector<TCase> Cases = {{"another file of the same name", SameName, {SameName, "60"}}};
+  if (::geteuid() == 0)
+    Cases.push_back({"another user running the same file", Exe,
+                     {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Exe, "60"}});
+  for (const TCase &C : Cases) {
+    const std::string Marker = Dir / "started";
+    ::unlink(Marker.c_str());
+    WriteFile(Dir / "next", "#!/bin/sh\necho ran >> " + ShellQuote(Marker) + "\n", 0755);
+    const pid_t Waiter = StartChild(C.Argv);
+    ASSERT_GT(Waiter, 0);
+    const std::string Running = "/proc/" + std::to_string(Waiter) + "/exe";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          std::error_code Ec;
+          return fs::equivalent(Running, C.Runs, Ec);
+        },
+        std::chrono::seconds(5)))
+        << C.Name;
+    const std::string Script = Dir / "brelvane_update.bat";
+    WriteFile(Script, MakeReplaceScript(Exe, Dir / "next"), 0700);
+    ASSERT_TRUE(SpawnDetached({"/bin/sh", Script}));
+    EXPECT_TRUE(WaitFor([&] { return Exists(Marker); }, std::chrono::seconds(15))) << C.Name;
+    ::kill(Waiter, SIGKILL);
+    ::waitpid(Waiter, nullptr, 0);
+    EXPECT_TRUE(WaitFor([&] { return !Exists(Script); }, std::chrono::seconds(5))) << C.Name;
+    fs::remove(Exe); // the script moved "next" over it
+    ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Exe}), 0);
+  }
 }
 
 TEST(ReplaceScript, AnEndedButUnreapedProcessDoesNotKeepItWaiting) {
