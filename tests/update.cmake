@@ -17,6 +17,7 @@ brelvane_add_test(update_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/update/TestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_autoupdate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_crypto.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_descriptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_net.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_system.cpp
@@ -33,6 +34,7 @@ target_compile_definitions(update_tests PRIVATE
   TEST_OPENSSL="${BRELVANE_OPENSSL_TOOL}"
   TEST_GCAB="${BRELVANE_GCAB_TOOL}"
   TEST_SERVER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/update/test_server.py"
+  TEST_SIGN_SCRIPT="${PROJECT_SOURCE_DIR}/tools/sign_package.sh"
   TEST_PROBE_OLD="$<TARGET_FILE:brelvane_update_probe_old>"
   TEST_PROBE_NEW="$<TARGET_FILE:brelvane_update_probe_new>"
   TEST_PROBE_BARE="$<TARGET_FILE:brelvane_update_probe_bare>")

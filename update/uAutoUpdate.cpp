@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef BRELVANE_UPDATE_KEY
+#error "BRELVANE_UPDATE_KEY must be defined by the build"
+#endif
+
 namespace {
 
 bool EntryExists(const std::string &APath) {
@@ -103,6 +107,8 @@ std::string WriteReplaceScript(const std::string &AExePath, const std::string &A
 }
 
 } // namespace
+
+std::string BuiltInUpdateKey() { return BRELVANE_UPDATE_KEY; }
 
 TTransferLimits StartupPackageLimits() {
   TTransferLimits L;
@@ -269,6 +275,15 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     }
     if (D.FileSize > 0 && FileSizeOf(Plan.PackagePath) != D.FileSize)
       return Done(TUpdateOutcome::SizeMismatch);
+    // Before anything reads the package (cabextract included).
+    if (!APolicy.PublicKey.empty()) {
+      switch (VerifyFileSignature(Plan.PackagePath, D.Signature, APolicy.PublicKey)) {
+      case TSignatureCheck::Valid: break;
+      case TSignatureCheck::Missing: return Done(TUpdateOutcome::Unsigned);
+      case TSignatureCheck::Unreadable: return Done(TUpdateOutcome::Failed);
+      default: return Done(TUpdateOutcome::BadSignature);
+      }
+    }
 
     const std::string Record = AppliedRecordText(Plan);
     if (Record.empty()) return Done(TUpdateOutcome::Failed);

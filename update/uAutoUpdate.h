@@ -76,6 +76,8 @@ enum class TUpdateOutcome {
   NoPackage,      // package not downloaded or empty
   SizeMismatch,   // package size differs from a positive filesize (or more arrived)
   TooSlow,        // package not complete within its time bound, or stalled
+  Unsigned,       // a key asks for a signature and the descriptor has none
+  BadSignature,   // the signature is malformed or not the key's for this package
   AlreadyApplied, // this very package was handed to the script before
   ExpandFailed,   // cabextract could not unpack it
   NoExecutable,   // no localversion file in the cabinet
@@ -83,9 +85,15 @@ enum class TUpdateOutcome {
   Ready           // NewFile is ready to replace the executable
 };
 
+// The public key the build carries (BRELVANE_UPDATE_KEY), empty when none.
+std::string BuiltInUpdateKey();
+
 // What a build asks of its updates; tests make their own.
 struct TUpdatePolicy {
   TTransferLimits PackageLimits = StartupPackageLimits();
+  // Base64 of a raw Ed25519 public key: a package is applied only with the
+  // descriptor's valid signature of its bytes. Empty: no signature asked for.
+  std::string PublicKey = BuiltInUpdateKey();
 };
 
 struct TUpdatePlan {

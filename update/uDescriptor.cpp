@@ -136,6 +136,7 @@ TUpdateDescriptor ReadStartupDescriptor(const std::string &AText) {
   D.Compressed = static_cast<std::int32_t>(Ini.ReadInteger("file1", "compressed", 0));
   // Sizes are read as 64-bit numbers, so a package above 2 GiB still gets its check.
   D.FileSize = Ini.ReadInteger("file1", "filesize", 0, true);
+  D.Signature = Ini.ReadString("file1", "signature", "");
   return D;
 }
 

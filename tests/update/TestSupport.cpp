@@ -128,6 +128,33 @@ const TTestCertificates &TestCertificates() {
   return Certs;
 }
 
+namespace {
+std::string TrimLine(std::string AText) {
+  while (!AText.empty() && (AText.back() == '\n' || AText.back() == '\r')) AText.pop_back();
+  return AText;
+}
+} // namespace
+
+TSigningKey::TSigningKey() {
+  const std::string Key = FDir / "key.pem";
+  if (RunCommand({TEST_OPENSSL, "genpkey", "-algorithm", "ed25519", "-out", Key}) != 0) return;
+  if (RunCommand({TEST_SIGN_SCRIPT, "--public-key", Key}, {"OPENSSL=" TEST_OPENSSL},
+                 FDir / "public.txt") == 0)
+    FPublicKey = TrimLine(ReadFile(FDir / "public.txt"));
+}
+
+std::string TSigningKey::SignatureLine(const std::string &APath) const {
+  const std::string Out = FDir / "signature.txt";
+  if (RunCommand({TEST_SIGN_SCRIPT, FDir / "key.pem", APath}, {"OPENSSL=" TEST_OPENSSL}, Out) != 0)
+    return {};
+  return TrimLine(ReadFile(Out));
+}
+
+std::string TSigningKey::Signature(const std::string &APath) const {
+  const std::string Line = SignatureLine(APath);
+  return Line.rfind("signature=", 0) == 0 ? Line.substr(10) : std::string();
+}
+
 TTestServer::TTestServer(const std::string &ADir, bool AHttps) : FHttps(AHttps) {
   const std::string PortFile = ADir + "/../.port_" + RandomName(8);
   std::vector<std::string> Args = {TEST_PYTHON, TEST_SERVER_SCRIPT, "--dir",

@@ -40,6 +40,23 @@ struct TTestCertificates {
 };
 const TTestCertificates &TestCertificates();
 
+// An Ed25519 key pair made with openssl in a folder of its own, and
+// signatures made with tools/sign_package.sh.
+class TSigningKey {
+public:
+  TSigningKey();
+  bool Made() const { return !FPublicKey.empty(); }
+  const std::string &PublicKey() const { return FPublicKey; } // base64 of the raw key
+  // The script's "signature=..." line for the file at APath; empty on failure.
+  std::string SignatureLine(const std::string &APath) const;
+  // Just the base64 text after "signature=".
+  std::string Signature(const std::string &APath) const;
+
+private:
+  TTempDir FDir;
+  std::string FPublicKey;
+};
+
 // python3 http.server on 127.0.0.1 on a free port, serving ADir.
 class TTestServer {
 public:

@@ -270,7 +270,9 @@ protected:
   std::string DescriptorUrl() const { return Server->Url() + "/files/Brelvane.INF"; }
   std::string UpdateFolder() const { return Temp + "BrelvaneUpdate"; }
   void Publish(const std::string &AText) { WriteFile(Files + "/Brelvane.INF", AText); }
-  TUpdatePlan Plan() { return PlanUpdate(DescriptorUrl(), Exe, Temp); }
+  TUpdatePlan Plan(const TUpdatePolicy &APolicy = {}) {
+    return PlanUpdate(DescriptorUrl(), Exe, Temp, APolicy);
+  }
 };
 
 struct TPlanCase {
@@ -353,6 +355,52 @@ TEST_F(UpdatePlanTest, DecisionsTable) {
     EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << C.Name;
     EXPECT_FALSE(Exists(Temp + "pkg.bin")) << C.Name;
     EXPECT_FALSE(Exists(AppDir + "/x")) << C.Name;
+  }
+}
+
+// A build with a key applies only packages signed with it; without a key
+// signatures change nothing.
+TEST_F(UpdatePlanTest, SignedBuildsApplyOnlyPackagesSignedWithTheirKey) {
+  const TSigningKey Key, OtherKey;
+  ASSERT_TRUE(Key.Made());
+  ASSERT_TRUE(OtherKey.Made());
+  const std::string Bin = "[file1]\nurl=pkg.bin\n";
+  const std::string Cab = "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=newprobe\n";
+  const std::string BinSigned = Key.SignatureLine(Files + "/pkg.bin") + "\n";
+  const std::string CabSigned = Key.SignatureLine(Files + "/pkg.cab") + "\n";
+  struct TCase {
+    const char *Name;
+    std::string Descriptor, PublicKey;
+    TUpdateOutcome Expected;
+  };
+  using O = TUpdateOutcome;
+  const TCase Cases[] = {
+      {"signed", Bin + BinSigned, Key.PublicKey(), O::Ready},
+      {"signed cabinet", Cab + CabSigned, Key.PublicKey(), O::Ready},
+      {"unsigned", Bin, Key.PublicKey(), O::Unsigned},
+      {"empty signature", Bin + "signature=\n", Key.PublicKey(), O::Unsigned},
+      {"signature in another section", "[update]\n" + BinSigned + Bin, Key.PublicKey(),
+       O::Unsigned},
+      {"another package's signature", Cab + BinSigned, Key.PublicKey(), O::BadSignature},
+      {"another key's signature", Bin + OtherKey.SignatureLine(Files + "/pkg.bin") + "\n",
+       Key.PublicKey(), O::BadSignature},
+      {"garbage signature", Bin + "signature=garbage\n", Key.PublicKey(), O::BadSignature},
+      {"no key, unsigned", Bin, "", O::Ready},
+      {"no key, garbage signature", Bin + "signature=garbage\n", "", O::Ready},
+  };
+  for (const TCase &C : Cases) {
+    for (const char *Left : {"/extracted", "/pkg.bin", "/pkg.cab"})
+      fs::remove_all(UpdateFolder() + Left);
+    Publish(C.Descriptor);
+    TUpdatePolicy Policy;
+    Policy.PublicKey = C.PublicKey;
+    EXPECT_EQ(Plan(Policy).Outcome, C.Expected) << C.Name;
+    if (C.Expected != O::Ready) {
+      // Refused before anything read it: not unpacked, not kept.
+      EXPECT_FALSE(Exists(UpdateFolder() + "/pkg.bin")) << C.Name;
+      EXPECT_FALSE(Exists(UpdateFolder() + "/pkg.cab")) << C.Name;
+      EXPECT_FALSE(Exists(UpdateFolder() + "/extracted/newprobe")) << C.Name;
+    }
   }
 }
 
@@ -558,6 +606,29 @@ TEST_F(EndToEnd, TricklingPackageIsGivenUpAtItsTimeBound) {
     EXPECT_LT(Sent, Size) << C.Name; // cut short, long before the server was done
     EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")) << C.Name;
   }
+}
+
+TEST_F(EndToEnd, SignedBuildAppliesTheSignedPackageAndNoOther) {
+  const TSigningKey Key;
+  ASSERT_TRUE(Key.Made());
+  TTestServer Server(Dir / "site", true);
+  ASSERT_TRUE(Server.Started());
+  std::vector<std::string> Environment = Env(Server);
+  Environment.push_back("BRELVANE_PROBE_UPDATE_KEY=" + Key.PublicKey());
+  const std::string Descriptor = "[file1]\nurl=pkg.bin\nnewversion=9.0.0.1\n";
+  for (const std::string &Refused :
+       {Descriptor, Descriptor + "signature=" + Key.Signature(Files + "/pkg.cab") + "\n"}) {
+    WriteFile(Files + "/Brelvane.INF", Refused);
+    ::unlink(Marker.c_str());
+    EXPECT_EQ(RunCommand({Exe}, Environment), 0) << Refused;
+    EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n") << Refused;
+    EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << Refused;
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")) << Refused;
+  }
+  WriteFile(Files + "/Brelvane.INF", Descriptor + Key.SignatureLine(Files + "/pkg.bin") + "\n");
+  ::unlink(Marker.c_str());
+  EXPECT_EQ(RunCommand({Exe}, Environment), 0);
+  ExpectReplacedAndRestarted();
 }
 
 TEST_F(EndToEnd, UnwritableFolderIsNotUpdated) {

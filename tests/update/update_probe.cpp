@@ -47,6 +47,7 @@ int main(int argc, char **argv) {
     Policy.PackageLimits.TotalTimeoutMs = std::atol(Ms);
     Policy.PackageLimits.SlowBytesPerSecond = 1000;
   }
+  if (const char *Key = std::getenv("BRELVANE_PROBE_UPDATE_KEY")) Policy.PublicKey = Key;
   CheckForUpdate(Url, Policy);
   std::string Version;
   try {
