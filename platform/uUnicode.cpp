@@ -77,7 +77,8 @@ void AppendUtf16(std::u16string &AOut, char32_t ACode) {
 std::u16string Utf8ToUtf16(std::string_view AText, TBadUtf8 ABad) {
   std::u16string Units;
   Units.reserve(AText.size());
-  for (std::size_t Pos = 0; Pos < AText.size();) AppendUtf16(Units, NextCodePoint(AText, Pos, ABad));
+  for (std::size_t Pos = 0; Pos < AText.size();)
+    AppendUtf16(Units, NextCodePoint(AText, Pos, ABad));
   return Units;
 }
 

@@ -1,7 +1,6 @@
 #include "uCrypto.h"
 
-#include <cerrno>
-#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
@@ -21,20 +20,6 @@ struct TPkeyDeleter {
   void operator()(EVP_PKEY *AKey) const { EVP_PKEY_free(AKey); }
 };
 using TMdCtx = std::unique_ptr<EVP_MD_CTX, TMdCtxDeleter>;
-
-class TFd {
-public:
-  explicit TFd(int AFd) : FFd(AFd) {}
-  ~TFd() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFd(const TFd &) = delete;
-  TFd &operator=(const TFd &) = delete;
-  int Get() const { return FFd; }
-
-private:
-  int FFd;
-};
 
 std::string Hex(const unsigned char *AData, unsigned ASize) {
   static constexpr char Digits[] = "0123456789abcdef";
@@ -63,19 +48,16 @@ TMdCtx NewSha256() {
 class TMappedFile {
 public:
   explicit TMappedFile(const std::string &APath) {
-    const TFd Fd(::open(APath.c_str(), O_RDONLY | O_CLOEXEC));
+    const int Fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) return;
     struct stat St {};
-    if (Fd.Get() < 0 || ::fstat(Fd.Get(), &St) != 0 || !S_ISREG(St.st_mode)) return;
-    FSize = static_cast<std::size_t>(St.st_size);
-    FOk = true;
-    if (FSize == 0) return;
-    void *Data = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, Fd.Get(), 0);
-    if (Data == MAP_FAILED) {
-      FOk = false;
-      FSize = 0;
-      return;
+    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode)) {
+      FSize = static_cast<std::size_t>(St.st_size);
+      void *Data = FSize == 0 ? nullptr : ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, Fd, 0);
+      FOk = Data != MAP_FAILED;
+      FData = FOk ? static_cast<const unsigned char *>(Data) : nullptr;
     }
-    FData = static_cast<const unsigned char *>(Data);
+    ::close(Fd); // the mapping stays
   }
   ~TMappedFile() {
     if (FData != nullptr) ::munmap(const_cast<unsigned char *>(FData), FSize);
@@ -84,7 +66,7 @@ public:
   TMappedFile &operator=(const TMappedFile &) = delete;
   bool Ok() const { return FOk; }
   const unsigned char *Data() const { return FData; }
-  std::size_t Size() const { return FSize; }
+  std::size_t Size() const { return FOk ? FSize : 0; }
 
 private:
   const unsigned char *FData = nullptr;
@@ -101,18 +83,17 @@ std::string Sha256Hex(const std::string &AData) {
 }
 
 std::optional<std::string> Sha256HexOfFile(const std::string &APath) {
-  const TFd Fd(::open(APath.c_str(), O_RDONLY | O_CLOEXEC));
-  if (Fd.Get() < 0) return std::nullopt;
+  std::FILE *File = std::fopen(APath.c_str(), "rbe");
+  if (File == nullptr) return std::nullopt;
   const TMdCtx Ctx = NewSha256();
-  if (!Ctx) return std::nullopt;
-  unsigned char Buffer[65536];
-  while (true) {
-    const ssize_t N = ::read(Fd.Get(), Buffer, sizeof Buffer);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) return std::nullopt;
-    if (N == 0) break;
-    if (EVP_DigestUpdate(Ctx.get(), Buffer, static_cast<std::size_t>(N)) != 1) return std::nullopt;
-  }
+  bool Ok = static_cast<bool>(Ctx);
+  char Buffer[65536];
+  std::size_t N;
+  while (Ok && (N = std::fread(Buffer, 1, sizeof Buffer, File)) > 0)
+    Ok = EVP_DigestUpdate(Ctx.get(), Buffer, N) == 1;
+  Ok = Ok && std::ferror(File) == 0;
+  std::fclose(File);
+  if (!Ok) return std::nullopt;
   return FinalHex(Ctx.get());
 }
 

@@ -15,11 +15,11 @@ std::optional<std::vector<unsigned char>> DecodeBase64(const std::string &AText)
 
 enum class TSignatureCheck {
   Valid,
-  BadKey,       // the key is not base64 of 32 bytes
-  Missing,      // no signature given
-  Malformed,    // the signature is not base64 of 64 bytes
-  Unreadable,   // the file cannot be read
-  Invalid       // well-formed, but not the key's signature of these bytes
+  BadKey,     // the key is not base64 of 32 bytes
+  Missing,    // no signature given
+  Malformed,  // the signature is not base64 of 64 bytes
+  Unreadable, // the file cannot be read
+  Invalid     // well-formed, but not the key's signature of these bytes
 };
 
 // Checks ASignature (base64 of a raw 64-byte Ed25519 signature) of the bytes

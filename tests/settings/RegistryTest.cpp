@@ -319,10 +319,10 @@ TEST_F(RegistryStore, StaleTemporariesGoAtTheNextSave) {
   const std::string Base = StoreFile().filename().string();
   const std::string Stale[] = {Base + ".saving.a1B2c3", Base + ".saving.ZZZZZZ", Base + ".x7Qk2P",
                                Base + ".AB12cd", Base + ".q0000z"};
-  const std::string Kept[] = {Base + ".corrupt", Base + ".corrupt.1", Base + ".backup",
-                              Base + ".Backup",  Base + ".BACKUP",    Base + ".241231",
-                              Base + ".x7Qk2",   Base + ".x7Qk2P9",   Base + ".x7-k2P",
-                              Base + ".saving.a1B2c", "Other.reg.x7Qk2P", "x7Qk2P"};
+  const std::string Kept[] = {Base + ".corrupt",      Base + ".corrupt.1", Base + ".backup",
+                              Base + ".Backup",       Base + ".BACKUP",    Base + ".241231",
+                              Base + ".x7Qk2",        Base + ".x7Qk2P9",   Base + ".x7-k2P",
+                              Base + ".saving.a1B2c", "Other.reg.x7Qk2P",  "x7Qk2P"};
   for (const std::string &Name : Stale) WriteFile(StoreFolder() / Name, "stale copy");
   for (const std::string &Name : Kept) WriteFile(StoreFolder() / Name, "keep me");
   fs::create_directories(StoreFolder() / (Base + ".Dir123"));

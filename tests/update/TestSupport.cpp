@@ -203,7 +203,8 @@ void ServeHostile(const std::string &AFile, const THostileBody &ABody) {
       Head += C;
   }
   WriteFile(AFile + ".gen", "{\"size\": " + std::to_string(ABody.Size) + ", \"mode\": \"" +
-                                ABody.Mode + "\", \"rate\": " + std::to_string(ABody.BytesPerSecond) +
+                                ABody.Mode +
+                                "\", \"rate\": " + std::to_string(ABody.BytesPerSecond) +
                                 ", \"head\": \"" + Head + "\"}");
 }
 

@@ -167,7 +167,8 @@ TEST(ReplaceScript, WaitsOnlyForTheUsersOwnRunsOfTheSameFile) {
   };
   std::vector<TCase> Cases = {{"another file of the same name", SameName, {SameName, "60"}}};
   if (::geteuid() == 0)
-    Cases.push_back({"another user running the same file", Exe,
+    Cases.push_back({"another user running the same file",
+                     Exe,
                      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Exe, "60"}});
   for (const TCase &C : Cases) {
     const std::string Marker = Dir / "started";
