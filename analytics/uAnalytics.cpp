@@ -2,6 +2,7 @@
 
 #include "uNet.h"
 #include "uRegistry.h"
+#include "uUnicode.h"
 #include "uVersion.h"
 
 #include <atomic>
@@ -85,43 +86,6 @@ void AppendEscape(std::string &AOut, std::uint32_t AUnit) {
   for (int Shift = 12; Shift >= 0; Shift -= 4) AOut += Digits[(AUnit >> Shift) & 0xF];
 }
 
-// Decodes the sequence at APos; an ill-formed one yields U+FFFD for its
-// longest valid prefix (at least one byte), as decoders commonly do.
-char32_t NextCodePoint(std::string_view AText, std::size_t &APos) {
-  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(AText[I]); };
-  const unsigned char B0 = Byte(APos);
-  if (B0 < 0x80) {
-    ++APos;
-    return B0;
-  }
-  std::size_t Len = 0;
-  char32_t Code = 0;
-  unsigned char Low = 0x80, High = 0xBF; // allowed range of the second byte
-  if (B0 >= 0xC2 && B0 <= 0xDF) {
-    Len = 2, Code = B0 & 0x1F;
-  } else if (B0 >= 0xE0 && B0 <= 0xEF) {
-    Len = 3, Code = B0 & 0x0F;
-    if (B0 == 0xE0) Low = 0xA0;  // no overlong forms
-    if (B0 == 0xED) High = 0x9F; // no surrogates
-  } else if (B0 >= 0xF0 && B0 <= 0xF4) {
-    Len = 4, Code = B0 & 0x07;
-    if (B0 == 0xF0) Low = 0x90;  // no overlong forms
-    if (B0 == 0xF4) High = 0x8F; // nothing above U+10FFFF
-  } else {
-    ++APos;
-    return 0xFFFD;
-  }
-  std::size_t I = 1;
-  for (; I < Len; ++I) {
-    if (APos + I >= AText.size()) break;
-    const unsigned char B = Byte(APos + I);
-    if (I == 1 ? (B < Low || B > High) : (B & 0xC0) != 0x80) break;
-    Code = (Code << 6) | (B & 0x3F);
-  }
-  APos += I;
-  return I == Len ? Code : 0xFFFD;
-}
-
 } // namespace
 
 std::string GetBuildConfig() { return "Release"; }
@@ -160,7 +124,7 @@ std::string JsonString(std::string_view AText) {
   Out.reserve(AText.size() + 2);
   Out += '"';
   for (std::size_t Pos = 0; Pos < AText.size();) {
-    const char32_t Code = NextCodePoint(AText, Pos);
+    const char32_t Code = NextCodePoint(AText, Pos, TBadUtf8::Replacement);
     switch (Code) {
     case '"': Out += "\\\""; break;
     case '\\': Out += "\\\\"; break;
@@ -170,11 +134,10 @@ std::string JsonString(std::string_view AText) {
     case '\f': Out += "\\f"; break;
     case '\r': Out += "\\r"; break;
     default:
-      if (Code < 0x20 || (Code > 0x7F && Code <= 0xFFFF)) {
-        AppendEscape(Out, Code);
-      } else if (Code > 0xFFFF) {
-        AppendEscape(Out, 0xD800 + ((Code - 0x10000) >> 10));
-        AppendEscape(Out, 0xDC00 + ((Code - 0x10000) & 0x3FF));
+      if (Code < 0x20 || Code > 0x7F) {
+        std::u16string Units;
+        AppendUtf16(Units, Code);
+        for (const char16_t Unit : Units) AppendEscape(Out, Unit);
       } else {
         Out += static_cast<char>(Code);
       }

@@ -1,5 +1,7 @@
 #include "uNet.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -53,24 +55,64 @@ TCurl NewHandle(const std::string &AUrl, const std::string &ACaFile) {
   return Handle;
 }
 
-size_t WriteToFile(char *AData, size_t ASize, size_t ACount, void *AFile) {
-  return std::fwrite(AData, ASize, ACount, static_cast<std::FILE *>(AFile)) * ASize;
+// Where a download goes, counting what arrives: a server that sends no
+// length (or lies about it) meets the limit all the same.
+struct TSink {
+  std::FILE *File = nullptr;
+  long long MaxBytes = 0;
+  long long Written = 0;
+  bool TooLarge = false;
+};
+
+size_t WriteToFile(char *AData, size_t ASize, size_t ACount, void *ASink) {
+  TSink &Sink = *static_cast<TSink *>(ASink);
+  const size_t Bytes = ASize * ACount;
+  if (Sink.MaxBytes > 0 && static_cast<long long>(Bytes) > Sink.MaxBytes - Sink.Written) {
+    Sink.TooLarge = true;
+    return 0; // anything short of Bytes ends the transfer
+  }
+  const size_t Done = std::fwrite(AData, 1, Bytes, Sink.File);
+  Sink.Written += static_cast<long long>(Done);
+  return Done;
 }
 
 size_t Discard(char *, size_t ASize, size_t ACount, void *) { return ASize * ACount; }
 
+// The time bound of a transfer whose allowance grows with the announced size.
+struct TDeadline {
+  std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+  TTransferLimits Limits;
+  bool Passed = false;
+};
+
+int CheckDeadline(void *ADeadline, curl_off_t ADownloadTotal, curl_off_t, curl_off_t, curl_off_t) {
+  TDeadline &D = *static_cast<TDeadline *>(ADeadline);
+  const double Announced = static_cast<double>(
+      D.Limits.MaxBytes > 0 ? D.Limits.MaxBytes : std::max<curl_off_t>(ADownloadTotal, 0));
+  double AllowedMs = static_cast<double>(D.Limits.TotalTimeoutMs) +
+                     Announced * 1000.0 / static_cast<double>(D.Limits.SlowBytesPerSecond);
+  if (D.Limits.TimeoutCapMs > 0)
+    AllowedMs = std::min(AllowedMs, static_cast<double>(D.Limits.TimeoutCapMs));
+  const std::chrono::duration<double, std::milli> Elapsed =
+      std::chrono::steady_clock::now() - D.Start;
+  D.Passed = Elapsed.count() > AllowedMs;
+  return D.Passed ? 1 : 0;
+}
+
 } // namespace
 
-bool HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
-                        const TTransferLimits &ALimits) {
+TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
+                                   const TTransferLimits &ALimits) {
   const std::string Ca = CaFile();
   TCurl Handle = NewHandle(AUrl, Ca);
-  if (!Handle) return false;
-  std::FILE *File = std::fopen(APath.c_str(), "wbe");
-  if (File == nullptr) return false;
+  if (!Handle) return TDownloadResult::Failed;
+  TSink Sink;
+  Sink.MaxBytes = ALimits.MaxBytes;
+  Sink.File = std::fopen(APath.c_str(), "wbe");
+  if (Sink.File == nullptr) return TDownloadResult::Failed;
   CURL *H = Handle.get();
   curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteToFile);
-  curl_easy_setopt(H, CURLOPT_WRITEDATA, File);
+  curl_easy_setopt(H, CURLOPT_WRITEDATA, &Sink);
   curl_easy_setopt(H, CURLOPT_FAILONERROR, 1L);
   if (ALimits.ConnectTimeoutMs > 0)
     curl_easy_setopt(H, CURLOPT_CONNECTTIMEOUT_MS, ALimits.ConnectTimeoutMs);
@@ -79,12 +121,24 @@ bool HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
     curl_easy_setopt(H, CURLOPT_LOW_SPEED_LIMIT,
                      ALimits.StallBytesPerSecond > 0 ? ALimits.StallBytesPerSecond : 1L);
   }
-  if (ALimits.TotalTimeoutMs > 0) curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, ALimits.TotalTimeoutMs);
+  TDeadline Deadline;
+  Deadline.Limits = ALimits;
+  if (ALimits.SlowBytesPerSecond > 0) {
+    // libcurl calls this at least once a second, also while nothing arrives.
+    curl_easy_setopt(H, CURLOPT_XFERINFOFUNCTION, CheckDeadline);
+    curl_easy_setopt(H, CURLOPT_XFERINFODATA, &Deadline);
+    curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
+    if (ALimits.TimeoutCapMs > 0) curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, ALimits.TimeoutCapMs);
+  } else if (ALimits.TotalTimeoutMs > 0) {
+    curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, ALimits.TotalTimeoutMs);
+  }
   if (ALimits.MaxBytes > 0)
     curl_easy_setopt(H, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ALimits.MaxBytes));
   const CURLcode Code = curl_easy_perform(H);
-  const bool Closed = std::fclose(File) == 0;
-  return Code == CURLE_OK && Closed;
+  const bool Closed = std::fclose(Sink.File) == 0;
+  if (Sink.TooLarge || Code == CURLE_FILESIZE_EXCEEDED) return TDownloadResult::TooLarge;
+  if (Deadline.Passed || Code == CURLE_OPERATION_TIMEDOUT) return TDownloadResult::TimedOut;
+  return Code == CURLE_OK && Closed ? TDownloadResult::Done : TDownloadResult::Failed;
 }
 
 bool HttpPost(const std::string &AUrl, const std::vector<std::string> &AHeaders,

@@ -10,13 +10,27 @@ struct TTransferLimits {
   long StallSeconds = 0;     // abort when slower than StallBytesPerSecond this long
   long StallBytesPerSecond = 1;
   long TotalTimeoutMs = 0;
-  long long MaxBytes = 0; // refuse a larger body
+  // With a rate, TotalTimeoutMs grows by the time the body's announced size
+  // (MaxBytes when set, else the length the server sends) takes at this many
+  // bytes per second, up to TimeoutCapMs when that is set.
+  long long SlowBytesPerSecond = 0;
+  long TimeoutCapMs = 0;
+  // A larger body is refused: at once when the server announces its length,
+  // else as soon as one byte too many arrives.
+  long long MaxBytes = 0;
 };
 
-// Stores the body of AUrl in APath (created or truncated). True when the
-// transfer completed with a success status; on failure APath may hold a part.
-bool HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
-                        const TTransferLimits &ALimits = {});
+enum class TDownloadResult {
+  Done,     // the whole body arrived with a success status
+  Failed,   // no connection, an error status, the file could not be written...
+  TooLarge, // more than MaxBytes announced or sent
+  TimedOut  // a time bound or the stall guard ended it
+};
+
+// Stores the body of AUrl in APath (created or truncated). On failure APath
+// may hold a part.
+TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
+                                   const TTransferLimits &ALimits = {});
 
 // POSTs ABody with the extra header lines AHeaders ("Name: value"). The
 // response is not looked at; true when the request was sent and answered.

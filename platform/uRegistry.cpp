@@ -2,9 +2,12 @@
 // replaced atomically under a lock.
 #include "uRegistry.h"
 
+#include "uUnicode.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -53,101 +56,28 @@ int HexDigit(char C) {
 
 // ---- Text encodings -------------------------------------------------------
 
-void AppendUtf8(std::string &AOut, char32_t ACode) {
-  if (ACode < 0x80) {
-    AOut += static_cast<char>(ACode);
-  } else if (ACode < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACode >> 6));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else if (ACode < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (ACode >> 12));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xF0 | (ACode >> 18));
-    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence; a byte that starts no valid sequence stands for
-// itself as Latin-1, so a file hand-edited in another encoding keeps its text.
-char32_t NextCodePoint(std::string_view AText, std::size_t &APos) {
-  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(AText[I]); };
-  const unsigned char B0 = Byte(APos);
-  std::size_t Len = 0;
-  char32_t Code = 0, Min = 0;
-  if (B0 < 0x80) {
-    ++APos;
-    return B0;
-  } else if ((B0 & 0xE0) == 0xC0) {
-    Len = 2, Code = B0 & 0x1F, Min = 0x80;
-  } else if ((B0 & 0xF0) == 0xE0) {
-    Len = 3, Code = B0 & 0x0F, Min = 0x800;
-  } else if ((B0 & 0xF8) == 0xF0) {
-    Len = 4, Code = B0 & 0x07, Min = 0x10000;
-  }
-  bool Valid = Len != 0 && APos + Len <= AText.size();
-  for (std::size_t I = 1; Valid && I < Len; ++I) {
-    if ((Byte(APos + I) & 0xC0) != 0x80) Valid = false;
-    Code = (Code << 6) | (Byte(APos + I) & 0x3F);
-  }
-  if (Valid && Code >= Min && Code <= 0x10FFFF && !(Code >= 0xD800 && Code <= 0xDFFF)) {
-    APos += Len;
-    return Code;
-  }
-  ++APos;
-  return B0;
-}
-
-// UTF-8 text -> REG_SZ data (UTF-16LE with its terminating zero).
+// UTF-8 text -> REG_SZ data (UTF-16LE with its terminating zero). Bytes that
+// are not UTF-8 are read as Latin-1, so a file hand-edited in another encoding
+// keeps its text.
 std::string StringToData(std::string_view AText) {
   std::string Data;
-  const auto Unit = [&](char16_t U) {
+  for (const char16_t U : Utf8ToUtf16(AText, TBadUtf8::Latin1)) {
     Data += static_cast<char>(U & 0xFF);
     Data += static_cast<char>(U >> 8);
-  };
-  for (std::size_t Pos = 0; Pos < AText.size();) {
-    const char32_t Code = NextCodePoint(AText, Pos);
-    if (Code >= 0x10000) {
-      Unit(static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10)));
-      Unit(static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF)));
-    } else {
-      Unit(static_cast<char16_t>(Code));
-    }
   }
-  Unit(0);
+  Data.append(2, '\0');
   return Data;
 }
 
 // REG_SZ data -> UTF-8 text, up to the first zero. With AExact, fails instead
 // of repairing anything that would not come back byte for byte from the text.
 std::optional<std::string> DataToString(std::string_view AData, bool AExact) {
-  std::u16string Units;
-  for (std::size_t I = 0; I + 1 < AData.size(); I += 2)
-    Units += static_cast<char16_t>(static_cast<unsigned char>(AData[I]) |
-                                   (static_cast<unsigned char>(AData[I + 1]) << 8));
+  std::u16string Units = Utf16Units(AData, false);
   if (AExact && (AData.size() % 2 != 0 || Units.empty() || Units.back() != 0)) return std::nullopt;
-  std::string Text;
-  for (std::size_t I = 0; I < Units.size(); ++I) {
-    const char16_t U = Units[I];
-    if (U == 0) {
-      if (AExact && I + 1 != Units.size()) return std::nullopt;
-      break;
-    }
-    char32_t Code = U;
-    if (U >= 0xD800 && U <= 0xDBFF && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 &&
-        Units[I + 1] <= 0xDFFF) {
-      Code = 0x10000 + ((char32_t{U} - 0xD800) << 10) + (Units[I + 1] - 0xDC00);
-      ++I;
-    } else if (U >= 0xD800 && U <= 0xDFFF) {
-      if (AExact) return std::nullopt;
-      Code = 0xFFFD;
-    }
-    AppendUtf8(Text, Code);
-  }
-  return Text;
+  const std::size_t Zero = Units.find(u'\0');
+  if (AExact && Zero + 1 != Units.size()) return std::nullopt;
+  if (Zero != std::u16string::npos) Units.resize(Zero);
+  return Utf16ToUtf8(Units, AExact ? TLoneSurrogate::Fail : TLoneSurrogate::Replacement);
 }
 
 std::string DwordData(std::uint32_t AValue) {
@@ -556,6 +486,48 @@ void KeepCorruptFile(const std::string &APath) {
   throw ERegistryError("too many kept copies of " + APath);
 }
 
+// A save writes the whole store into "<store>.saving.XXXXXX" and renames it
+// over the store; a save killed before the rename leaves that copy behind.
+constexpr std::string_view kSavingInfix = ".saving.";
+
+bool IsRandomPart(std::string_view AText) {
+  if (AText.size() != 6) return false;
+  for (const char C : AText)
+    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'))) return false;
+  return true;
+}
+
+// Earlier saves used "<store>.XXXXXX". A part that reads as a word or a
+// number ("backup", "Backup", "241231") is more likely a copy someone made.
+bool LooksLikeAWordOrNumber(std::string_view AText) {
+  const auto All = [&](std::size_t AFrom, char ALow, char AHigh) {
+    for (std::size_t I = AFrom; I < AText.size(); ++I)
+      if (AText[I] < ALow || AText[I] > AHigh) return false;
+    return true;
+  };
+  const bool Capital = AText[0] >= 'A' && AText[0] <= 'Z';
+  return All(0, '0', '9') || All(0, 'A', 'Z') || All(Capital ? 1 : 0, 'a', 'z');
+}
+
+// Only with the store's lock held: writers make their copies only under it,
+// so every copy found then is a dead writer's.
+void RemoveStaleTemporaries(const std::string &APath) {
+  const std::string Folder = APath.substr(0, APath.rfind('/'));
+  const std::string Prefix = APath.substr(APath.rfind('/') + 1) + ".";
+  std::error_code Ec;
+  for (std::filesystem::directory_iterator It(Folder, Ec), End; !Ec && It != End;
+       It.increment(Ec)) {
+    const std::string Name = It->path().filename().string();
+    if (Name.compare(0, Prefix.size(), Prefix) != 0) continue;
+    const std::string_view Rest = std::string_view(Name).substr(Prefix.size());
+    const bool Saving = Rest.substr(0, kSavingInfix.size() - 1) == kSavingInfix.substr(1) &&
+                        IsRandomPart(Rest.substr(kSavingInfix.size() - 1));
+    const bool Older = IsRandomPart(Rest) && !LooksLikeAWordOrNumber(Rest);
+    std::error_code NoDirectory;
+    if ((Saving || Older) && !It->is_directory(NoDirectory)) ::unlink(It->path().c_str());
+  }
+}
+
 std::mutex &StoreMutex() {
   static std::mutex Mutex;
   return Mutex;
@@ -576,6 +548,8 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   while (::flock(Lock.Get(), LOCK_EX) != 0)
     if (errno != EINTR) throw ERegistryError(ErrorText("cannot lock", LockPath, errno));
 
+  RemoveStaleTemporaries(Path);
+
   THive Hive;
   std::string Error;
   const TLoadResult Loaded = LoadHive(Path, Hive, &Error);
@@ -586,7 +560,7 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   for (const TRegistryValue &Value : AWrites) Key.Set(Value);
   const std::string Text = Hive.Serialize();
 
-  std::string TempPath = Path + ".XXXXXX";
+  std::string TempPath = Path + std::string(kSavingInfix) + "XXXXXX";
   TFd Temp(::mkostemp(TempPath.data(), O_CLOEXEC));
   if (Temp.Get() < 0) throw ERegistryError(ErrorText("cannot create", TempPath, errno));
   const auto Fail = [&](std::string_view AWhat) {

@@ -17,7 +17,6 @@
 inline constexpr std::uint32_t REG_SZ = 1;
 inline constexpr std::uint32_t REG_BINARY = 3;
 inline constexpr std::uint32_t REG_DWORD = 4;
-inline constexpr std::uint32_t REG_QWORD = 11;
 
 class ERegistryError : public std::runtime_error {
 public:
@@ -39,7 +38,8 @@ struct TRegistryValue {
 // A key opened for writing collects its writes and stores them together when
 // it is closed: the file is re-read under a lock, the writes are applied and
 // the whole file is replaced at once, so writers in other threads or
-// processes lose nothing. An error while storing is thrown by Close.
+// processes lose nothing; copies left by saves that were killed half-way are
+// removed under the same lock. An error while storing is thrown by Close.
 class TRegistryKey {
 public:
   TRegistryKey() = default;

@@ -17,12 +17,14 @@ brelvane_add_test(update_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/update/TestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_autoupdate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_crypto.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_descriptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_net.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_system.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_unicode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version_record.cpp
-  LIBS brelvane_update
+  LIBS brelvane_update brelvane_platform_text
   LABELS update)
 brelvane_add_version_record(update_tests VERSION 3.4.5.6)
 add_dependencies(update_tests
@@ -32,6 +34,7 @@ target_compile_definitions(update_tests PRIVATE
   TEST_OPENSSL="${BRELVANE_OPENSSL_TOOL}"
   TEST_GCAB="${BRELVANE_GCAB_TOOL}"
   TEST_SERVER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/update/test_server.py"
+  TEST_SIGN_SCRIPT="${PROJECT_SOURCE_DIR}/tools/sign_package.sh"
   TEST_PROBE_OLD="$<TARGET_FILE:brelvane_update_probe_old>"
   TEST_PROBE_NEW="$<TARGET_FILE:brelvane_update_probe_new>"
   TEST_PROBE_BARE="$<TARGET_FILE:brelvane_update_probe_bare>")
@@ -45,6 +48,7 @@ if(BRELVANE_CLANGXX AND NOT BRELVANE_SANITIZE)
     ${PROJECT_SOURCE_DIR}/update/uDescriptor.cpp
     ${PROJECT_SOURCE_DIR}/update/uVersion.cpp
     ${PROJECT_SOURCE_DIR}/platform/uSystem.cpp
+    ${PROJECT_SOURCE_DIR}/platform/uUnicode.cpp
     ${PROJECT_SOURCE_DIR}/platform/uVersionRecord.cpp)
   set(_fuzz_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/update_fuzz)
   add_custom_command(OUTPUT ${_fuzz_bin}

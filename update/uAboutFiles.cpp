@@ -52,7 +52,7 @@ bool DownloadUrlToFile(const std::string &AUrl, const std::string &APath) {
     const int Fd = ::mkostemp(Part.data(), O_CLOEXEC);
     if (Fd < 0) return false;
     ::close(Fd);
-    bool Ok = HttpDownloadToFile(AUrl, Part);
+    bool Ok = HttpDownloadToFile(AUrl, Part) == TDownloadResult::Done;
     // mkostemp makes the file private; a download gets the usual permissions.
     if (Ok) Ok = ::chmod(Part.c_str(), 0666 & ~CurrentUmask()) == 0;
     if (Ok) Ok = ::rename(Part.c_str(), APath.c_str()) == 0;

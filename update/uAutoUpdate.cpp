@@ -1,6 +1,6 @@
 #include "uAutoUpdate.h"
 
-#include "uSha256.h"
+#include "uCrypto.h"
 #include "uSystem.h"
 
 #include <cerrno>
@@ -12,10 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#ifndef BRELVANE_UPDATE_KEY
+#error "BRELVANE_UPDATE_KEY must be defined by the build"
+#endif
 
-// The kernel keeps the first 15 bytes of an image name as the process name.
-constexpr std::size_t CommLength = 15;
+namespace {
 
 bool EntryExists(const std::string &APath) {
   struct stat St {};
@@ -107,17 +108,24 @@ std::string WriteReplaceScript(const std::string &AExePath, const std::string &A
 
 } // namespace
 
+std::string BuiltInUpdateKey() { return BRELVANE_UPDATE_KEY; }
+
 TTransferLimits StartupPackageLimits() {
   TTransferLimits L;
   L.ConnectTimeoutMs = StartupConnectTimeoutMs;
   L.StallSeconds = StartupStallSeconds;
   L.StallBytesPerSecond = 1;
+  L.TotalTimeoutMs = PackageBaseTimeoutMs;
+  L.SlowBytesPerSecond = PackageSlowBytesPerSecond;
+  L.TimeoutCapMs = PackageTimeoutCapMs;
   return L;
 }
 
 TTransferLimits StartupDescriptorLimits() {
   TTransferLimits L = StartupPackageLimits();
   L.TotalTimeoutMs = DescriptorTimeoutMs;
+  L.SlowBytesPerSecond = 0;
+  L.TimeoutCapMs = 0;
   L.MaxBytes = DescriptorMaxBytes;
   return L;
 }
@@ -167,15 +175,21 @@ std::string ExtractUrlFolder(const std::string &AUrl) {
 
 bool DownloadFile(const std::string &AUrl, const std::string &ADest,
                   const TTransferLimits &ALimits) {
-  if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) return false;
-  bool Ok = false;
+  return FetchFile(AUrl, ADest, ALimits) == TDownloadResult::Done;
+}
+
+TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
+                          const TTransferLimits &ALimits) {
+  if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) return TDownloadResult::Failed;
+  TDownloadResult Result = TDownloadResult::Failed;
   try {
-    Ok = HttpDownloadToFile(AUrl, ADest, ALimits) && FileSizeOf(ADest) > 0;
+    Result = HttpDownloadToFile(AUrl, ADest, ALimits);
+    if (Result == TDownloadResult::Done && FileSizeOf(ADest) <= 0) Result = TDownloadResult::Failed;
   } catch (...) {
-    Ok = false;
+    Result = TDownloadResult::Failed;
   }
-  if (!Ok && EntryExists(ADest)) ::unlink(ADest.c_str());
-  return Ok;
+  if (Result != TDownloadResult::Done && EntryExists(ADest)) ::unlink(ADest.c_str());
+  return Result;
 }
 
 bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder) {
@@ -194,17 +208,14 @@ bool RunHiddenAndWait(const std::vector<std::string> &AArgv, const std::string &
 }
 
 std::string MakeReplaceScript(const std::string &AExePath, const std::string &ANewFile) {
-  const std::string Comm = NamePart(AExePath).substr(0, CommLength);
   const std::string Exe = ShellQuote(AExePath);
   std::string S;
   S += "#!/bin/sh\n";
-  // A process that has ended but not been reaped still has its name; its
-  // state letter (after the last ")" of stat) is Z.
-  S += "running() { for f in /proc/[0-9]*/comm; do { read -r c <\"$f\"; } 2>/dev/null && [ \"$c\" "
-       "= " +
-       ShellQuote(Comm) +
-       " ] || continue; { read -r st <\"${f%comm}stat\"; } 2>/dev/null || continue; "
-       "st=${st##*) }; [ \"${st%% *}\" = Z ] || return 0; done; return 1; }\n";
+  // Only the user's own processes that run this very file (same device and
+  // inode) count, not every program of that name. An ended process that is
+  // not reaped yet has no exe link any more.
+  S += "running() { for p in /proc/[0-9]*; do [ -O \"$p\" ] && [ \"$p/exe\" -ef " + Exe +
+       " ] && return 0; done; return 1; }\n";
   S += "while running\n";
   S += "do\n";
   S += "  sleep 1\n";
@@ -220,8 +231,10 @@ void ReplaceAndRestart(const std::string &AExePath, const std::string &ANewFile)
   LaunchScriptAndExit(WriteReplaceScript(AExePath, ANewFile));
 }
 
-TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
-                       const std::string &ATempFolder) {
+namespace {
+
+TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExePath,
+                      const std::string &ATempFolder, const TUpdatePolicy &APolicy) {
   TUpdatePlan Plan;
   auto Done = [&Plan](TUpdateOutcome AOutcome) {
     Plan.Outcome = AOutcome;
@@ -251,9 +264,26 @@ TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AEx
     // The name is a file name, not URL text: blanks, "#", "?" and "%" are escaped.
     Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + EscapeUrlPathSegment(D.Url);
     Plan.PackagePath = JoinPath(UpdateFolder, NamePart(D.Url));
-    if (!DownloadFile(Plan.PackageUrl, Plan.PackagePath)) return Done(TUpdateOutcome::NoPackage);
+    TTransferLimits Limits = APolicy.PackageLimits;
+    // More than announced is refused as it arrives, not after a gigabyte.
+    if (D.FileSize > 0) Limits.MaxBytes = D.FileSize;
+    switch (FetchFile(Plan.PackageUrl, Plan.PackagePath, Limits)) {
+    case TDownloadResult::Done: break;
+    case TDownloadResult::TooLarge: return Done(TUpdateOutcome::SizeMismatch);
+    case TDownloadResult::TimedOut: return Done(TUpdateOutcome::TooSlow);
+    default: return Done(TUpdateOutcome::NoPackage);
+    }
     if (D.FileSize > 0 && FileSizeOf(Plan.PackagePath) != D.FileSize)
       return Done(TUpdateOutcome::SizeMismatch);
+    // Before anything reads the package (cabextract included).
+    if (!APolicy.PublicKey.empty()) {
+      switch (VerifyFileSignature(Plan.PackagePath, D.Signature, APolicy.PublicKey)) {
+      case TSignatureCheck::Valid: break;
+      case TSignatureCheck::Missing: return Done(TUpdateOutcome::Unsigned);
+      case TSignatureCheck::Unreadable: return Done(TUpdateOutcome::Failed);
+      default: return Done(TUpdateOutcome::BadSignature);
+      }
+    }
 
     const std::string Record = AppliedRecordText(Plan);
     if (Record.empty()) return Done(TUpdateOutcome::Failed);
@@ -277,6 +307,16 @@ TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AEx
   }
 }
 
+} // namespace
+
+TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
+                       const std::string &ATempFolder, const TUpdatePolicy &APolicy) {
+  TUpdatePlan Plan = PlanSteps(ADescriptorUrl, AExePath, ATempFolder, APolicy);
+  if (Plan.Outcome != TUpdateOutcome::Ready && !Plan.PackagePath.empty())
+    ::unlink(Plan.PackagePath.c_str());
+  return Plan;
+}
+
 bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {
   try {
     const std::string Text = AppliedRecordText(APlan);
@@ -290,12 +330,12 @@ bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {
   }
 }
 
-void CheckForUpdate(const std::string &ADescriptorUrl) {
+void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APolicy) {
   try {
     const std::string Exe = GetExecutablePath();
     if (Exe.empty()) return;
     const std::string Temp = GetTempFolder();
-    const TUpdatePlan Plan = PlanUpdate(ADescriptorUrl, Exe, Temp);
+    const TUpdatePlan Plan = PlanUpdate(ADescriptorUrl, Exe, Temp, APolicy);
     if (Plan.Outcome != TUpdateOutcome::Ready) return;
     const std::string Script = WriteReplaceScript(Exe, Plan.NewFile);
     // Remembered before the restart, so that this package is never applied

@@ -23,6 +23,11 @@ inline constexpr long StartupConnectTimeoutMs = 4000;
 inline constexpr long StartupStallSeconds = 5;
 inline constexpr long DescriptorTimeoutMs = 15000;
 inline constexpr long long DescriptorMaxBytes = 1 << 20;
+// A package may take this long, plus its announced size at a slow but honest
+// rate (256 kbit/s), and never more than the cap, whatever it announces.
+inline constexpr long PackageBaseTimeoutMs = 30000;
+inline constexpr long long PackageSlowBytesPerSecond = 32 * 1024;
+inline constexpr long PackageTimeoutCapMs = 300000;
 TTransferLimits StartupPackageLimits();
 TTransferLimits StartupDescriptorLimits();
 
@@ -44,14 +49,17 @@ std::string ExtractUrlFolder(const std::string &AUrl);
 // byte. A failed download leaves no file behind.
 bool DownloadFile(const std::string &AUrl, const std::string &ADest,
                   const TTransferLimits &ALimits = StartupPackageLimits());
+// The same, telling why it failed (an empty body is Failed).
+TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
+                          const TTransferLimits &ALimits);
 // Unpacks every file of the cabinet into ADestFolder with cabextract.
 bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder);
 // Runs AArgv (no shell involved) in AWorkDir, hidden, and waits; true on exit code 0.
 bool RunHiddenAndWait(const std::vector<std::string> &AArgv, const std::string &AWorkDir);
 
-// The script that waits for every process of the executable's image name to
-// end, moves ANewFile over AExePath, makes it executable, starts it detached
-// without arguments and deletes itself.
+// The script that waits until none of the user's processes runs the file at
+// AExePath any more, moves ANewFile over AExePath, makes it executable,
+// starts it detached without arguments and deletes itself.
 std::string MakeReplaceScript(const std::string &AExePath, const std::string &ANewFile);
 // Writes the script into the temporary folder, hands it to /bin/sh detached
 // and ends the process with exit code 0. Throws (and the process goes on)
@@ -66,12 +74,26 @@ enum class TUpdateOutcome {
   NotWritable,    // the executable or its folder cannot be replaced
   UnsafeFolder,   // the update folder is not ours alone
   NoPackage,      // package not downloaded or empty
-  SizeMismatch,   // package size differs from a positive filesize
+  SizeMismatch,   // package size differs from a positive filesize (or more arrived)
+  TooSlow,        // package not complete within its time bound, or stalled
+  Unsigned,       // a key asks for a signature and the descriptor has none
+  BadSignature,   // the signature is malformed or not the key's for this package
   AlreadyApplied, // this very package was handed to the script before
   ExpandFailed,   // cabextract could not unpack it
   NoExecutable,   // no localversion file in the cabinet
   Failed,         // any other error on the way
   Ready           // NewFile is ready to replace the executable
+};
+
+// The public key the build carries (BRELVANE_UPDATE_KEY), empty when none.
+std::string BuiltInUpdateKey();
+
+// What a build asks of its updates; tests make their own.
+struct TUpdatePolicy {
+  TTransferLimits PackageLimits = StartupPackageLimits();
+  // Base64 of a raw Ed25519 public key: a package is applied only with the
+  // descriptor's valid signature of its bytes. Empty: no signature asked for.
+  std::string PublicKey = BuiltInUpdateKey();
 };
 
 struct TUpdatePlan {
@@ -82,12 +104,13 @@ struct TUpdatePlan {
 };
 
 // Every step of the update up to the replacement, for the executable at
-// AExePath, in ATempFolder (ending with "/"). Never throws.
+// AExePath, in ATempFolder (ending with "/"). A package that is not Ready
+// (refused, partial, or applied before) is removed again. Never throws.
 TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
-                       const std::string &ATempFolder);
+                       const std::string &ATempFolder, const TUpdatePolicy &APolicy = {});
 // Writes the applied-package record of APlan; false when it cannot be written.
 bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder);
 
 // Returns only when no update is applied; otherwise the process ends inside
 // with exit code 0. Never throws.
-void CheckForUpdate(const std::string &ADescriptorUrl);
+void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APolicy = {});

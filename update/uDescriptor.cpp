@@ -1,5 +1,6 @@
 #include "uDescriptor.h"
 
+#include "uUnicode.h"
 #include "uVersion.h"
 
 #include <climits>
@@ -36,49 +37,11 @@ std::string StripUtf8Bom(const std::string &AText) {
   return AText;
 }
 
-void AppendUtf8(std::string &AOut, std::uint32_t ACode) {
-  if (ACode < 0x80) {
-    AOut.push_back(static_cast<char>(ACode));
-  } else if (ACode < 0x800) {
-    AOut.push_back(static_cast<char>(0xC0 | (ACode >> 6)));
-    AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-  } else if (ACode < 0x10000) {
-    AOut.push_back(static_cast<char>(0xE0 | (ACode >> 12)));
-    AOut.push_back(static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)));
-    AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-  } else {
-    AOut.push_back(static_cast<char>(0xF0 | (ACode >> 18)));
-    AOut.push_back(static_cast<char>(0x80 | ((ACode >> 12) & 0x3F)));
-    AOut.push_back(static_cast<char>(0x80 | ((ACode >> 6) & 0x3F)));
-    AOut.push_back(static_cast<char>(0x80 | (ACode & 0x3F)));
-  }
-}
-
-// A UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate
+// A UTF-16 text after its byte-order mark as UTF-8; a lone surrogate
 // becomes U+FFFD, an odd last byte is dropped.
-std::string Utf16ToUtf8(const std::string &AText, std::size_t AStart, bool ABigEndian) {
-  std::string Out;
-  auto Unit = [&](std::size_t AAt) {
-    const auto B0 = static_cast<unsigned char>(AText[AAt]);
-    const auto B1 = static_cast<unsigned char>(AText[AAt + 1]);
-    return static_cast<std::uint32_t>(ABigEndian ? (B0 << 8) | B1 : (B1 << 8) | B0);
-  };
-  for (std::size_t I = AStart; I + 1 < AText.size(); I += 2) {
-    std::uint32_t C = Unit(I);
-    if (C >= 0xD800 && C <= 0xDBFF && I + 3 < AText.size()) {
-      const std::uint32_t Low = Unit(I + 2);
-      if (Low >= 0xDC00 && Low <= 0xDFFF) {
-        C = 0x10000 + ((C - 0xD800) << 10) + (Low - 0xDC00);
-        I += 2;
-      } else {
-        C = 0xFFFD;
-      }
-    } else if (C >= 0xD800 && C <= 0xDFFF) {
-      C = 0xFFFD;
-    }
-    AppendUtf8(Out, C);
-  }
-  return Out;
+std::string FromUtf16(const std::string &AText, bool ABigEndian) {
+  return *Utf16ToUtf8(Utf16Units(std::string_view(AText).substr(2), ABigEndian),
+                      TLoneSurrogate::Replacement);
 }
 
 // The first AMax characters of a UTF-8 text; a character is counted at its lead byte.
@@ -173,15 +136,16 @@ TUpdateDescriptor ReadStartupDescriptor(const std::string &AText) {
   D.Compressed = static_cast<std::int32_t>(Ini.ReadInteger("file1", "compressed", 0));
   // Sizes are read as 64-bit numbers, so a package above 2 GiB still gets its check.
   D.FileSize = Ini.ReadInteger("file1", "filesize", 0, true);
+  D.Signature = Ini.ReadString("file1", "signature", "");
   return D;
 }
 
 TAboutDescriptor ReadAboutDescriptor(const std::string &AText) {
   std::string Text;
   if (AText.compare(0, 2, "\xFF\xFE") == 0)
-    Text = Utf16ToUtf8(AText, 2, false);
+    Text = FromUtf16(AText, false);
   else if (AText.compare(0, 2, "\xFE\xFF") == 0)
-    Text = Utf16ToUtf8(AText, 2, true);
+    Text = FromUtf16(AText, true);
   else
     Text = StripUtf8Bom(AText);
   const TIniText Ini(Text);

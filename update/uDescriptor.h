@@ -38,6 +38,7 @@ struct TUpdateDescriptor {
   std::string LocalVersion = DefaultLocalVersion;
   std::int32_t Compressed = 0;
   std::int64_t FileSize = 0;
+  std::string Signature; // base64 Ed25519 signature of the package's bytes
 };
 
 struct TAboutDescriptor {

@@ -1,15 +1,19 @@
 # Versions, the update descriptor and the start-up self-update.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 add_library(brelvane_update STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAutoUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uAutoUpdate.h
+  ${CMAKE_CURRENT_LIST_DIR}/uCrypto.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uCrypto.h
   ${CMAKE_CURRENT_LIST_DIR}/uDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uDescriptor.h
-  ${CMAKE_CURRENT_LIST_DIR}/uSha256.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/uSha256.h
   ${CMAKE_CURRENT_LIST_DIR}/uVersion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uVersion.h)
 target_include_directories(brelvane_update PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(brelvane_update PUBLIC brelvane_platform_system brelvane_platform_net)
+target_link_libraries(brelvane_update
+  PUBLIC brelvane_platform_system brelvane_platform_net
+  PRIVATE brelvane_platform_text OpenSSL::Crypto)
+target_compile_definitions(brelvane_update PRIVATE BRELVANE_UPDATE_KEY="${BRELVANE_UPDATE_KEY}")
 brelvane_forbid_qt(brelvane_update)
 
 # What the program entry runs before any window: the usage event, then the update check.

@@ -334,6 +334,30 @@ TEST_F(RegistryStore, EarlierKeptCopiesAreNeverOverwritten) {
   EXPECT_EQ(ReadFile(Base + ".corrupt.2"), "third bad file");
 }
 
+// A save killed half-way leaves its temporary copy of the store; the next
+// save removes such copies, and nothing that only looks a little like one.
+TEST_F(RegistryStore, StaleTemporariesGoAtTheNextSave) {
+  const std::string Base = StoreFile().filename().string();
+  const std::string Stale[] = {Base + ".saving.a1B2c3", Base + ".saving.ZZZZZZ", Base + ".x7Qk2P",
+                               Base + ".AB12cd", Base + ".q0000z"};
+  const std::string Kept[] = {Base + ".corrupt",      Base + ".corrupt.1", Base + ".backup",
+                              Base + ".Backup",       Base + ".BACKUP",    Base + ".241231",
+                              Base + ".x7Qk2",        Base + ".x7Qk2P9",   Base + ".x7-k2P",
+                              Base + ".saving.a1B2c", "Other.reg.x7Qk2P",  "x7Qk2P"};
+  for (const std::string &Name : Stale) WriteFile(StoreFolder() / Name, "stale copy");
+  for (const std::string &Name : Kept) WriteFile(StoreFolder() / Name, "keep me");
+  fs::create_directories(StoreFolder() / (Base + ".Dir123"));
+  TRegistryKey Key;
+  ASSERT_TRUE(Key.OpenForWrite("Software\\Korbisk\\Vesnar"));
+  Key.WriteInteger("V", 1);
+  Key.Close();
+  for (const std::string &Name : Stale) EXPECT_FALSE(fs::exists(StoreFolder() / Name)) << Name;
+  for (const std::string &Name : Kept) EXPECT_EQ(ReadFile(StoreFolder() / Name), "keep me") << Name;
+  EXPECT_TRUE(fs::is_directory(StoreFolder() / (Base + ".Dir123")));
+  ASSERT_TRUE(Key.OpenForRead("Software\\Korbisk\\Vesnar"));
+  EXPECT_EQ(Key.ReadInteger("V"), 1);
+}
+
 TEST_F(RegistryStore, EmptyFileIsAnEmptyStore) {
   WriteStore("");
   TRegistryKey Key;

@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,6 +128,33 @@ const TTestCertificates &TestCertificates() {
   return Certs;
 }
 
+namespace {
+std::string TrimLine(std::string AText) {
+  while (!AText.empty() && (AText.back() == '\n' || AText.back() == '\r')) AText.pop_back();
+  return AText;
+}
+} // namespace
+
+TSigningKey::TSigningKey() {
+  const std::string Key = FDir / "key.pem";
+  if (RunCommand({TEST_OPENSSL, "genpkey", "-algorithm", "ed25519", "-out", Key}) != 0) return;
+  if (RunCommand({TEST_SIGN_SCRIPT, "--public-key", Key}, {"OPENSSL=" TEST_OPENSSL},
+                 FDir / "public.txt") == 0)
+    FPublicKey = TrimLine(ReadFile(FDir / "public.txt"));
+}
+
+std::string TSigningKey::SignatureLine(const std::string &APath) const {
+  const std::string Out = FDir / "signature.txt";
+  if (RunCommand({TEST_SIGN_SCRIPT, FDir / "key.pem", APath}, {"OPENSSL=" TEST_OPENSSL}, Out) != 0)
+    return {};
+  return TrimLine(ReadFile(Out));
+}
+
+std::string TSigningKey::Signature(const std::string &APath) const {
+  const std::string Line = SignatureLine(APath);
+  return Line.rfind("signature=", 0) == 0 ? Line.substr(10) : std::string();
+}
+
 TTestServer::TTestServer(const std::string &ADir, bool AHttps) : FHttps(AHttps) {
   const std::string PortFile = ADir + "/../.port_" + RandomName(8);
   std::vector<std::string> Args = {TEST_PYTHON, TEST_SERVER_SCRIPT, "--dir",
@@ -162,6 +190,37 @@ TTestServer::~TTestServer() {
 
 std::string TTestServer::Url() const {
   return std::string(FHttps ? "https" : "http") + "://127.0.0.1:" + std::to_string(FPort);
+}
+
+void ServeHostile(const std::string &AFile, const THostileBody &ABody) {
+  std::string Head;
+  for (const char C : ABody.Head) {
+    if (C == '\n')
+      Head += "\\n";
+    else if (C == '"' || C == '\\')
+      Head += std::string("\\") + C;
+    else
+      Head += C;
+  }
+  WriteFile(AFile + ".gen", "{\"size\": " + std::to_string(ABody.Size) + ", \"mode\": \"" +
+                                ABody.Mode +
+                                "\", \"rate\": " + std::to_string(ABody.BytesPerSecond) +
+                                ", \"head\": \"" + Head + "\"}");
+}
+
+long long BytesSent(const std::string &ASiteDir, const std::string &AUrlPath) {
+  long long Sent = -1;
+  WaitFor(
+      [&] {
+        std::istringstream Lines(ReadFile(ASiteDir + "/sent.txt"));
+        std::string Path;
+        long long Bytes = 0;
+        while (Lines >> Path >> Bytes)
+          if (Path == AUrlPath) Sent = Bytes;
+        return Sent >= 0;
+      },
+      std::chrono::seconds(30));
+  return Sent;
 }
 
 TSilentServer::TSilentServer() {

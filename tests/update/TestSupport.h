@@ -40,6 +40,23 @@ struct TTestCertificates {
 };
 const TTestCertificates &TestCertificates();
 
+// An Ed25519 key pair made with openssl in a folder of its own, and
+// signatures made with tools/sign_package.sh.
+class TSigningKey {
+public:
+  TSigningKey();
+  bool Made() const { return !FPublicKey.empty(); }
+  const std::string &PublicKey() const { return FPublicKey; } // base64 of the raw key
+  // The script's "signature=..." line for the file at APath; empty on failure.
+  std::string SignatureLine(const std::string &APath) const;
+  // Just the base64 text after "signature=".
+  std::string Signature(const std::string &APath) const;
+
+private:
+  TTempDir FDir;
+  std::string FPublicKey;
+};
+
 // python3 http.server on 127.0.0.1 on a free port, serving ADir.
 class TTestServer {
 public:
@@ -55,6 +72,20 @@ private:
   int FPort = 0;
   bool FHttps = false;
 };
+
+// Makes the test server invent the body of AFile (a path in its folder)
+// instead of reading it: see test_server.py.
+struct THostileBody {
+  long long Size = 0;
+  const char *Mode = "length"; // "length", "chunked" or "close"
+  int BytesPerSecond = 0;      // 0: as fast as it can
+  std::string Head;            // what the body starts with
+};
+void ServeHostile(const std::string &AFile, const THostileBody &ABody);
+// How many bytes the server in ASiteDir sent for AUrlPath ("/files/x"), once
+// it has stopped sending; -1 when it has not reported within 30 s.
+long long BytesSent(const std::string &ASiteDir, const std::string &AUrlPath);
+inline constexpr long long OneGiB = 1LL << 30;
 
 // Accepts connections on 127.0.0.1 and never answers: a stalling server.
 class TSilentServer {

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "uAutoUpdate.h"
-#include "uSha256.h"
+#include "uCrypto.h"
 #include "uSystem.h"
 
 #include <gtest/gtest.h>
@@ -102,10 +102,8 @@ TEST(ReplaceScript, HasTenLinesAndQuotesEveryPath) {
   EXPECT_NE(S.find("mv -f -- '/tmp/a b/\"new\"' '/opt/it'\\''s $HOME/Brelvane'\n"),
             std::string::npos)
       << S;
-  EXPECT_NE(S.find("[ \"$c\" = 'Brelvane' ]"), std::string::npos) << S;
-  // The kernel keeps 15 bytes of the image name.
-  const std::string Long = MakeReplaceScript("/x/AVeryLongProgramName", "/y");
-  EXPECT_NE(Long.find("= 'AVeryLongProgra' ]"), std::string::npos) << Long;
+  // It waits for processes running that very file, not for a name.
+  EXPECT_NE(S.find("-ef '/opt/it'\\''s $HOME/Brelvane' ]"), std::string::npos) << S;
 }
 
 // Runs the script for real on a stand-in executable in awkward folders.
@@ -118,13 +116,11 @@ TEST(ReplaceScript, WaitsForTheImageThenMovesStartsAndDeletesItself) {
   const std::string Image = "bvs" + RandomName(8);
   const std::string Exe = AppDir + "/" + Image;
   const std::string Marker = Dir / "started";
-  WriteFile(Exe, "old", 0755);
   // The new program records that it ran and with which arguments.
   WriteFile(NewDir + "/next", "#!/bin/sh\necho \"ran $#\" >> " + ShellQuote(Marker) + "\n", 0644);
-  // A process with the same image name keeps the script waiting.
-  const std::string Sleeper = Dir / Image;
-  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Sleeper}), 0);
-  ASSERT_TRUE(SpawnDetached({Sleeper, "1.5"}));
+  // The old program, still running, keeps the script waiting.
+  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Exe}), 0);
+  ASSERT_TRUE(SpawnDetached({Exe, "1.5"}));
   const std::string Script = Dir / "brelvane_update.bat";
   WriteFile(Script, MakeReplaceScript(Exe, NewDir + "/next"), 0700);
   const auto Start = std::chrono::steady_clock::now();
@@ -137,6 +133,67 @@ TEST(ReplaceScript, WaitsForTheImageThenMovesStartsAndDeletesItself) {
   EXPECT_EQ(::access(Exe.c_str(), X_OK), 0);
   EXPECT_FALSE(Exists(Dir / "pwned"));
   EXPECT_FALSE(Exists(NewDir + "/pwned"));
+}
+
+// Starts AArgv as a child of ours, for the test to end.
+pid_t StartChild(const std::vector<std::string> &AArgv) {
+  std::vector<char *> Argv;
+  for (const std::string &A : AArgv) Argv.push_back(const_cast<char *>(A.c_str()));
+  Argv.push_back(nullptr);
+  const pid_t Pid = ::fork();
+  if (Pid == 0) {
+    ::execvp(Argv[0], Argv.data());
+    ::_exit(127);
+  }
+  return Pid;
+}
+
+// Neither another program of the same name nor another user's run of the
+// same file holds the update back.
+TEST(ReplaceScript, WaitsOnlyForTheUsersOwnRunsOfTheSameFile) {
+  TTempDir Dir;
+  ::chmod(Dir.Path().c_str(), 0755);
+  const std::string Image = "bvs" + RandomName(8);
+  const std::string Exe = Dir / Image;
+  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Exe}), 0);
+  fs::create_directories(Dir / "elsewhere");
+  ::chmod((Dir / "elsewhere").c_str(), 0755);
+  const std::string SameName = Dir / ("elsewhere/" + Image);
+  ASSERT_EQ(RunCommand({"cp", "/bin/sleep", SameName}), 0);
+  struct TCase {
+    const char *Name;
+    std::string Runs; // the file the waiting process runs
+    std::vector<std::string> Argv;
+  };
+  std::vector<TCase> Cases = {{"another file of the same name", SameName, {SameName, "60"}}};
+  if (::geteuid() == 0)
+    Cases.push_back({"another user running the same file",
+                     Exe,
+                     {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Exe, "60"}});
+  for (const TCase &C : Cases) {
+    const std::string Marker = Dir / "started";
+    ::unlink(Marker.c_str());
+    WriteFile(Dir / "next", "#!/bin/sh\necho ran >> " + ShellQuote(Marker) + "\n", 0755);
+    const pid_t Waiter = StartChild(C.Argv);
+    ASSERT_GT(Waiter, 0);
+    const std::string Running = "/proc/" + std::to_string(Waiter) + "/exe";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          std::error_code Ec;
+          return fs::equivalent(Running, C.Runs, Ec);
+        },
+        std::chrono::seconds(5)))
+        << C.Name;
+    const std::string Script = Dir / "brelvane_update.bat";
+    WriteFile(Script, MakeReplaceScript(Exe, Dir / "next"), 0700);
+    ASSERT_TRUE(SpawnDetached({"/bin/sh", Script}));
+    EXPECT_TRUE(WaitFor([&] { return Exists(Marker); }, std::chrono::seconds(15))) << C.Name;
+    ::kill(Waiter, SIGKILL);
+    ::waitpid(Waiter, nullptr, 0);
+    EXPECT_TRUE(WaitFor([&] { return !Exists(Script); }, std::chrono::seconds(5))) << C.Name;
+    fs::remove(Exe); // the script moved "next" over it
+    ASSERT_EQ(RunCommand({"cp", "/bin/sleep", Exe}), 0);
+  }
 }
 
 TEST(ReplaceScript, AnEndedButUnreapedProcessDoesNotKeepItWaiting) {
@@ -214,7 +271,9 @@ protected:
   std::string DescriptorUrl() const { return Server->Url() + "/files/Brelvane.INF"; }
   std::string UpdateFolder() const { return Temp + "BrelvaneUpdate"; }
   void Publish(const std::string &AText) { WriteFile(Files + "/Brelvane.INF", AText); }
-  TUpdatePlan Plan() { return PlanUpdate(DescriptorUrl(), Exe, Temp); }
+  TUpdatePlan Plan(const TUpdatePolicy &APolicy = {}) {
+    return PlanUpdate(DescriptorUrl(), Exe, Temp, APolicy);
+  }
 };
 
 struct TPlanCase {
@@ -286,13 +345,63 @@ TEST_F(UpdatePlanTest, DecisionsTable) {
       EXPECT_EQ(P.NewFile, UpdateFolder() + "/" + C.NewFile) << C.Name;
       EXPECT_EQ(GetFileVersionString(P.NewFile), "9.0.0.1") << C.Name;
     }
-    if (C.Expected == TUpdateOutcome::SizeMismatch) {
-      EXPECT_TRUE(Exists(UpdateFolder() + "/pkg.bin")) << C.Name;
+    // A package refused after its download does not stay behind.
+    if (C.Expected == TUpdateOutcome::SizeMismatch || C.Expected == TUpdateOutcome::ExpandFailed ||
+        C.Expected == TUpdateOutcome::NoExecutable) {
+      const std::size_t Url = Text.find("url=") + 4;
+      EXPECT_FALSE(Exists(UpdateFolder() + "/" + Text.substr(Url, Text.find('\n', Url) - Url)))
+          << C.Name;
     }
     // Nothing is ever written outside the update folder, and our executable is untouched.
     EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << C.Name;
     EXPECT_FALSE(Exists(Temp + "pkg.bin")) << C.Name;
     EXPECT_FALSE(Exists(AppDir + "/x")) << C.Name;
+  }
+}
+
+// A build with a key applies only packages signed with it; without a key
+// signatures change nothing.
+TEST_F(UpdatePlanTest, SignedBuildsApplyOnlyPackagesSignedWithTheirKey) {
+  const TSigningKey Key, OtherKey;
+  ASSERT_TRUE(Key.Made());
+  ASSERT_TRUE(OtherKey.Made());
+  const std::string Bin = "[file1]\nurl=pkg.bin\n";
+  const std::string Cab = "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=newprobe\n";
+  const std::string BinSigned = Key.SignatureLine(Files + "/pkg.bin") + "\n";
+  const std::string CabSigned = Key.SignatureLine(Files + "/pkg.cab") + "\n";
+  struct TCase {
+    const char *Name;
+    std::string Descriptor, PublicKey;
+    TUpdateOutcome Expected;
+  };
+  using O = TUpdateOutcome;
+  const TCase Cases[] = {
+      {"signed", Bin + BinSigned, Key.PublicKey(), O::Ready},
+      {"signed cabinet", Cab + CabSigned, Key.PublicKey(), O::Ready},
+      {"unsigned", Bin, Key.PublicKey(), O::Unsigned},
+      {"empty signature", Bin + "signature=\n", Key.PublicKey(), O::Unsigned},
+      {"signature in another section", "[update]\n" + BinSigned + Bin, Key.PublicKey(),
+       O::Unsigned},
+      {"another package's signature", Cab + BinSigned, Key.PublicKey(), O::BadSignature},
+      {"another key's signature", Bin + OtherKey.SignatureLine(Files + "/pkg.bin") + "\n",
+       Key.PublicKey(), O::BadSignature},
+      {"garbage signature", Bin + "signature=garbage\n", Key.PublicKey(), O::BadSignature},
+      {"no key, unsigned", Bin, "", O::Ready},
+      {"no key, garbage signature", Bin + "signature=garbage\n", "", O::Ready},
+  };
+  for (const TCase &C : Cases) {
+    for (const char *Left : {"/extracted", "/pkg.bin", "/pkg.cab"})
+      fs::remove_all(UpdateFolder() + Left);
+    Publish(C.Descriptor);
+    TUpdatePolicy Policy;
+    Policy.PublicKey = C.PublicKey;
+    EXPECT_EQ(Plan(Policy).Outcome, C.Expected) << C.Name;
+    if (C.Expected != O::Ready) {
+      // Refused before anything read it: not unpacked, not kept.
+      EXPECT_FALSE(Exists(UpdateFolder() + "/pkg.bin")) << C.Name;
+      EXPECT_FALSE(Exists(UpdateFolder() + "/pkg.cab")) << C.Name;
+      EXPECT_FALSE(Exists(UpdateFolder() + "/extracted/newprobe")) << C.Name;
+    }
   }
 }
 
@@ -428,6 +537,98 @@ TEST_F(EndToEnd, UnconditionalPackageIsAppliedOnlyOnce) {
   ASSERT_TRUE(Server.Started());
   WriteFile(Files + "/Brelvane.INF", "[update]\nunconditional=1\n[file1]\nurl=pkg.bin\n");
   EXPECT_EQ(RunCommand({Exe}, Env(Server)), 0);
+  ExpectReplacedAndRestarted();
+}
+
+// Servers that send far more, or far more slowly, than they should: the
+// start goes on soon, and nothing of what they sent stays.
+TEST_F(EndToEnd, HostileServersCannotHoldTheStartOrFillTheDisk) {
+  struct TCase {
+    const char *Name;
+    std::string Descriptor; // empty: the descriptor itself is hostile
+    const char *Mode;
+  };
+  const TCase Cases[] = {
+      {"descriptor chunked", "", "chunked"},
+      {"descriptor without a length", "", "close"},
+      {"package chunked", "[file1]\nurl=pkg.bin\nfilesize=1000\n", "chunked"},
+      {"package without a length", "[file1]\nurl=pkg.bin\nfilesize=1000\n", "close"},
+      {"package with its length", "[file1]\nurl=pkg.bin\nfilesize=1000\n", "length"},
+  };
+  TTestServer Server(Dir / "site", true);
+  ASSERT_TRUE(Server.Started());
+  for (const TCase &C : Cases) {
+    const std::string Hostile = Files + (C.Descriptor.empty() ? "/Brelvane.INF" : "/pkg.bin");
+    std::filesystem::remove(Files + "/Brelvane.INF.gen");
+    std::filesystem::remove(Files + "/pkg.bin.gen");
+    std::filesystem::remove(Dir / "site/sent.txt");
+    WriteFile(Files + "/Brelvane.INF", C.Descriptor);
+    ServeHostile(Hostile, {OneGiB, C.Mode, 0, "[update]\n;"});
+    ::unlink(Marker.c_str());
+    EXPECT_EQ(RunCommand({Exe}, Env(Server)), 0) << C.Name;
+    EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n") << C.Name; // it went on starting normally
+    const long long Sent =
+        BytesSent(Dir / "site", C.Descriptor.empty() ? "/files/Brelvane.INF" : "/files/pkg.bin");
+    EXPECT_GE(Sent, 0) << C.Name;
+    EXPECT_LT(Sent, 64LL << 20) << C.Name;
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/Brelvane.inf") && C.Descriptor.empty()) << C.Name;
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")) << C.Name;
+  }
+}
+
+// A package that trickles in at 2 bytes a second passes the stall guard; the
+// time bound ends it (one second here, instead of the built-in bound).
+TEST_F(EndToEnd, TricklingPackageIsGivenUpAtItsTimeBound) {
+  struct TCase {
+    const char *Name;
+    std::string Descriptor;
+    const char *Mode;
+  };
+  constexpr long long Size = 40; // 20 s at 2 bytes a second
+  const TCase Cases[] = {
+      {"size announced by the descriptor",
+       "[file1]\nurl=pkg.bin\nfilesize=" + std::to_string(Size) + "\n", "chunked"},
+      {"size announced by the server", "[file1]\nurl=pkg.bin\n", "length"},
+  };
+  TTestServer Server(Dir / "site", true);
+  ASSERT_TRUE(Server.Started());
+  ServeHostile(Files + "/pkg.bin", {Size, "length", 2, ""});
+  for (const TCase &C : Cases) {
+    std::filesystem::remove(Dir / "site/sent.txt");
+    WriteFile(Files + "/Brelvane.INF", C.Descriptor);
+    ServeHostile(Files + "/pkg.bin", {Size, C.Mode, 2, ""});
+    ::unlink(Marker.c_str());
+    std::vector<std::string> Environment = Env(Server);
+    Environment.push_back("BRELVANE_PROBE_PACKAGE_TIMEOUT_MS=1000");
+    EXPECT_EQ(RunCommand({Exe}, Environment), 0) << C.Name;
+    EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n") << C.Name;
+    const long long Sent = BytesSent(Dir / "site", "/files/pkg.bin");
+    EXPECT_GE(Sent, 0) << C.Name;
+    EXPECT_LT(Sent, Size) << C.Name; // cut short, long before the server was done
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")) << C.Name;
+  }
+}
+
+TEST_F(EndToEnd, SignedBuildAppliesTheSignedPackageAndNoOther) {
+  const TSigningKey Key;
+  ASSERT_TRUE(Key.Made());
+  TTestServer Server(Dir / "site", true);
+  ASSERT_TRUE(Server.Started());
+  std::vector<std::string> Environment = Env(Server);
+  Environment.push_back("BRELVANE_PROBE_UPDATE_KEY=" + Key.PublicKey());
+  const std::string Descriptor = "[file1]\nurl=pkg.bin\nnewversion=9.0.0.1\n";
+  for (const std::string &Refused :
+       {Descriptor, Descriptor + "signature=" + Key.Signature(Files + "/pkg.cab") + "\n"}) {
+    WriteFile(Files + "/Brelvane.INF", Refused);
+    ::unlink(Marker.c_str());
+    EXPECT_EQ(RunCommand({Exe}, Environment), 0) << Refused;
+    EXPECT_EQ(ReadFile(Marker), "1.0.0.1\n") << Refused;
+    EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << Refused;
+    EXPECT_FALSE(Exists(Temp + "/BrelvaneUpdate/pkg.bin")) << Refused;
+  }
+  WriteFile(Files + "/Brelvane.INF", Descriptor + Key.SignatureLine(Files + "/pkg.bin") + "\n");
+  ::unlink(Marker.c_str());
+  EXPECT_EQ(RunCommand({Exe}, Environment), 0);
   ExpectReplacedAndRestarted();
 }
 

@@ -58,6 +58,58 @@ TEST_F(NetTest, FailedDownloadsLeaveNoFile) {
   EXPECT_FALSE(DownloadFile(Server.Url() + "/files/huge.inf", Dest, StartupDescriptorLimits()));
 }
 
+// Far below the gigabyte the hostile servers offer, far above what a limit lets through.
+constexpr long long FarBelowTheBody = 64LL << 20;
+
+// Whatever the headers say, the limit holds as the bytes arrive, and what
+// arrived before it is removed.
+TEST_F(NetTest, DescriptorLimitHoldsWhateverTheHeadersSay) {
+  TTestServer Server(Dir / "site", false);
+  ASSERT_TRUE(Server.Started());
+  for (const char *Mode : {"chunked", "close", "length"}) {
+    const std::string Name = std::string("huge-") + Mode + ".inf";
+    ServeHostile(Files + "/" + Name, {OneGiB, Mode, 0, "[file1]\nurl=pkg.bin\n;"});
+    const std::string Dest = Dir / "got";
+    EXPECT_FALSE(DownloadFile(Server.Url() + "/files/" + Name, Dest, StartupDescriptorLimits()))
+        << Mode;
+    EXPECT_FALSE(Exists(Dest)) << Mode;
+    const long long Sent = BytesSent(Dir / "site", "/files/" + Name);
+    EXPECT_GE(Sent, 0) << Mode;
+    EXPECT_LT(Sent, FarBelowTheBody) << Mode;
+  }
+}
+
+// A body of 8 bytes at 8 bytes a second (about one second) against time
+// bounds that grow with its announced size, or not.
+TEST_F(NetTest, TimeBoundGrowsWithTheAnnouncedSizeUpToItsCap) {
+  struct TCase {
+    const char *Name;
+    const char *Mode;
+    long long MaxBytes;
+    long CapMs;
+    TDownloadResult Expected;
+  };
+  const TCase Cases[] = {
+      {"nothing announced", "chunked", 0, 0, TDownloadResult::TimedOut},
+      {"announced by the caller", "chunked", 8, 0, TDownloadResult::Done},
+      {"announced by the server", "length", 0, 0, TDownloadResult::Done},
+      {"capped", "length", 0, 300, TDownloadResult::TimedOut},
+  };
+  TTestServer Server(Dir / "site", false);
+  ASSERT_TRUE(Server.Started());
+  for (const TCase &C : Cases) {
+    ServeHostile(Files + "/slow.bin", {8, C.Mode, 8, ""});
+    TTransferLimits Limits = StartupPackageLimits();
+    Limits.TotalTimeoutMs = 100;
+    Limits.SlowBytesPerSecond = 1; // 8 bytes announced: 8 s more
+    Limits.TimeoutCapMs = C.CapMs;
+    Limits.MaxBytes = C.MaxBytes;
+    const std::string Dest = Dir / "got";
+    EXPECT_EQ(FetchFile(Server.Url() + "/files/slow.bin", Dest, Limits), C.Expected) << C.Name;
+    EXPECT_EQ(Exists(Dest), C.Expected == TDownloadResult::Done) << C.Name;
+  }
+}
+
 TEST_F(NetTest, HttpsVerifiesCertificates) {
   ASSERT_FALSE(TestCertificates().CaFile.empty());
   TTestServer Server(Dir / "site", true);

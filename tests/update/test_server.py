@@ -2,12 +2,25 @@
 
 GET /redirect/NAME answers 302 to /files/NAME; POST requests are appended to
 posted.txt in the served folder. The chosen port is written to --port-file.
+
+A hostile server on demand: when the served folder holds PATH.gen beside the
+requested PATH, the body is made up instead, as that JSON object says:
+  size   bytes to send at the most
+  mode   "length" (a Content-Length header), "chunked", or "close" (neither:
+         the body ends when the connection does)
+  rate   bytes per second, 0 for as fast as possible
+  head   text the body starts with (default none), then "x" bytes
+Sending stops early when the client goes away; "PATH BYTES" is then appended
+to sent.txt in the served folder.
 """
 import argparse
 import functools
 import http.server
+import json
 import os
 import ssl
+import time
+import urllib.parse
 
 
 def main():
@@ -29,7 +42,45 @@ def main():
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
+            gen = os.path.join(args.dir, urllib.parse.unquote(self.path.split("?")[0]).lstrip("/"))
+            if os.path.isfile(gen + ".gen"):
+                with open(gen + ".gen") as spec:
+                    self.send_generated(json.load(spec))
+                return
             super().do_GET()
+
+        def send_generated(self, spec):
+            size, mode, rate = spec["size"], spec.get("mode", "length"), spec.get("rate", 0)
+            head = spec.get("head", "").encode()
+            if mode == "chunked":
+                self.protocol_version = "HTTP/1.1"
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            if mode == "length":
+                self.send_header("Content-Length", str(size))
+            elif mode == "chunked":
+                self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            block = b"x" * (1 if rate > 0 else 65536)
+            sent = 0
+            try:
+                while sent < size:
+                    piece = (head[sent:] if sent < len(head) else block)[:size - sent][:len(block)]
+                    if mode == "chunked":
+                        self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                    else:
+                        self.wfile.write(piece)
+                    sent += len(piece)
+                    if rate > 0:
+                        time.sleep(len(piece) / rate)
+                if mode == "chunked":
+                    self.wfile.write(b"0\r\n\r\n")
+            except OSError:
+                pass
+            with open(os.path.join(args.dir, "sent.txt"), "a") as out:
+                out.write("%s %d\n" % (self.path, sent))
 
         def do_POST(self):
             length = int(self.headers.get("Content-Length", "0"))

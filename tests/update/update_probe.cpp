@@ -41,7 +41,14 @@ int main(int argc, char **argv) {
     }).detach();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  CheckForUpdate(Url);
+  TUpdatePolicy Policy;
+  // A short package time bound, so that a test of a slow server stays short.
+  if (const char *Ms = std::getenv("BRELVANE_PROBE_PACKAGE_TIMEOUT_MS")) {
+    Policy.PackageLimits.TotalTimeoutMs = std::atol(Ms);
+    Policy.PackageLimits.SlowBytesPerSecond = 1000;
+  }
+  if (const char *Key = std::getenv("BRELVANE_PROBE_UPDATE_KEY")) Policy.PublicKey = Key;
+  CheckForUpdate(Url, Policy);
   std::string Version;
   try {
     Version = GetAppVersion();
