@@ -32,7 +32,9 @@ TEST(Base64, StrictDecoding) {
   for (const TCase &C : Cases) {
     const auto Got = DecodeBase64(C.Text);
     ASSERT_EQ(Got.has_value(), C.Bytes.has_value()) << C.Text;
-    if (Got) EXPECT_EQ(std::string(Got->begin(), Got->end()), *C.Bytes) << C.Text;
+    if (Got) {
+      EXPECT_EQ(std::string(Got->begin(), Got->end()), *C.Bytes) << C.Text;
+    }
   }
 }
 
