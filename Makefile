@@ -3,9 +3,10 @@
 #   make test  installs what is missing, builds and runs every test
 RELEASE := build/release
 ASAN    := build/asan
+TSAN    := build/tsan
 GEN     := -G Ninja
 
-.PHONY: all deps release asan run test test-asan test-release bench format clean
+.PHONY: all deps release asan tsan run test test-asan test-tsan test-release bench format clean
 
 all: release
 
@@ -19,22 +20,34 @@ $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DBRELVANE_GUI=OFF \
 	  -DBRELVANE_SANITIZE=ON -DBRELVANE_BENCH=OFF
 
+# The threaded code (search, turn flow, background search) under ThreadSanitizer.
+$(TSAN)/build.ninja:
+	cmake -S . -B $(TSAN) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELVANE_GUI=OFF \
+	  -DBRELVANE_TSAN=ON -DBRELVANE_BENCH=OFF
+
 release: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE)
 
 asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN)
 
+tsan: deps $(TSAN)/build.ninja
+	cmake --build $(TSAN) --target brelvane_ai_tests game_tests
+
 run: release
 	$(RELEASE)/bin/Brelvane
 
-# The sanitizer run comes first so that CTest's summary of the full run ends the output.
-test: test-asan test-release
+# The sanitizer runs come first so that CTest's summary of the full run ends the output.
+test: test-asan test-tsan test-release
 
 test-asan: asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j2 --timeout 900
+
+test-tsan: tsan
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j2 --timeout 900 -L "^(ai|game)$$" -E "^millbench"
 
 test-release: release
 	cd $(RELEASE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900

@@ -122,7 +122,7 @@ TSearchProgress TMillAI::Progress() const {
   P.PlannedDepth = FProgressPlanned.load(std::memory_order_relaxed);
   P.CompletedDepth = FProgressCompleted.load(std::memory_order_relaxed);
   P.RootsDone = FIteration->RootsDone.load(std::memory_order_relaxed);
-  P.RootCount = P.PlannedDepth > 0 ? FRootList.Count : 0;
+  P.RootCount = FProgressRootCount.load(std::memory_order_relaxed);
   return P;
 }
 
@@ -207,6 +207,7 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
   It.StopRequested = &FStopRequested;
   It.RootsDone.store(0, std::memory_order_relaxed);
   FProgressCompleted.store(0, std::memory_order_relaxed);
+  FProgressRootCount.store(FRootList.Count, std::memory_order_relaxed);
   FProgressPlanned.store(Depth, std::memory_order_relaxed);
 
   std::int32_t Chosen = 0;
@@ -255,6 +256,7 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
   for (const TSearchContext &C : FContexts) FNodesEvaluated += C.Nodes;
   It.Root = nullptr;
   FProgressPlanned.store(0, std::memory_order_relaxed);
+  FProgressRootCount.store(0, std::memory_order_relaxed);
 
   const auto ToAIMove = [](const TSearchMove &M) {
     return TAIMove{M.FromPos, M.ToPos, M.RemovePos};

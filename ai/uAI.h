@@ -161,6 +161,7 @@ private:
   std::atomic<bool> FStopRequested{false};
   std::atomic<std::int32_t> FProgressPlanned{0};
   std::atomic<std::int32_t> FProgressCompleted{0};
+  std::atomic<std::int32_t> FProgressRootCount{0};
   TSearchMoveList FRootList{};
   std::int32_t FTies[MaxMoves]{};
   std::int32_t FTieCount = 0;

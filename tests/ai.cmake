@@ -1,9 +1,12 @@
 brelvane_add_test(brelvane_ai_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ai/ai_config_eval_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ai/ai_search_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ai/ai_threads_test.cpp
   LIBS brelvane_ai
   LABELS ai)
 target_include_directories(brelvane_ai_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ai)
+target_compile_definitions(brelvane_ai_tests PRIVATE
+  BRELVANE_TEST_POSITIONS="${PROJECT_SOURCE_DIR}/bench/positions.txt")
 
 # The node total of the benchmark suite is the search's signature: any change
 # to generation order, cut-offs or evaluation moves it. Too slow for the

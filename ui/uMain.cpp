@@ -518,7 +518,11 @@ void TfrmMain::ButtonSettingsClick() {
   const TGameSettings Before = *FSettings;
   bool Confirmed = false;
   RunModal([&] { Confirmed = frmSettings->Execute(*FSettings); });
-  if (!Confirmed) return;
+  if (Confirmed) SettingsConfirmed(Before);
+}
+
+void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
+  const TGameSettings &Before = ABefore;
   // A search under other sides, strength, weights or time would play a turn
   // the user no longer asked for.
   const TGameSettings &S = *FSettings;

@@ -137,6 +137,7 @@ private:
   void ButtonUndoClick();
   void ButtonHintClick();
   void ButtonSettingsClick();
+  void SettingsConfirmed(const TGameSettings &ABefore);
   void bbtAboutClick();
   void ShowMessage(const QString &AText);
 

@@ -412,6 +412,13 @@ int TfrmMainTestAccess::HistoryUsed(TfrmMain &F) {
   return N;
 }
 
+void TfrmMainTestAccess::ConfirmSettings(TfrmMain &F,
+                                         const std::function<void(TGameSettings &)> &AChange) {
+  const TGameSettings Before = *F.FSettings;
+  AChange(*F.FSettings);
+  F.SettingsConfirmed(Before);
+}
+
 bool TfrmMainTestAccess::Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove) {
   for (const TRepetitionEntry &E : TMillAITestAccess::Ring(*F.FAI))
     if (E.Used && E.ToMove == AToMove && E.Board == ABoard) return true;

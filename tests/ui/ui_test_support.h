@@ -27,6 +27,7 @@ struct TfrmMainTestAccess {
   static std::int32_t Selected(TfrmMain &F) { return F.FGame->SelectedPos(); }
   static TGameController &Game(TfrmMain &F) { return *F.FGame; }
   static bool Searching(TfrmMain &F) { return F.Searching(); }
+  static bool ResultWaiting(TfrmMain &F) { return F.FResultDeferred; }
   // Lets the event loop run until the running search has reported (or the
   // time is up); true when no search is left running.
   static bool WaitForSearch(TfrmMain &F, int ATimeoutMs = 20000) {
@@ -61,6 +62,12 @@ struct TfrmMainTestAccess {
   }
   static void FireAnimTick(TfrmMain &F) { F.AnimTimerTick(); }
   static void Click(TfrmMain &F, std::int32_t APos) { F.HandleBoardClick(APos); }
+  // Starts the computer's turn or a hint without waiting for the result.
+  static void StartComputerTurn(TfrmMain &F) { F.PlayComputerMove(); }
+  static void Timer1Timer(TfrmMain &F) { F.Timer1Timer(); }
+  static void StartHint(TfrmMain &F) { F.ButtonHintClick(); }
+  // What a confirmed settings dialog does, with AChange as the user's edits.
+  static void ConfirmSettings(TfrmMain &F, const std::function<void(TGameSettings &)> &AChange);
   static void NewGame(TfrmMain &F) { F.ButtonNewGameClick(); }
   static void UndoClick(TfrmMain &F) { F.ButtonUndoClick(); }
   static void HintClick(TfrmMain &F) {

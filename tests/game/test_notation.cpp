@@ -1,0 +1,182 @@
+// Point names, turns and game records: writing, forgiving reading, and the
+// first bad token of a text that is not a game.
+#include "uGameController.h"
+#include "uNotation.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TEST(Notation, PointsAreNamedOnTheSevenBySevenGrid) {
+  const char *const Names[24] = {"a7", "d7", "g7", "g4", "g1", "d1", "a1", "a4",
+                                 "b6", "d6", "f6", "f4", "f2", "d2", "b2", "b4",
+                                 "c5", "d5", "e5", "e4", "e3", "d3", "c3", "c4"};
+  for (int P = 0; P < 24; ++P) {
+    EXPECT_EQ(PointName(P), Names[P]);
+    EXPECT_EQ(PointOfName(Names[P]), P);
+    std::string Upper = Names[P];
+    Upper[0] = static_cast<char>(Upper[0] - 'a' + 'A');
+    EXPECT_EQ(PointOfName(Upper), P);
+  }
+  for (const char *Bad : {"", "d", "d4", "a2", "h1", "a8", "a0", "d44", "4d"})
+    EXPECT_EQ(PointOfName(Bad), -1) << Bad;
+  EXPECT_EQ(PointName(-1), "");
+  EXPECT_EQ(PointName(24), "");
+}
+
+TEST(Notation, TurnsNameTheirPointsAndTheirRemoval) {
+  EXPECT_EQ(TurnText({-1, 9, -1}), "d6");
+  EXPECT_EQ(TurnText({6, 7, -1}), "a1-a4");
+  EXPECT_EQ(TurnText({-1, 9, 15}), "d6xb4");
+  EXPECT_EQ(TurnText({6, 7, 1}), "a1-a4xd7");
+  EXPECT_EQ(TurnText({-1, -1, -1}), "");
+}
+
+// Plays random legal turns and returns the record of the game.
+TGameRecord RandomGame(std::mt19937 &ARng, const std::string &AStart, int ATurns) {
+  TMillEngine E;
+  if (!AStart.empty()) {
+    EXPECT_TRUE(E.SetPosition(AStart));
+  }
+  TGameRecord R{AStart == TMillEngine().PositionText() ? "" : AStart, {}};
+  for (int K = 0; K < ATurns && !E.GameOver(); ++K) {
+    std::vector<TAIMove> Options;
+    for (int F = -1; F < 24; ++F)
+      for (int T = 0; T < 24; ++T) {
+        if (F < 0 ? !E.CanPlace(T) : !E.CanMove(F, T)) continue;
+        TMillEngine Probe = E;
+        if (F < 0)
+          Probe.PlacePiece(T);
+        else
+          Probe.MovePiece(F, T);
+        if (!Probe.MustRemove()) {
+          Options.push_back({F, T, -1});
+          continue;
+        }
+        for (int X = 0; X < 24; ++X)
+          if (Probe.CanRemove(X)) Options.push_back({F, T, X});
+      }
+    const TAIMove Turn = Options[std::uniform_int_distribution<std::size_t>(0, Options.size() - 1)(ARng)];
+    EXPECT_TRUE(PlayTurn(E, Turn));
+    R.Turns.push_back(Turn);
+  }
+  return R;
+}
+
+TEST(Notation, RecordsReadBackToTheSameGame) {
+  std::mt19937 Rng(77);
+  int Flights = 0, Removals = 0;
+  for (int G = 0; G < 120; ++G) {
+    const std::string Start = G % 4 == 3 ? "W.W....B..B...W..B.....B b 0 0" : "";
+    const TGameRecord Game = RandomGame(Rng, Start, 40 + G * 3);
+    const std::string Text = WriteRecord(Game);
+    TGameRecord Read;
+    TRecordError Error;
+    ASSERT_TRUE(ReadRecord(Text, Read, Error)) << Text << "\n" << Error.TokenNumber << " " << Error.Token;
+    ASSERT_EQ(Read, Game) << Text;
+    EXPECT_EQ(WriteRecord(Read), Text);
+    for (const TAIMove &T : Game.Turns) {
+      Removals += T.RemovePos >= 0;
+      Flights += T.FromPos >= 0 && T.FromPos / 8 != T.ToPos / 8 && (T.FromPos % 2 == 0 || T.ToPos % 2 == 0);
+    }
+  }
+  EXPECT_GT(Removals, 100);
+  EXPECT_GT(Flights, 10);
+}
+
+TEST(Notation, RecordTextHasNumberedPairsAndAStartLine) {
+  TGameRecord Opening{"", {{-1, 9, -1}, {-1, 11, -1}, {-1, 13, -1}, {-1, 15, -1}}};
+  EXPECT_EQ(WriteRecord(Opening), "1. d6 f4 2. d2 b4\n");
+  TGameRecord FromBlack{"WW..........W...BB...... b 6 7", {{-1, 23, -1}, {-1, 2, 23}}};
+  EXPECT_EQ(WriteRecord(FromBlack),
+            "[Start \"WW..........W...BB...... b 6 7\"]\n1... c4 2. g7xc4\n");
+}
+
+struct TReadCase {
+  const char *Text;
+  int Turns;
+  const char *Start;
+};
+
+TEST(Notation, ReadingIsForgiving) {
+  const TReadCase Cases[] = {
+      {"1. d6 f4 2. d2 b4", 4, ""},
+      {"d6 f4 d2 b4", 4, ""},
+      {"  1.D6\n\tF4\r\n2.d2   B4 ", 4, ""},
+      {"1. d6 f4 2.", 2, ""},
+      {"[Start \"WW..........W...BB...... b 6 7\"]\n1... c4 2. g7xc4", 2,
+       "WW..........W...BB...... b 6 7"},
+      {"[Start \"  WW..........W...BB......   b 6 7 \"] c4", 1, "WW..........W...BB...... b 6 7"},
+      {"WW..........W...BB...... b 6 7", 0, "WW..........W...BB...... b 6 7"},
+      {"  WW..........W...BB......\n b  6 7\n", 0, "WW..........W...BB...... b 6 7"},
+      {"........................ w 9 9", 0, ""},
+      {"[Start \"........................ w 9 9\"] 1. a7", 1, ""},
+  };
+  for (const TReadCase &C : Cases) {
+    TGameRecord R;
+    TRecordError Error;
+    ASSERT_TRUE(ReadRecord(C.Text, R, Error)) << C.Text << ": token " << Error.TokenNumber;
+    EXPECT_EQ(static_cast<int>(R.Turns.size()), C.Turns) << C.Text;
+    EXPECT_EQ(R.Start, C.Start) << C.Text;
+  }
+}
+
+struct TBadCase {
+  const char *Text;
+  int Token;
+  const char *Word;
+  TRecordProblem Problem;
+};
+
+TEST(Notation, TheFirstBadTokenIsReportedAndNothingIsReturned) {
+  const TBadCase Cases[] = {
+      {"", 0, "", TRecordProblem::Empty},
+      {"   \n ", 0, "", TRecordProblem::Empty},
+      {"1. d6 z9", 3, "z9", TRecordProblem::UnknownToken},
+      {"1. d6 d6", 3, "d6", TRecordProblem::IllegalTurn},           // occupied
+      {"1. d6-d7 f4", 2, "d6-d7", TRecordProblem::IllegalTurn},     // a move while placing
+      {"1. a7 b6 2. d7 b4 3. g7 c5", 8, "g7", TRecordProblem::MissingRemoval},
+      {"1. a7 b6 2. d7 b4 3. g7xa1", 8, "g7xa1", TRecordProblem::ForbiddenRemoval}, // empty
+      {"1. d6xf4 f4", 2, "d6xf4", TRecordProblem::UnexpectedRemoval},
+      {"1. d6 f4 2. d2 b4 junk", 7, "junk", TRecordProblem::UnknownToken},
+      {"1. d6 f4 xyz 2. d2", 4, "xyz", TRecordProblem::UnknownToken},
+      {"d6 f4-", 2, "f4-", TRecordProblem::UnknownToken},
+      {"d6x", 1, "d6x", TRecordProblem::UnknownToken},
+      {"[Start \"nonsense\"] d6", 1, "[Start \"nonsense\"]", TRecordProblem::BadStart},
+      {"[Start \"WWW.....BB.B............ w 5 6 r\"]", 1,
+       "[Start \"WWW.....BB.B............ w 5 6 r\"]", TRecordProblem::BadStart},
+      {"[Start \"WW...", 1, "[Start \"WW...", TRecordProblem::BadStart},
+      // Black's piece on f6 stands in a mill while b6 does not: only b6 may go.
+      {"[Start \"W.WW.W....BBB..B........ w 3 3\"] d7xf6", 2, "d7xf6",
+       TRecordProblem::ForbiddenRemoval},
+      {"[Start \"WWW......BB............. b 0 0\"] d6-d5", 2, "d6-d5", TRecordProblem::GameOver},
+  };
+  for (const TBadCase &C : Cases) {
+    TGameRecord R{"unchanged", {{-1, 3, -1}}};
+    const TGameRecord Before = R;
+    TRecordError Error;
+    EXPECT_FALSE(ReadRecord(C.Text, R, Error)) << C.Text;
+    EXPECT_EQ(Error.TokenNumber, C.Token) << C.Text;
+    EXPECT_EQ(Error.Token, C.Word) << C.Text;
+    EXPECT_EQ(Error.Problem, C.Problem) << C.Text;
+    EXPECT_EQ(R, Before) << C.Text;
+  }
+}
+
+TEST(Notation, PlayTurnLeavesTheEngineAsItWasWhenAnyStepIsRefused) {
+  TMillEngine E;
+  ASSERT_TRUE(E.SetPosition("WW......BB.B............ w 6 6"));
+  const std::string Before = E.PositionText();
+  for (const TAIMove &Bad : {TAIMove{-1, 2, -1}, TAIMove{-1, 2, 3}, TAIMove{-1, 8, -1},
+                             TAIMove{0, 2, 8}, TAIMove{-1, 3, 8}}) {
+    EXPECT_FALSE(PlayTurn(E, Bad)) << TurnText(Bad);
+    EXPECT_EQ(E.PositionText(), Before);
+    EXPECT_EQ(E.HistoryCount(), 0);
+  }
+  EXPECT_TRUE(PlayTurn(E, {-1, 2, 8}));
+  EXPECT_EQ(E.PositionText(), "WWW......B.B............ b 5 6");
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// Searches on the task's own thread: results come back with their ticket,
+// cancelled searches never report, and the task can go at any moment.
+#include "uSearchTask.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Collects what the task reports, from its thread.
+struct TReports {
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::vector<std::pair<std::uint64_t, TAIMove>> Got;
+
+  TSearchTask::TDone Sink() {
+    return [this](std::uint64_t T, const TAIMove &M) {
+      std::lock_guard<std::mutex> Lock(Mutex);
+      Got.push_back({T, M});
+      Changed.notify_all();
+    };
+  }
+  bool WaitFor(std::size_t ACount) {
+    std::unique_lock<std::mutex> Lock(Mutex);
+    return Changed.wait_for(Lock, std::chrono::seconds(60), [&] { return Got.size() >= ACount; });
+  }
+  std::size_t Count() {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    return Got.size();
+  }
+};
+
+TMillEngine At(const char *AText) {
+  TMillEngine E;
+  EXPECT_TRUE(E.SetPosition(AText));
+  return E;
+}
+
+TEST(SearchTask, ReportsTheSameTurnAsASearchOnTheCallersThread) {
+  const TMillEngine E = At("WW..........W...BB....B. w 6 6");
+  TMillAI Direct;
+  Direct.SetNoDeadline(true);
+  Direct.Seed(8);
+  const TAIMove Expected = Direct.GetBestMove(E, pcWhite);
+  TMillAI AI;
+  AI.SetNoDeadline(true);
+  AI.Seed(8);
+  TReports Reports;
+  TSearchTask Task(AI, Reports.Sink());
+  const std::uint64_t Ticket = Task.Start(E, pcWhite);
+  ASSERT_TRUE(Reports.WaitFor(1));
+  EXPECT_EQ(Reports.Got[0].first, Ticket);
+  EXPECT_EQ(Reports.Got[0].second, Expected);
+  EXPECT_EQ(AI.NodesEvaluated(), Direct.NodesEvaluated());
+}
+
+TEST(SearchTask, ACancelledSearchNeverReportsAndTheNextOneDoes) {
+  const TMillEngine Heavy = At("W.W....B..B...W..B.....B w 0 0");
+  TMillAI AI;
+  AI.SetNoDeadline(true);
+  TReports Reports;
+  TSearchTask Task(AI, Reports.Sink());
+  Task.Start(Heavy, pcWhite);
+  while (AI.Progress().CompletedDepth < 1) std::this_thread::yield();
+  Task.Cancel();
+  EXPECT_FALSE(Task.Running());
+  EXPECT_EQ(Reports.Count(), 0u);
+  EXPECT_FALSE(AI.StopRequested());
+  const std::uint64_t Next = Task.Start(At("WW..........W...BB....B. w 6 6"), pcWhite);
+  ASSERT_TRUE(Reports.WaitFor(1));
+  EXPECT_EQ(Reports.Got[0].first, Next);
+  EXPECT_EQ(AI.LastDepth(), 4);
+}
+
+TEST(SearchTask, StartingAgainReplacesTheRunningSearch) {
+  TMillAI AI;
+  AI.SetNoDeadline(true);
+  TReports Reports;
+  TSearchTask Task(AI, Reports.Sink());
+  Task.Start(At("W.W....B..B...W..B.....B w 0 0"), pcWhite);
+  const std::uint64_t Second = Task.Start(At("WW..........W...BB....B. w 6 6"), pcWhite);
+  ASSERT_TRUE(Reports.WaitFor(1));
+  Task.Cancel();
+  ASSERT_EQ(Reports.Count(), 1u);
+  EXPECT_EQ(Reports.Got[0].first, Second);
+  EXPECT_GE(Reports.Got[0].second.ToPos, 0);
+}
+
+TEST(SearchTask, GoesWhileSearchingAndCancelsWhatIsNotRunning) {
+  for (int K = 0; K < 20; ++K) {
+    TMillAI AI;
+    AI.SetThreads(1 + K % 3);
+    AI.SetNoDeadline(true);
+    TReports Reports;
+    {
+      TSearchTask Task(AI, Reports.Sink());
+      Task.Cancel(); // nothing to cancel
+      Task.Start(At("W.W....B..B...W..B.....B w 0 0"), pcWhite);
+    }
+    EXPECT_EQ(Reports.Count(), 0u);
+  }
+}
+
+} // namespace
