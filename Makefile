@@ -5,7 +5,7 @@ RELEASE := build/release
 ASAN    := build/asan
 GEN     := -G Ninja
 
-.PHONY: all deps release asan run test test-asan test-release bench format clean
+.PHONY: all deps release asan run test test-asan test-release bench package format clean
 
 all: release
 
@@ -38,6 +38,10 @@ test-asan: asan
 
 test-release: release
 	cd $(RELEASE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900
+
+# The Debian package of the Release build: build/release/brelvane_<version>_<arch>.deb
+package: release
+	cd $(RELEASE) && cpack -G DEB
 
 bench: release
 	for b in $(RELEASE)/bin/brelvane_bench_*; do $$b; done
