@@ -33,6 +33,8 @@ extern "C" void OnTerminationSignal(int) {
 
 TBrelvaneApplication::TBrelvaneApplication(int &argc, char **argv) : QApplication(argc, argv) {
   Q_INIT_RESOURCE(brelvane);
+  // The window class on X11, whatever the program file is called.
+  setApplicationName(QStringLiteral("Brelvane"));
   // Docks, task switchers and Wayland compositors find the desktop entry, and
   // with it the name and icon, through this id.
   setDesktopFileName(DesktopId());

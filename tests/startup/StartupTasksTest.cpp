@@ -42,8 +42,8 @@ protected:
     fs::create_directories(Root / "tmp");
     ::setenv("XDG_CONFIG_HOME", (Root / "config").c_str(), 1);
     ::setenv("TMPDIR", (Root / "tmp").c_str(), 1);
-    const std::string Command = "exec '" TEST_PYTHON "' '" TEST_RECORD_SERVER "' '" +
-                                Log.string() + "'";
+    const std::string Command =
+        "exec '" TEST_PYTHON "' '" TEST_RECORD_SERVER "' '" + Log.string() + "'";
     Pipe = ::popen(Command.c_str(), "r");
     ASSERT_NE(nullptr, Pipe);
     int Port = 0;
