@@ -8,7 +8,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ui/ui_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop/IdentityTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop/PaletteContrastTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/desktop/QtTranslationsTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/desktop/QtTranslationsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/desktop/TerminationTest.cpp)
   target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui)
   target_link_libraries(desktop_tests PRIVATE brelvane_ui Qt6::Test GTest::gtest)
   target_compile_definitions(desktop_tests PRIVATE
