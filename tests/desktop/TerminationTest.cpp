@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 namespace {
 
@@ -25,6 +26,11 @@ TEST_P(TerminationSignals, CloseTheWindowsAndEndTheLoop) {
   EXPECT_FALSE(Form.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto &AInfo) {
+                           return std::string(AInfo.param == SIGTERM  ? "SIGTERM"
+                                              : AInfo.param == SIGINT ? "SIGINT"
+                                                                      : "SIGHUP");
+                         });
 
 } // namespace
