@@ -1,6 +1,7 @@
 #include "uQtTranslations.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -29,11 +30,15 @@ void InstallQtTranslations(TAppLanguage ALanguage) {
   }
   GQtLanguage = ALanguage;
   const char *Name = QtLanguageName(ALanguage);
-  if (Name == nullptr) return;
   auto Translator = std::make_unique<QTranslator>();
-  if (!Translator->load(QStringLiteral("qtbase_") + QString::fromLatin1(Name),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    return;
-  QCoreApplication::installTranslator(Translator.get());
-  GQtTranslator = std::move(Translator);
+  if (Name != nullptr &&
+      Translator->load(QStringLiteral("qtbase_") + QString::fromLatin1(Name),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(Translator.get());
+    GQtTranslator = std::move(Translator);
+  }
+  // Qt's widgets that already show a text of their own (the window's Close
+  // button) retranslate on an event that is only posted: deliver it now, so
+  // the caller's window is in one language when it returns.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }

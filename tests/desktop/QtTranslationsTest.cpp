@@ -5,6 +5,7 @@
 #include "ui_test_support.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -66,6 +67,12 @@ TEST_F(QtTranslations, TheMainWindowInstallsTheStoredLanguage) {
   {
     TfrmMain Form;
     EXPECT_EQ("&Ja", CurrentQtTexts().Yes.toStdString());
+    // Qt's own Close button of the window, made before the language was
+    // known, speaks it as soon as the window is made.
+    QDialogButtonBox Reference(QDialogButtonBox::Close);
+    EXPECT_EQ(Reference.button(QDialogButtonBox::Close)->text().toStdString(),
+              Form.BitBtn1->text().toStdString());
+    EXPECT_EQ("Schließen", Form.BitBtn1->text().toStdString());
   }
   Stored.Language = langEN;
   Stored.SaveToRegistry();
