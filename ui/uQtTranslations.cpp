@@ -31,9 +31,8 @@ void InstallQtTranslations(TAppLanguage ALanguage) {
   GQtLanguage = ALanguage;
   const char *Name = QtLanguageName(ALanguage);
   auto Translator = std::make_unique<QTranslator>();
-  if (Name != nullptr &&
-      Translator->load(QStringLiteral("qtbase_") + QString::fromLatin1(Name),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (Name != nullptr && Translator->load(QStringLiteral("qtbase_") + QString::fromLatin1(Name),
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(Translator.get());
     GQtTranslator = std::move(Translator);
   }
