@@ -6,7 +6,7 @@ ASAN    := build/asan
 TSAN    := build/tsan
 GEN     := -G Ninja
 
-.PHONY: all deps release asan tsan run test test-asan test-tsan test-release bench format clean
+.PHONY: all deps release asan tsan run test test-asan test-tsan test-release bench package format clean
 
 all: release
 
@@ -51,6 +51,10 @@ test-tsan: tsan
 
 test-release: release
 	cd $(RELEASE) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900
+
+# The Debian package of the Release build: build/release/brelvane_<version>_<arch>.deb
+package: release
+	cd $(RELEASE) && cpack -G DEB
 
 bench: release
 	for b in $(RELEASE)/bin/brelvane_bench_*; do $$b; done

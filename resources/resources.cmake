@@ -6,10 +6,4 @@ if(BRELVANE_GUI)
   add_library(brelvane_resources OBJECT ${CMAKE_CURRENT_LIST_DIR}/brelvane.qrc)
   set_target_properties(brelvane_resources PROPERTIES AUTORCC ON)
   target_link_libraries(brelvane_resources PUBLIC Qt6::Core)
-
-  include(GNUInstallDirs)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/brelvane.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/brelvane.svg
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()

@@ -6,9 +6,10 @@
 
 int main(int argc, char **argv) {
   TBrelvaneApplication App(argc, argv);
-  Q_INIT_RESOURCE(brelvane);
+  TBrelvaneApplication::CloseOnTerminationSignals();
   // The usage event starts on its own thread; the update check runs to its
   // end here and ends the process itself when it installs a newer build.
+  // A build for distributions (BRELVANE_ONLINE off) does neither.
   RunStartupTasks(argv[0]);
   TfrmMain frmMain;
   frmMain.show();

@@ -1,8 +1,13 @@
 // The application object: shows an exception that escapes an event handler in
-// the standard error box and lets the message loop go on.
+// the standard error box and lets the message loop go on; gives the program
+// its icon and its desktop identity.
 #pragma once
 
+// Qt's own texts follow the program's language; the main window installs them.
+#include "uQtTranslations.h"
+
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 
 class TBrelvaneApplication : public QApplication {
@@ -15,4 +20,13 @@ public:
   static void SetTitle(const QString &ATitle);
 
   static void ShowException(const QString &AMessage);
+
+  // The id shared by the installed desktop entry, AppStream data and icons.
+  static QString DesktopId();
+  // The program's icon, drawn from its scalable picture at the usual sizes.
+  static QIcon ProgramIcon();
+
+  // Lets SIGTERM, SIGINT and SIGHUP close the windows and end the message
+  // loop, so that a session's end finishes the program cleanly.
+  static void CloseOnTerminationSignals();
 };

@@ -209,6 +209,7 @@ void TfrmMain::ApplySettings() {
     FAI->SetTimeBudgetMs(FSettings->AITimeBudgetMs);
   }
   FUI = GetUIStrings(FSettings->Language);
+  InstallQtTranslations(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
   TBrelvaneApplication::SetTitle(ToQString(FUI.MainTitle));
   ButtonNewGame->setText(ToQString(FUI.BtnNewGame));

@@ -13,10 +13,13 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uMain.h)
+    ${CMAKE_CURRENT_LIST_DIR}/uMain.h
+    ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h)
   target_include_directories(brelvane_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(brelvane_ui PRIVATE
-    BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}")
+    BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}"
+    BRELVANE_APP_ID="${BRELVANE_APP_ID}")
   target_link_libraries(brelvane_ui PUBLIC
     brelvane_engine brelvane_ai brelvane_game brelvane_settings brelvane_settings_dialog brelvane_icons
     brelvane_about
@@ -24,6 +27,8 @@ if(BRELVANE_GUI)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
   target_link_libraries(Brelvane PRIVATE brelvane_ui brelvane_startup)
-  brelvane_add_version_record(Brelvane)
+  brelvane_add_version_record(Brelvane PRODUCT_VERSION ${BRELVANE_PRODUCT_VERSION})
+  # Every relocation resolved at start, then the table made read-only.
+  target_link_options(Brelvane PRIVATE -Wl,-z,relro,-z,now)
   install(TARGETS Brelvane RUNTIME DESTINATION bin)
 endif()

@@ -18,7 +18,8 @@ if(BRELVANE_GUI)
   target_include_directories(brelvane_about PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(brelvane_about PRIVATE
     BRELVANE_SERVER_URL="${BRELVANE_SERVER_URL}"
-    BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}")
+    BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}"
+    BRELVANE_ONLINE=$<IF:$<BOOL:${BRELVANE_ONLINE}>,1,0>)
   # The application object (title, error box) lives in brelvane_ui, which in
   # turn opens this dialog: the two static libraries depend on each other.
   target_link_libraries(brelvane_about

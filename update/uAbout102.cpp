@@ -23,9 +23,15 @@
 #include <QSvgRenderer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
+
+#ifndef BRELVANE_ONLINE
+#error "BRELVANE_ONLINE must be defined by the build (1 or 0)"
+#endif
 
 namespace {
 
@@ -112,10 +118,36 @@ TClickLabel *MakePicture(QWidget *AParent, const char *AName, QRect ARect,
   return Image;
 }
 
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor &AColor) {
+  auto Channel = [](double AValue) {
+    return AValue <= 0.03928 ? AValue / 12.92 : std::pow((AValue + 0.055) / 1.055, 2.4);
+  };
+  const QColor C = AColor.toRgb();
+  return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+}
+
+double Contrast(const QColor &A, const QColor &B) {
+  const double La = Luminance(A), Lb = Luminance(B);
+  return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+// The desktop's highlight colour, darkened as far as needed to read as small
+// text on the form's white: a dark theme's highlight is often a light tint.
+QColor LinkColor() {
+  const QColor Highlight = QApplication::palette().color(QPalette::Highlight).toHsl();
+  QColor Color = Highlight;
+  for (int Lightness = Highlight.lightness(); Contrast(Color, Qt::white) < 4.5 && Lightness > 0;) {
+    Lightness = std::max(0, Lightness - 4);
+    Color.setHsl(Highlight.hslHue(), Highlight.hslSaturation(), Lightness);
+  }
+  return Color.toRgb();
+}
+
 void MakeLink(QLabel *ALabel, bool AUnderline) {
   ALabel->setCursor(Qt::PointingHandCursor);
   QPalette Palette = ALabel->palette();
-  Palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Highlight));
+  Palette.setColor(QPalette::WindowText, LinkColor());
   ALabel->setPalette(Palette);
   if (AUnderline) {
     QFont Font = ALabel->font();
@@ -188,8 +220,10 @@ TfrmAbout102::TfrmAbout102(QWidget *AOwner)
   setModal(true);
   setFixedSize(484, 333);
   setFont(FormFont(11));
+  // The form's white needs dark text whatever the desktop's palette.
   QPalette Palette = palette();
   Palette.setColor(QPalette::Window, Qt::white);
+  Palette.setColor(QPalette::WindowText, Qt::black);
   setPalette(Palette);
   setAutoFillBackground(true);
 
@@ -226,9 +260,14 @@ TfrmAbout102::TfrmAbout102(QWidget *AOwner)
   imgBug->setToolTip(QStringLiteral("Version debug !!!"));
   imgBug->hide();
 
+#if BRELVANE_ONLINE
   lblAnalytics = MakeLabel<QLabel>(
       this, "lblAnalytics", {8, 248, 300, 13},
       QStringLiteral("This program sends anonymous usage statistics (see E.U.L.A.)"));
+#else
+  // This build sends nothing, so it has nothing to tell.
+  lblAnalytics = nullptr;
+#endif
 
   const QSize IconSize(SVGIconImageList.Size(), SVGIconImageList.Size());
   BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
@@ -304,6 +343,7 @@ void TfrmAbout102::FormCreate() {
 
 void TfrmAbout102::CheckNewVersion() {
   FNewVersionAvalaible = false;
+#if BRELVANE_ONLINE
   const std::string Url = ServerFileUrl(ServerUrl(), AboutDescriptorName(ExecutablePath()));
   const std::string TempPath = MakeTempFileName(".tmp");
   // Without a temporary folder the name is a bare extension: nothing is
@@ -324,6 +364,11 @@ void TfrmAbout102::CheckNewVersion() {
     FNewVersionAvalaible =
         IsNewerVersionAbout(Published, Current[0], Current[1], Current[2], Current[3]);
   }
+#else
+  // A build for distributions asks no server: its package manager updates it.
+  FNews.clear();
+  FExeSetup.clear();
+#endif
   FNews = MakeNewsText(FNews);
 }
 

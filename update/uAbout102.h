@@ -58,7 +58,7 @@ private:
   TClickLabel *imgDonate;
   TClickLabel *lblNewVersion;
   QLabel *imgBug;
-  QLabel *lblAnalytics;
+  QLabel *lblAnalytics; // none in a build that sends no usage event
   QPushButton *BitBtn1;
   QPlainTextEdit *memNews;
   QPushButton *bbtEula;

@@ -16,11 +16,14 @@ target_link_libraries(brelvane_update
 target_compile_definitions(brelvane_update PRIVATE BRELVANE_UPDATE_KEY="${BRELVANE_UPDATE_KEY}")
 brelvane_forbid_qt(brelvane_update)
 
-# What the program entry runs before any window: the usage event, then the update check.
+# What the program entry runs before any window: the usage event, then the
+# update check; nothing at all when built with BRELVANE_ONLINE off.
 add_library(brelvane_startup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uStartupTasks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uStartupTasks.h)
 target_include_directories(brelvane_startup PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(brelvane_startup PUBLIC brelvane_update brelvane_analytics)
-target_compile_definitions(brelvane_startup PRIVATE BRELVANE_SERVER_URL="${BRELVANE_SERVER_URL}")
+target_compile_definitions(brelvane_startup PRIVATE
+  BRELVANE_SERVER_URL="${BRELVANE_SERVER_URL}"
+  BRELVANE_ONLINE=$<IF:$<BOOL:${BRELVANE_ONLINE}>,1,0>)
 brelvane_forbid_qt(brelvane_startup)
