@@ -26,7 +26,7 @@ std::int32_t HardwareThreads() {
 
 } // namespace
 
-TMillAI::TMillAI() : FSearch(SearchFunctions()), FIteration(std::make_unique<TSearchIteration>()) {
+TMillAI::TMillAI() : FSearch(&SearchFunctions()), FIteration(std::make_unique<TSearchIteration>()) {
   Seed(static_cast<std::uint64_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   FWeightMaterial = DefaultWeightMaterial;
@@ -152,14 +152,14 @@ TBoardArray TMillAI::BoardOf(const TSearchPosition &APos) {
 
 void TMillAI::PoolWork(void *AData, std::int32_t AThread) {
   TMillAI &AI = *static_cast<TMillAI *>(AData);
-  AI.FSearch.SearchRoots(*AI.FIteration, AI.FContexts[static_cast<std::size_t>(AThread)]);
+  AI.FSearch->SearchRoots(*AI.FIteration, AI.FContexts[static_cast<std::size_t>(AThread)]);
 }
 
 // One iteration over all root turns; false when it was abandoned.
 bool TMillAI::RunIteration() {
   for (TSearchContext &C : FContexts) C.Aborted = false;
   if (FThreads == 1) {
-    FSearch.SearchRoots(*FIteration, FContexts[0]);
+    FSearch->SearchRoots(*FIteration, FContexts[0]);
   } else {
     if (!FPool) FPool = std::make_unique<TSearchPool>(FThreads - 1);
     FPool->Run(&TMillAI::PoolWork, this);
@@ -185,7 +185,7 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
   if (Pos.InHand[0] == 0 && Pos.InHand[1] == 0)
     Depth += Pos.OnBoard[0] + Pos.OnBoard[1] > 8 ? FMidgameBoost : FEndgameBoost;
 
-  FSearch.GenerateMoves(Pos, P, FRootList);
+  FSearch->GenerateMoves(Pos, P, FRootList);
   if (FRootList.Count == 0) return NoAIMove;
 
   FNodesEvaluated = 0;

@@ -90,6 +90,11 @@ public:
   std::int32_t Threads() const { return FThreads; }
   void SetThreads(std::int32_t AValue);
 
+  // Tools and tests only: the copy of the hot loops to search with (by
+  // default the fastest the processor runs). Change it only between searches.
+  const TSearchFunctions &Search() const { return *FSearch; }
+  void SetSearch(const TSearchFunctions &AValue) { FSearch = &AValue; }
+
   // Tools and tests only: search every iteration to its end, ignoring the
   // time budget. The game always plays with the budget.
   bool NoDeadline() const { return FNoDeadline; }
@@ -153,7 +158,7 @@ private:
 
   bool FNoDeadline = false;
   std::uint64_t FRandomState = 0;
-  const TSearchFunctions &FSearch;
+  const TSearchFunctions *FSearch;
   std::int32_t FThreads = 1;
   std::unique_ptr<TSearchPool> FPool;
   std::vector<TSearchContext> FContexts;

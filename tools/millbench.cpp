@@ -22,7 +22,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr, "usage: millbench perft \"<position>\" <depth> | search \"<position>\" "
                        "[--level L] [--budget MS] [--seed S] [--threads N] | bench [--positions "
-                       "FILE] [--threads N] | selfplay --games N --white L --black L [--budget MS] "
+                       "FILE] [--threads N] [--baseline] | selfplay --games N --white L --black L [--budget MS] "
                        "[--seed S] [--max-turns T] [--threads N]\n");
   return 2;
 }
@@ -141,10 +141,14 @@ std::string DefaultPositionsFile() {
 int CmdBench(int argc, char **argv) {
   std::string File;
   long long Threads = 1;
+  bool Baseline = false;
   for (int I = 2; I < argc; I += 2) {
     const std::string Opt = argv[I];
     const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
-    if (Opt == "--positions" && Value != nullptr) {
+    if (Opt == "--baseline") {
+      Baseline = true; // the plain x86-64 copy, whatever the processor has
+      --I;
+    } else if (Opt == "--positions" && Value != nullptr) {
       File = Value;
     } else if (Opt == "--threads") {
       if (!ParseInt(Value, 1, 64, Threads)) return Fail("bad thread count (1..64)");
@@ -173,6 +177,7 @@ int CmdBench(int argc, char **argv) {
   TMillAI AI;
   AI.SetThreads(static_cast<std::int32_t>(Threads));
   AI.SetNoDeadline(true);
+  if (Baseline) AI.SetSearch(BaselineSearchFunctions());
   for (std::size_t K = 0; K < Positions.size(); ++K) {
     TMillEngine Engine;
     Engine.SetPosition(Positions[K]);
@@ -190,6 +195,7 @@ int CmdBench(int argc, char **argv) {
   }
   std::printf("Nodes searched: %lld\n", static_cast<long long>(Total));
   std::printf("Threads: %lld\n", Threads);
+  std::printf("Instructions: %s\n", AI.Search().Name);
   std::printf("Nodes/second: %lld\n",
               static_cast<long long>(TotalSeconds > 0 ? static_cast<double>(Total) / TotalSeconds : 0));
   std::printf("Time: %.3f s wall, %.3f s CPU\n", TotalSeconds, TotalCpu);

@@ -97,7 +97,7 @@ struct TMillAITestAccess {
   static std::int32_t Evaluate(const TMillAI &AAI, const TBoardArray &ABoard, std::int32_t AWih,
                                std::int32_t ABih, std::int32_t AWob, std::int32_t ABob,
                                TPieceColor APlayer) {
-    return AAI.FSearch.Evaluate(Weights(AAI), TMillAI::PositionOf(ABoard, AWih, ABih, AWob, ABob),
+    return AAI.FSearch->Evaluate(Weights(AAI), TMillAI::PositionOf(ABoard, AWih, ABih, AWob, ABob),
                                 APlayer == pcWhite ? 0 : 1);
   }
   static std::vector<TAIMove> GenerateMoves(const TBoardArray &ABoard, TPieceColor AColor,
@@ -132,7 +132,7 @@ struct TMillAITestAccess {
     It.Side = ARoot == pcWhite ? 0 : 1;
     It.NoDeadline = true;
     TSearchContext Context;
-    return AAI.FSearch.AlphaBeta(It, Context, TMillAI::PositionOf(ABoard, AWih, ABih, AWob, ABob),
+    return AAI.FSearch->AlphaBeta(It, Context, TMillAI::PositionOf(ABoard, AWih, ABih, AWob, ABob),
                                  AToMove == pcWhite ? 0 : 1, ADepth, -2147483647, 2147483647);
   }
   static std::uint64_t NextRandom(TMillAI &AAI) { return AAI.NextRandom(); }

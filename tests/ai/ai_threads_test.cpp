@@ -156,6 +156,24 @@ TEST(MillAIThreads, HelpersComeAndGoWithThePlayer) {
   for (int K = 0; K < 200; ++K) TMillAI Idle;
 }
 
+// The copy of the hot loops for processors without POPCNT finds the same.
+TEST(MillAIThreads, ThePlainInstructionSetGivesTheSameSearch) {
+  for (const char *Position : {"........................ w 9 9", "WW..........W...BB....B. w 6 6",
+                               ".WB.W.BW.WBBWBWB.B.WBWBW b 0 0"}) {
+    const TOutcome Chosen = Search(Position, 2, 5);
+    TMillEngine E;
+    ASSERT_TRUE(E.SetPosition(Position));
+    TMillAI AI;
+    AI.SetSearch(BaselineSearchFunctions());
+    AI.SetNoDeadline(true);
+    AI.Seed(5);
+    const TAIMove M = AI.GetBestMove(E, E.CurrentPlayer());
+    EXPECT_EQ((TOutcome{M, AI.LastDepth(), AI.LastScore(), AI.NodesEvaluated(), AI.LastTies()}), Chosen)
+        << Position;
+  }
+  EXPECT_STREQ(BaselineSearchFunctions().Name, "baseline");
+}
+
 TEST(MillAIThreads, ThreadCountIsAtLeastOneAndDefaultsToTheHardware) {
   TMillAI AI;
   EXPECT_GE(AI.Threads(), 1);
