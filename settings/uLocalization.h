@@ -68,6 +68,43 @@ struct TUIStrings {
   std::string DonationMessage;
   std::string BtnDonate;
   std::string BtnDonateLater;
+
+  // Commands beyond the button bar: menu entries and tooltips.
+  std::string ActRedo;
+  std::string ActCopy;
+  std::string ActPaste;
+  std::string ActSave;
+  std::string ActOpen;
+  std::string ActMoveList;
+  std::string ActFullScreen;
+  std::string ActQuit;
+  std::string ActAbout;
+  // Move list window: the column heads of the two sides.
+  std::string ListWhite;
+  std::string ListBlack;
+  // Game files and game text that cannot be used.
+  std::string FileFilter;
+  std::string FmtBadRecord;      // %s why, %d the item's number, %s the item
+  std::string FmtSaveFailed;     // %s file, %s reason
+  std::string FmtOpenFailed;     // %s file, %s reason
+  std::string RecordEmpty;
+  std::string RecordBadStart;
+  std::string RecordUnknown;
+  std::string RecordIllegal;
+  std::string RecordMissingRemoval;
+  std::string RecordForbiddenRemoval;
+  std::string RecordUnexpectedRemoval;
+  std::string RecordGameOver;
+  // Settings that could not be stored: %s the store and the reason.
+  std::string FmtSettingsNotSaved;
+  // What assistive technology hears of the board.
+  std::string BoardName;
+  std::string PointEmpty;
+  std::string PointWhite;
+  std::string PointBlack;
+  std::string PointRemovable;
+  std::string PointHint;
+  std::string PointLastMove;
 };
 
 // French for any value outside the enumeration.

@@ -9,12 +9,15 @@
 
 namespace {
 
+// The record is nothing but its strings, in order: the 55 of the window and
+// the settings dialog, then those of the commands beyond them.
+constexpr int TextCount = 86;
+static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
+
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
-  // The record is nothing but its 55 strings, in order.
-  static_assert(sizeof(TUIStrings) == 55 * sizeof(std::string));
   const auto *First = &S.MainTitle;
   std::vector<const std::string *> Texts;
-  for (int I = 0; I < 55; ++I) Texts.push_back(First + I);
+  for (int I = 0; I < TextCount; ++I) Texts.push_back(First + I);
   return Texts;
 }
 
@@ -65,8 +68,17 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 7u) << int(Lang);
+    EXPECT_EQ(Total, 15u) << int(Lang);
   }
+  // Every text has the placeholders of its French form.
+  const auto French = AllTexts(FR);
+  for (TAppLanguage Lang : {langEN, langDE}) {
+    const TUIStrings S = GetUIStrings(Lang);
+    const auto Texts = AllTexts(S);
+    for (int I = 0; I < TextCount; ++I)
+      EXPECT_EQ(Placeholders(*Texts[I]), Placeholders(*French[I])) << int(Lang) << " #" << I + 1;
+  }
+  EXPECT_EQ(Placeholders(FR.FmtBadRecord), "sds");
 }
 
 TEST(UIStrings, ValuesOutsideTheEnumerationGiveFrench) {
