@@ -10,7 +10,7 @@ target_include_directories(brelvane_analytics PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # uVersion (in brelvane_update) names the operating system.
 target_link_libraries(brelvane_analytics
   PUBLIC brelvane_platform_registry brelvane_platform_net brelvane_update
-  PRIVATE brelvane_platform_text CURL::libcurl OpenSSL::Crypto Threads::Threads)
+  PRIVATE brelvane_platform_text brelvane_platform_log CURL::libcurl OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(brelvane_analytics PRIVATE
   BRELVANE_ANALYTICS_URL="${BRELVANE_ANALYTICS_URL}")
 set_target_properties(brelvane_analytics PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)

@@ -1,5 +1,6 @@
 #include "uAnalytics.h"
 
+#include "uLog.h"
 #include "uNet.h"
 #include "uRegistry.h"
 #include "uUnicode.h"
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -80,6 +82,20 @@ void FillRandom(unsigned char *ABuffer, std::size_t ASize) {
   ::close(Fd);
 }
 
+// Texts that come from elsewhere (libcurl, the store) could quote the
+// request: the identifier and the secret never reach a log.
+std::string WithoutSecrets(std::string AText, std::initializer_list<std::string_view> ASecrets) {
+  for (const std::string_view Secret : ASecrets) {
+    if (Secret.empty()) continue;
+    for (std::size_t At; (At = AText.find(Secret)) != std::string::npos;)
+      AText.replace(At, Secret.size(), "(hidden)");
+  }
+  return AText;
+}
+
+// The address without its query, which holds the secret.
+std::string_view WithoutQuery(std::string_view AUrl) { return AUrl.substr(0, AUrl.find('?')); }
+
 void AppendEscape(std::string &AOut, std::uint32_t AUnit) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   AOut += "\\u";
@@ -108,7 +124,10 @@ std::string NewGuidText() {
 
 std::string GetClientId() {
   TRegistryKey Key;
-  if (!Key.OpenForWrite(AnalyticsKeyPath)) return std::string();
+  if (!Key.OpenForWrite(AnalyticsKeyPath)) {
+    Log(TLogCategory::Analytics, TLogLevel::Warning, "no client identifier: ", Key.LastOpenError());
+    return std::string();
+  }
   std::string Id;
   if (Key.ValueExists(ClientIdValueName)) Id = Key.ReadString(ClientIdValueName);
   if (Id.empty()) {
@@ -173,14 +192,36 @@ TAppOpenOutcome RunAppOpenEvent(const std::string &AEndpoint, const std::string 
                                 const std::string &AAppVersion, const std::string &AApiSecret,
                                 long AConnectTimeoutMs, long AResponseTimeoutMs) {
   PrepareNetwork();
-  const std::string ClientId = GetClientId();
-  if (ClientId.empty()) return TAppOpenOutcome::NoClientId;
+  std::string ClientId;
+  try {
+    ClientId = GetClientId();
+  } catch (const std::exception &E) {
+    Log(TLogCategory::Analytics, TLogLevel::Warning,
+        "usage event not sent: no usable client identifier: ", WithoutSecrets(E.what(), {AApiSecret}));
+    throw;
+  }
+  if (ClientId.empty()) {
+    Log(TLogCategory::Analytics, TLogLevel::Info, "usage event not sent: no client identifier");
+    return TAppOpenOutcome::NoClientId;
+  }
   const std::string Body =
       BuildAppOpenDocument(ClientId, AAppName, AAppVersion, GetBuildConfig(), GetOSDescription());
-  const bool Answered =
-      HttpPost(BuildCollectUrl(AEndpoint, AApiSecret), {"Content-Type: application/json"}, Body,
-               AConnectTimeoutMs, AResponseTimeoutMs);
-  return Answered ? TAppOpenOutcome::Answered : TAppOpenOutcome::NotAnswered;
+  const std::string Url = BuildCollectUrl(AEndpoint, AApiSecret);
+  TTransferReport Report;
+  const bool Answered = HttpPost(Url, {"Content-Type: application/json"}, Body, AConnectTimeoutMs,
+                                 AResponseTimeoutMs, &Report);
+  const std::string_view Where = WithoutQuery(Url);
+  const std::string Error = WithoutSecrets(Report.Error, {AApiSecret, ClientId});
+  if (!Answered) {
+    // No network is a normal state of a desktop; anything else went wrong.
+    Log(TLogCategory::Analytics, Report.Unreachable ? TLogLevel::Info : TLogLevel::Warning,
+        "usage event not answered by ", Where, ": ", Error);
+    return TAppOpenOutcome::NotAnswered;
+  }
+  const bool Accepted = Report.HttpStatus >= 200 && Report.HttpStatus < 300;
+  Log(TLogCategory::Analytics, Accepted ? TLogLevel::Info : TLogLevel::Warning, "usage event ",
+      Accepted ? "sent to " : "refused by ", Where, ": HTTP ", Report.HttpStatus);
+  return TAppOpenOutcome::Answered;
 }
 
 void SendAppOpenEvent(const std::string &AAppName, const std::string &AAppVersion,

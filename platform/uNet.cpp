@@ -1,8 +1,10 @@
 #include "uNet.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -99,18 +101,39 @@ int CheckDeadline(void *ADeadline, curl_off_t ADownloadTotal, curl_off_t, curl_o
   return D.Passed ? 1 : 0;
 }
 
+void FillReport(TTransferReport *AReport, CURL *AHandle, CURLcode ACode, const char *AErrorBuffer) {
+  if (AReport == nullptr) return;
+  long Status = 0;
+  if (curl_easy_getinfo(AHandle, CURLINFO_RESPONSE_CODE, &Status) == CURLE_OK)
+    AReport->HttpStatus = Status;
+  AReport->Unreachable = ACode == CURLE_COULDNT_RESOLVE_HOST ||
+                         ACode == CURLE_COULDNT_RESOLVE_PROXY || ACode == CURLE_COULDNT_CONNECT;
+  if (ACode != CURLE_OK)
+    AReport->Error = AErrorBuffer[0] != '\0' ? AErrorBuffer : curl_easy_strerror(ACode);
+}
+
 } // namespace
 
 TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
-                                   const TTransferLimits &ALimits) {
+                                   const TTransferLimits &ALimits, TTransferReport *AReport) {
+  if (AReport) *AReport = TTransferReport();
   const std::string Ca = CaFile();
   TCurl Handle = NewHandle(AUrl, Ca);
-  if (!Handle) return TDownloadResult::Failed;
+  if (!Handle) {
+    if (AReport) AReport->Error = "libcurl cannot be set up";
+    return TDownloadResult::Failed;
+  }
   TSink Sink;
   Sink.MaxBytes = ALimits.MaxBytes;
   Sink.File = std::fopen(APath.c_str(), "wbe");
-  if (Sink.File == nullptr) return TDownloadResult::Failed;
+  if (Sink.File == nullptr) {
+    const int Err = errno;
+    if (AReport) AReport->Error = "cannot create " + APath + ": " + std::strerror(Err);
+    return TDownloadResult::Failed;
+  }
   CURL *H = Handle.get();
+  char ErrorBuffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorBuffer);
   curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(H, CURLOPT_WRITEDATA, &Sink);
   curl_easy_setopt(H, CURLOPT_FAILONERROR, 1L);
@@ -135,23 +158,41 @@ TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &A
   if (ALimits.MaxBytes > 0)
     curl_easy_setopt(H, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ALimits.MaxBytes));
   const CURLcode Code = curl_easy_perform(H);
-  const bool Closed = std::fclose(Sink.File) == 0;
+  const int CloseError = std::fclose(Sink.File) == 0 ? 0 : errno;
+  FillReport(AReport, H, Code, ErrorBuffer);
+  if (AReport) {
+    AReport->Bytes = Sink.Written;
+    // Our own write and progress callbacks stopped it: libcurl only knows
+    // that they did.
+    if (Sink.TooLarge)
+      AReport->Error = "more than " + std::to_string(ALimits.MaxBytes) + " bytes";
+    else if (Deadline.Passed)
+      AReport->Error = "not complete within its time bound";
+    else if (Code == CURLE_OK && CloseError != 0)
+      AReport->Error = "cannot write " + APath + ": " + std::strerror(CloseError);
+  }
   if (Sink.TooLarge || Code == CURLE_FILESIZE_EXCEEDED) return TDownloadResult::TooLarge;
   if (Deadline.Passed || Code == CURLE_OPERATION_TIMEDOUT) return TDownloadResult::TimedOut;
-  return Code == CURLE_OK && Closed ? TDownloadResult::Done : TDownloadResult::Failed;
+  return Code == CURLE_OK && CloseError == 0 ? TDownloadResult::Done : TDownloadResult::Failed;
 }
 
 bool HttpPost(const std::string &AUrl, const std::vector<std::string> &AHeaders,
-              const std::string &ABody, long AConnectTimeoutMs, long AResponseTimeoutMs) {
+              const std::string &ABody, long AConnectTimeoutMs, long AResponseTimeoutMs,
+              TTransferReport *AReport) {
+  if (AReport) *AReport = TTransferReport();
   const std::string Ca = CaFile();
   TCurl Handle = NewHandle(AUrl, Ca);
-  if (!Handle) return false;
+  if (!Handle) {
+    if (AReport) AReport->Error = "libcurl cannot be set up";
+    return false;
+  }
   CURL *H = Handle.get();
   curl_slist *List = nullptr;
   for (const std::string &Line : AHeaders) {
     curl_slist *Next = curl_slist_append(List, Line.c_str());
     if (Next == nullptr) {
       curl_slist_free_all(List);
+      if (AReport) AReport->Error = "out of memory";
       return false;
     }
     List = Next;
@@ -167,7 +208,11 @@ bool HttpPost(const std::string &AUrl, const std::vector<std::string> &AHeaders,
   if (AResponseTimeoutMs > 0)
     curl_easy_setopt(H, CURLOPT_TIMEOUT_MS,
                      AResponseTimeoutMs + (AConnectTimeoutMs > 0 ? AConnectTimeoutMs : 0));
-  return curl_easy_perform(H) == CURLE_OK;
+  char ErrorBuffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(H, CURLOPT_ERRORBUFFER, ErrorBuffer);
+  const CURLcode Code = curl_easy_perform(H);
+  FillReport(AReport, H, Code, ErrorBuffer);
+  return Code == CURLE_OK;
 }
 
 void SetTestCaFile(const std::string &APath) {

@@ -27,15 +27,25 @@ enum class TDownloadResult {
   TimedOut  // a time bound or the stall guard ended it
 };
 
+// How a transfer went, for the logs.
+struct TTransferReport {
+  long HttpStatus = 0;      // of the last response; 0 when none came
+  bool Unreachable = false; // the host could not be resolved or connected to
+  long long Bytes = 0;      // body bytes received
+  std::string Error;        // libcurl's explanation; empty when it went well
+};
+
 // Stores the body of AUrl in APath (created or truncated). On failure APath
 // may hold a part.
 TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &APath,
-                                   const TTransferLimits &ALimits = {});
+                                   const TTransferLimits &ALimits = {},
+                                   TTransferReport *AReport = nullptr);
 
 // POSTs ABody with the extra header lines AHeaders ("Name: value"). The
 // response is not looked at; true when the request was sent and answered.
 bool HttpPost(const std::string &AUrl, const std::vector<std::string> &AHeaders,
-              const std::string &ABody, long AConnectTimeoutMs, long AResponseTimeoutMs);
+              const std::string &ABody, long AConnectTimeoutMs, long AResponseTimeoutMs,
+              TTransferReport *AReport = nullptr);
 
 // Tests only: trust the certificate authorities in APath instead of the
 // system's (an empty path restores the system's). Verification stays on.

@@ -2,6 +2,7 @@
 // replaced atomically under a lock.
 #include "uRegistry.h"
 
+#include "uLog.h"
 #include "uUnicode.h"
 
 #include <cerrno>
@@ -317,12 +318,15 @@ std::optional<TRegistryValue> ParseValueLine(std::string_view ALine) {
 }
 
 // Parses the whole export text into AHive; false on anything it cannot read
-// with certainty (the caller then leaves the file as it is).
-bool ParseHive(std::string_view AText, THive &AHive) {
+// with certainty (the caller then leaves the file as it is), with the number
+// of the line where it stopped in ALineNumber.
+bool ParseHive(std::string_view AText, THive &AHive, std::size_t &ALineNumber) {
   if (AText.substr(0, 3) == "\xEF\xBB\xBF") AText.remove_prefix(3);
   std::size_t Pos = 0;
+  ALineNumber = 0;
   const auto NextLine = [&](std::string_view &ALine) {
     if (Pos >= AText.size()) return false;
+    ++ALineNumber;
     std::size_t End = AText.find('\n', Pos);
     if (End == std::string_view::npos) End = AText.size();
     ALine = AText.substr(Pos, End - Pos);
@@ -397,6 +401,7 @@ private:
   int FFd;
 };
 
+// AError tells why the file is Unreadable or Unparseable.
 TLoadResult LoadHive(const std::string &APath, THive &AHive, std::string *AError = nullptr) {
   TFd Fd(::open(APath.c_str(), O_RDONLY | O_CLOEXEC));
   if (Fd.Get() < 0) {
@@ -409,7 +414,11 @@ TLoadResult LoadHive(const std::string &APath, THive &AHive, std::string *AError
     if (AError) *AError = APath + " is not a regular file";
     return TLoadResult::Unreadable;
   }
-  if (static_cast<std::uint64_t>(St.st_size) > kMaxStoreSize) return TLoadResult::Unparseable;
+  const auto TooLarge = [&] {
+    if (AError) *AError = APath + " is larger than " + std::to_string(kMaxStoreSize) + " bytes";
+    return TLoadResult::Unparseable;
+  };
+  if (static_cast<std::uint64_t>(St.st_size) > kMaxStoreSize) return TooLarge();
   std::string Text;
   char Buffer[65536];
   while (true) {
@@ -421,9 +430,13 @@ TLoadResult LoadHive(const std::string &APath, THive &AHive, std::string *AError
     }
     if (N == 0) break;
     Text.append(Buffer, static_cast<std::size_t>(N));
-    if (Text.size() > kMaxStoreSize) return TLoadResult::Unparseable;
+    if (Text.size() > kMaxStoreSize) return TooLarge();
   }
-  return ParseHive(Text, AHive) ? TLoadResult::Ok : TLoadResult::Unparseable;
+  std::size_t Line = 0;
+  if (ParseHive(Text, AHive, Line)) return TLoadResult::Ok;
+  if (AError)
+    *AError = APath + " is not a registry export text (line " + std::to_string(Line) + ")";
+  return TLoadResult::Unparseable;
 }
 
 std::string FolderOf(const std::string &APath) { return APath.substr(0, APath.rfind('/')); }
@@ -454,11 +467,15 @@ bool WriteAll(int AFd, std::string_view AText) {
 
 // Keeps an unparseable store beside the new one: a hard link when possible,
 // else a copy. Never overwrites an earlier kept copy.
-void KeepCorruptFile(const std::string &APath) {
+void KeepCorruptFile(const std::string &APath, const std::string &AWhy) {
+  const auto Kept = [&](const std::string &ATarget) {
+    Log(TLogCategory::Settings, TLogLevel::Warning, AWhy, "; kept as ", ATarget,
+        " and replaced by a new store");
+  };
   for (int Attempt = 0; Attempt < 1000; ++Attempt) {
     const std::string Target =
         APath + ".corrupt" + (Attempt == 0 ? std::string() : "." + std::to_string(Attempt));
-    if (::link(APath.c_str(), Target.c_str()) == 0) return;
+    if (::link(APath.c_str(), Target.c_str()) == 0) return Kept(Target);
     if (errno == EEXIST) continue;
     if (errno == ENOENT) return;
     // No hard links here: copy.
@@ -481,7 +498,7 @@ void KeepCorruptFile(const std::string &APath) {
       if (N == 0) break;
     }
     if (::fsync(Out.Get()) != 0) throw ERegistryError(ErrorText("cannot sync", Target, errno));
-    return;
+    return Kept(Target);
   }
   throw ERegistryError("too many kept copies of " + APath);
 }
@@ -524,7 +541,9 @@ void RemoveStaleTemporaries(const std::string &APath) {
                         IsRandomPart(Rest.substr(kSavingInfix.size() - 1));
     const bool Older = IsRandomPart(Rest) && !LooksLikeAWordOrNumber(Rest);
     std::error_code NoDirectory;
-    if ((Saving || Older) && !It->is_directory(NoDirectory)) ::unlink(It->path().c_str());
+    if ((Saving || Older) && !It->is_directory(NoDirectory) && ::unlink(It->path().c_str()) == 0)
+      Log(TLogCategory::Settings, TLogLevel::Info, "removed ", It->path().string(),
+          ", left by a save that did not finish");
   }
 }
 
@@ -573,7 +592,7 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   if (::close(Temp.Release()) != 0) Fail("cannot close");
   if (Loaded == TLoadResult::Unparseable) {
     try {
-      KeepCorruptFile(Path);
+      KeepCorruptFile(Path, Error);
     } catch (...) {
       ::unlink(TempPath.c_str());
       throw;
@@ -582,6 +601,8 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   if (::rename(TempPath.c_str(), Path.c_str()) != 0) Fail("cannot replace the store with");
   TFd Dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (Dir.Get() >= 0) ::fsync(Dir.Get());
+  Log(TLogCategory::Settings, TLogLevel::Debug, "saved ", AWrites.size(), " values of ", AKeyPath,
+      " in ", Path);
 }
 
 // "Software\\X" -> "HKEY_CURRENT_USER\\Software\\X"; empty when invalid.
@@ -622,6 +643,8 @@ std::string RegistryStorePath() {
 TRegistryKey::~TRegistryKey() {
   try {
     Close();
+  } catch (const std::exception &E) {
+    Log(TLogCategory::Settings, TLogLevel::Warning, "settings store not saved: ", E.what());
   } catch (...) {
   }
 }
@@ -632,7 +655,20 @@ bool TRegistryKey::OpenForRead(std::string_view APath) {
   const std::string Store = RegistryStorePath();
   if (Full.empty() || Store.empty()) return false;
   THive Hive;
-  if (LoadHive(Store, Hive) != TLoadResult::Ok || !Hive.Exists(Full)) return false;
+  std::string Error;
+  switch (LoadHive(Store, Hive, &Error)) {
+  case TLoadResult::Ok: break;
+  case TLoadResult::Missing:
+    Log(TLogCategory::Settings, TLogLevel::Debug, "no settings store at ", Store, " yet");
+    return false;
+  case TLoadResult::Unparseable:
+    Log(TLogCategory::Settings, TLogLevel::Warning, Error, "; its values are not used");
+    return false;
+  case TLoadResult::Unreadable:
+    Log(TLogCategory::Settings, TLogLevel::Warning, Error);
+    return false;
+  }
+  if (!Hive.Exists(Full)) return false;
   if (const THiveKey *Key = Hive.Find(Full)) {
     FValues = Key->Values;
     FIndex = Key->Index;

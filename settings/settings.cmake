@@ -4,7 +4,7 @@ add_library(brelvane_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.h)
 target_include_directories(brelvane_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(brelvane_settings PUBLIC brelvane_platform_registry)
+target_link_libraries(brelvane_settings PUBLIC brelvane_platform_registry PRIVATE brelvane_platform_log)
 # The computer player's default tuning is the settings' default too.
 target_link_libraries(brelvane_settings PRIVATE brelvane_ai)
 brelvane_forbid_qt(brelvane_settings brelvane_platform_registry)

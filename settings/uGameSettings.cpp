@@ -1,6 +1,7 @@
 #include "uGameSettings.h"
 
 #include "uAI.h"
+#include "uLog.h"
 #include "uRegistry.h"
 
 #include <array>
@@ -118,10 +119,17 @@ void TGameSettings::LoadFromRegistry() {
       for (const TSettingInfo &Info : Table)
         if (Key.ValueExists(Info.Name)) Info.Set(*this, Key.ReadInteger(Info.Name));
       Key.Close();
+      Log(TLogCategory::Settings, TLogLevel::Debug, "settings loaded from ", RegistryStorePath());
+    } else {
+      Log(TLogCategory::Settings, TLogLevel::Debug, "no stored settings: defaults");
     }
-  } catch (...) {
+  } catch (const std::exception &E) {
     // A broken store counts as no store: the desktop's language rather than
     // French for someone whose file holds one bad value.
+    NothingStored();
+    Log(TLogCategory::Settings, TLogLevel::Warning, "stored settings in ", RegistryStorePath(),
+        " not used, all defaults instead: ", E.what());
+  } catch (...) {
     NothingStored();
   }
   for (const TSettingInfo &Info : Table)
@@ -136,6 +144,7 @@ void TGameSettings::SaveToRegistry() const {
   TRegistryKey Key;
   if (!Key.OpenForWrite(SettingsRegistryKey)) {
     FLastSaveError = SaveError(Key.LastOpenError());
+    Log(TLogCategory::Settings, TLogLevel::Warning, "settings not saved: ", FLastSaveError);
     return;
   }
   try {
@@ -143,6 +152,7 @@ void TGameSettings::SaveToRegistry() const {
     Key.Close();
   } catch (const std::exception &E) {
     FLastSaveError = SaveError(E.what());
+    Log(TLogCategory::Settings, TLogLevel::Warning, "settings not saved: ", FLastSaveError);
     throw;
   }
 }

@@ -1,10 +1,13 @@
 #include "uAboutFiles.h"
 
+#include "uLog.h"
 #include "uNet.h"
 #include "uSystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include <fcntl.h>
@@ -52,10 +55,19 @@ bool DownloadUrlToFile(const std::string &AUrl, const std::string &APath) {
     const int Fd = ::mkostemp(Part.data(), O_CLOEXEC);
     if (Fd < 0) return false;
     ::close(Fd);
-    bool Ok = HttpDownloadToFile(AUrl, Part) == TDownloadResult::Done;
+    TTransferReport Report;
+    bool Ok = HttpDownloadToFile(AUrl, Part, {}, &Report) == TDownloadResult::Done;
+    if (!Ok)
+      Log(TLogCategory::Update, Report.Unreachable ? TLogLevel::Info : TLogLevel::Warning,
+          "download of ", AUrl, " failed: ", Report.Error);
     // mkostemp makes the file private; a download gets the usual permissions.
     if (Ok) Ok = ::chmod(Part.c_str(), 0666 & ~CurrentUmask()) == 0;
-    if (Ok) Ok = ::rename(Part.c_str(), APath.c_str()) == 0;
+    if (Ok && ::rename(Part.c_str(), APath.c_str()) != 0) {
+      Ok = false;
+      Log(TLogCategory::Update, TLogLevel::Warning, "download of ", AUrl, ": cannot rename ", Part,
+          " to ", APath, ": ", std::strerror(errno));
+    }
+    if (Ok) Log(TLogCategory::Update, TLogLevel::Debug, "downloaded ", AUrl, " to ", APath);
     if (!Ok) ::unlink(Part.c_str());
     return Ok;
   } catch (...) {

@@ -1,11 +1,14 @@
 #include "uAutoUpdate.h"
 
 #include "uCrypto.h"
+#include "uLog.h"
 #include "uSystem.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -179,12 +182,24 @@ bool DownloadFile(const std::string &AUrl, const std::string &ADest,
 }
 
 TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
-                          const TTransferLimits &ALimits) {
-  if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) return TDownloadResult::Failed;
+                          const TTransferLimits &ALimits, TTransferReport *AReport) {
+  TTransferReport Report;
+  if (AReport == nullptr) AReport = &Report;
+  *AReport = TTransferReport();
+  if (EntryExists(ADest) && ::unlink(ADest.c_str()) != 0) {
+    AReport->Error = "cannot remove " + ADest + ": " + std::strerror(errno);
+    return TDownloadResult::Failed;
+  }
   TDownloadResult Result = TDownloadResult::Failed;
   try {
-    Result = HttpDownloadToFile(AUrl, ADest, ALimits);
-    if (Result == TDownloadResult::Done && FileSizeOf(ADest) <= 0) Result = TDownloadResult::Failed;
+    Result = HttpDownloadToFile(AUrl, ADest, ALimits, AReport);
+    if (Result == TDownloadResult::Done && FileSizeOf(ADest) <= 0) {
+      Result = TDownloadResult::Failed;
+      AReport->Error = "empty";
+    }
+  } catch (const std::exception &E) {
+    Result = TDownloadResult::Failed;
+    AReport->Error = E.what();
   } catch (...) {
     Result = TDownloadResult::Failed;
   }
@@ -233,33 +248,78 @@ void ReplaceAndRestart(const std::string &AExePath, const std::string &ANewFile)
 
 namespace {
 
+const char *OutcomeText(TUpdateOutcome AOutcome) {
+  switch (AOutcome) {
+  case TUpdateOutcome::NoDescriptor: return "no descriptor";
+  case TUpdateOutcome::NoUrl: return "nothing published";
+  case TUpdateOutcome::UnsafeName: return "unsafe file name";
+  case TUpdateOutcome::NotNewer: return "nothing newer";
+  case TUpdateOutcome::NotWritable: return "not writable";
+  case TUpdateOutcome::UnsafeFolder: return "unsafe update folder";
+  case TUpdateOutcome::NoPackage: return "no package";
+  case TUpdateOutcome::SizeMismatch: return "size mismatch";
+  case TUpdateOutcome::TooSlow: return "too slow";
+  case TUpdateOutcome::Unsigned: return "unsigned";
+  case TUpdateOutcome::BadSignature: return "bad signature";
+  case TUpdateOutcome::AlreadyApplied: return "already applied";
+  case TUpdateOutcome::ExpandFailed: return "cabinet failed";
+  case TUpdateOutcome::NoExecutable: return "no executable";
+  case TUpdateOutcome::Failed: return "failed";
+  case TUpdateOutcome::Ready: return "ready";
+  }
+  return "?";
+}
+
+// A machine without a network is no failure of ours: told only on request.
+TLogLevel FetchLevel(const TTransferReport &AReport) {
+  return AReport.Unreachable ? TLogLevel::Info : TLogLevel::Warning;
+}
+
 TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExePath,
                       const std::string &ATempFolder, const TUpdatePolicy &APolicy) {
   TUpdatePlan Plan;
-  auto Done = [&Plan](TUpdateOutcome AOutcome) {
+  // Every outcome is one log line with its reason.
+  auto Done = [&Plan]<typename... TReason>(TUpdateOutcome AOutcome, TLogLevel ALevel,
+                                           const TReason &...AReason) {
     Plan.Outcome = AOutcome;
+    Log(TLogCategory::Update, ALevel, "update check: ", OutcomeText(AOutcome), ": ", AReason...);
     return Plan;
   };
+  using enum TLogLevel;
+  using O = TUpdateOutcome;
   try {
     const std::string UpdateFolder = JoinPath(ATempFolder, UpdateFolderName);
-    if (!MakeOwnFolder(UpdateFolder)) return Done(TUpdateOutcome::UnsafeFolder);
+    if (!MakeOwnFolder(UpdateFolder))
+      return Done(O::UnsafeFolder, Warning, UpdateFolder,
+                  " is not a folder that only this user can write");
 
     const std::string LocalDescriptor = JoinPath(UpdateFolder, LocalDescriptorName);
-    if (!DownloadFile(ADescriptorUrl, LocalDescriptor, StartupDescriptorLimits()))
-      return Done(TUpdateOutcome::NoDescriptor);
+    Log(TLogCategory::Update, Debug, "descriptor: ", ADescriptorUrl);
+    TTransferReport Fetched;
+    if (FetchFile(ADescriptorUrl, LocalDescriptor, StartupDescriptorLimits(), &Fetched) !=
+        TDownloadResult::Done)
+      return Done(O::NoDescriptor, FetchLevel(Fetched), ADescriptorUrl, ": ", Fetched.Error);
     const TUpdateDescriptor D = ReadStartupDescriptorFile(LocalDescriptor);
+    Log(TLogCategory::Update, Debug, "descriptor: ", FileSizeOf(LocalDescriptor), " bytes, url \"",
+        D.Url, "\", newversion \"", D.NewVersion, "\", unconditional ", D.Unconditional,
+        ", compressed ", D.Compressed, ", localversion \"", D.LocalVersion, "\", filesize ",
+        D.FileSize, ", signature ", !D.Signature.empty());
 
-    if (D.Url.empty()) return Done(TUpdateOutcome::NoUrl);
+    if (D.Url.empty()) return Done(O::NoUrl, Info, "the descriptor names no package");
     // Both names become paths here: "/" separates them on this system.
-    if (!IsPlainFileName(D.Url) || (D.Compressed != 0 && !IsPlainFileName(D.LocalVersion)))
-      return Done(TUpdateOutcome::UnsafeName);
+    if (!IsPlainFileName(D.Url))
+      return Done(O::UnsafeName, Warning, "url \"", D.Url, "\" is not a plain file name");
+    if (D.Compressed != 0 && !IsPlainFileName(D.LocalVersion))
+      return Done(O::UnsafeName, Warning, "localversion \"", D.LocalVersion,
+                  "\" is not a plain file name");
 
     const std::string Current = GetFileVersionString(AExePath);
     if (!D.Unconditional && !D.NewVersion.empty() && !IsNewerVersion(D.NewVersion, Current))
-      return Done(TUpdateOutcome::NotNewer);
+      return Done(O::NotNewer, Info, "published ", D.NewVersion, ", running ",
+                  Current.empty() ? std::string("a build without a version") : Current);
 
     if (!IsWritablePath(AExePath) || !IsWritablePath(FolderOf(AExePath)))
-      return Done(TUpdateOutcome::NotWritable);
+      return Done(O::NotWritable, Warning, "this user cannot replace ", AExePath);
 
     // The name is a file name, not URL text: blanks, "#", "?" and "%" are escaped.
     Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + EscapeUrlPathSegment(D.Url);
@@ -267,43 +327,69 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     TTransferLimits Limits = APolicy.PackageLimits;
     // More than announced is refused as it arrives, not after a gigabyte.
     if (D.FileSize > 0) Limits.MaxBytes = D.FileSize;
-    switch (FetchFile(Plan.PackageUrl, Plan.PackagePath, Limits)) {
+    Log(TLogCategory::Update, Debug, "package: ", Plan.PackageUrl, ", announced size ",
+        D.FileSize > 0 ? std::to_string(D.FileSize) + " bytes" : std::string("none"));
+    TTransferReport Package;
+    switch (FetchFile(Plan.PackageUrl, Plan.PackagePath, Limits, &Package)) {
     case TDownloadResult::Done: break;
-    case TDownloadResult::TooLarge: return Done(TUpdateOutcome::SizeMismatch);
-    case TDownloadResult::TimedOut: return Done(TUpdateOutcome::TooSlow);
-    default: return Done(TUpdateOutcome::NoPackage);
+    case TDownloadResult::TooLarge:
+      return Done(O::SizeMismatch, Warning, Plan.PackageUrl, ": ", Package.Error);
+    case TDownloadResult::TimedOut:
+      return Done(O::TooSlow, Warning, Plan.PackageUrl, ": ", Package.Error, " (",
+                  Package.Bytes, " bytes arrived)");
+    default: return Done(O::NoPackage, FetchLevel(Package), Plan.PackageUrl, ": ", Package.Error);
     }
-    if (D.FileSize > 0 && FileSizeOf(Plan.PackagePath) != D.FileSize)
-      return Done(TUpdateOutcome::SizeMismatch);
+    const std::int64_t Size = FileSizeOf(Plan.PackagePath);
+    Log(TLogCategory::Update, Debug, "package: ", Size, " bytes in ", Plan.PackagePath);
+    if (D.FileSize > 0 && Size != D.FileSize)
+      return Done(O::SizeMismatch, Warning, D.FileSize, " bytes announced, ", Size, " arrived");
     // Before anything reads the package (cabextract included).
     if (!APolicy.PublicKey.empty()) {
       switch (VerifyFileSignature(Plan.PackagePath, D.Signature, APolicy.PublicKey)) {
-      case TSignatureCheck::Valid: break;
-      case TSignatureCheck::Missing: return Done(TUpdateOutcome::Unsigned);
-      case TSignatureCheck::Unreadable: return Done(TUpdateOutcome::Failed);
-      default: return Done(TUpdateOutcome::BadSignature);
+      case TSignatureCheck::Valid:
+        Log(TLogCategory::Update, Debug, "package: signature valid");
+        break;
+      case TSignatureCheck::Missing:
+        return Done(O::Unsigned, Warning, "this build accepts only signed packages, and the "
+                                          "descriptor carries no signature");
+      case TSignatureCheck::Unreadable:
+        return Done(O::Failed, Warning, "cannot read ", Plan.PackagePath);
+      case TSignatureCheck::BadKey:
+        return Done(O::BadSignature, Warning, "the build's key is not base64 of 32 bytes");
+      case TSignatureCheck::Malformed:
+        return Done(O::BadSignature, Warning, "the signature is not base64 of 64 bytes");
+      case TSignatureCheck::Invalid:
+        return Done(O::BadSignature, Warning,
+                    "the signature is not the build key's signature of this package");
       }
     }
 
     const std::string Record = AppliedRecordText(Plan);
-    if (Record.empty()) return Done(TUpdateOutcome::Failed);
+    if (Record.empty()) return Done(O::Failed, Warning, "cannot read ", Plan.PackagePath);
     if (ReadSmallFile(JoinPath(UpdateFolder, AppliedRecordName)) == Record)
-      return Done(TUpdateOutcome::AlreadyApplied);
+      return Done(O::AlreadyApplied, Info, Plan.PackageUrl,
+                  " was handed to the restart script before");
 
     if (D.Compressed == 0) {
       Plan.NewFile = Plan.PackagePath;
-      return Done(TUpdateOutcome::Ready);
+      return Done(O::Ready, Info, Plan.NewFile);
     }
     const std::string ExtractFolder = JoinPath(UpdateFolder, ExtractFolderName);
     const std::string NewExe = JoinPath(ExtractFolder, D.LocalVersion);
     // A file left from an earlier package must not pass for this one's.
-    if (EntryExists(NewExe) && ::unlink(NewExe.c_str()) != 0) return Done(TUpdateOutcome::Failed);
-    if (!ExpandCabinet(Plan.PackagePath, ExtractFolder)) return Done(TUpdateOutcome::ExpandFailed);
-    if (!IsRegularFile(NewExe)) return Done(TUpdateOutcome::NoExecutable);
+    if (EntryExists(NewExe) && ::unlink(NewExe.c_str()) != 0)
+      return Done(O::Failed, Warning, "cannot remove ", NewExe, ": ", std::strerror(errno));
+    if (!ExpandCabinet(Plan.PackagePath, ExtractFolder))
+      return Done(O::ExpandFailed, Warning, "cabextract cannot unpack ", Plan.PackagePath,
+                  " into ", ExtractFolder);
+    if (!IsRegularFile(NewExe))
+      return Done(O::NoExecutable, Warning, "the cabinet holds no file \"", D.LocalVersion, "\"");
     Plan.NewFile = NewExe;
-    return Done(TUpdateOutcome::Ready);
+    return Done(O::Ready, Info, Plan.NewFile);
+  } catch (const std::exception &E) {
+    return Done(O::Failed, Warning, E.what());
   } catch (...) {
-    return Done(TUpdateOutcome::Failed);
+    return Done(O::Failed, Warning, "unknown error");
   }
 }
 
@@ -331,11 +417,22 @@ bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {
 }
 
 void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APolicy) {
+  const auto Start = std::chrono::steady_clock::now();
+  const auto Took = [&Start] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 Start)
+        .count();
+  };
   try {
     const std::string Exe = GetExecutablePath();
-    if (Exe.empty()) return;
+    if (Exe.empty()) {
+      Log(TLogCategory::Update, TLogLevel::Warning,
+          "update check skipped: the program's own file is unknown");
+      return;
+    }
     const std::string Temp = GetTempFolder();
     const TUpdatePlan Plan = PlanUpdate(ADescriptorUrl, Exe, Temp, APolicy);
+    Log(TLogCategory::Update, TLogLevel::Debug, "update check took ", Took(), " ms");
     if (Plan.Outcome != TUpdateOutcome::Ready) return;
     const std::string Script = WriteReplaceScript(Exe, Plan.NewFile);
     // Remembered before the restart, so that this package is never applied
@@ -343,13 +440,21 @@ void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APol
     // script could not even be started.
     if (!RecordApplied(Plan, Temp)) {
       ::unlink(Script.c_str());
+      Log(TLogCategory::Update, TLogLevel::Warning,
+          "update not applied: cannot record the package in ", JoinPath(Temp, UpdateFolderName));
       return;
     }
     try {
+      Log(TLogCategory::Update, TLogLevel::Info, "update: ", Script, " replaces ", Exe, " with ",
+          Plan.NewFile, " and restarts it");
       LaunchScriptAndExit(Script);
     } catch (...) {
       ::unlink(JoinPath(JoinPath(Temp, UpdateFolderName), AppliedRecordName).c_str());
+      Log(TLogCategory::Update, TLogLevel::Warning,
+          "update not applied: the restart script cannot be started");
     }
+  } catch (const std::exception &E) {
+    Log(TLogCategory::Update, TLogLevel::Warning, "update not applied: ", E.what());
   } catch (...) {
   }
 }

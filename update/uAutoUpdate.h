@@ -49,9 +49,10 @@ std::string ExtractUrlFolder(const std::string &AUrl);
 // byte. A failed download leaves no file behind.
 bool DownloadFile(const std::string &AUrl, const std::string &ADest,
                   const TTransferLimits &ALimits = StartupPackageLimits());
-// The same, telling why it failed (an empty body is Failed).
+// The same, telling why it failed (an empty body is Failed), with the
+// details in AReport when given.
 TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
-                          const TTransferLimits &ALimits);
+                          const TTransferLimits &ALimits, TTransferReport *AReport = nullptr);
 // Unpacks every file of the cabinet into ADestFolder with cabextract.
 bool ExpandCabinet(const std::string &ACabinet, const std::string &ADestFolder);
 // Runs AArgv (no shell involved) in AWorkDir, hidden, and waits; true on exit code 0.

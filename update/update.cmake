@@ -12,7 +12,7 @@ add_library(brelvane_update STATIC
 target_include_directories(brelvane_update PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(brelvane_update
   PUBLIC brelvane_platform_system brelvane_platform_net
-  PRIVATE brelvane_platform_text OpenSSL::Crypto)
+  PRIVATE brelvane_platform_text brelvane_platform_log OpenSSL::Crypto)
 target_compile_definitions(brelvane_update PRIVATE BRELVANE_UPDATE_KEY="${BRELVANE_UPDATE_KEY}")
 brelvane_forbid_qt(brelvane_update)
 
