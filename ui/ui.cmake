@@ -8,6 +8,13 @@ if(BRELVANE_GUI)
   target_include_directories(brelvane_icons PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Widgets)
 
+  # The logging categories and the bridge from the libraries without Qt.
+  add_library(brelvane_logging STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/uLogging.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uLogging.h)
+  target_include_directories(brelvane_logging PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(brelvane_logging PUBLIC brelvane_platform_log Qt6::Core)
+
   add_library(brelvane_ui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
@@ -22,7 +29,7 @@ if(BRELVANE_GUI)
     BRELVANE_APP_ID="${BRELVANE_APP_ID}")
   target_link_libraries(brelvane_ui PUBLIC
     brelvane_engine brelvane_ai brelvane_game brelvane_settings brelvane_settings_dialog brelvane_icons
-    brelvane_about
+    brelvane_about brelvane_logging
     Qt6::Widgets Qt6::Svg)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
