@@ -164,9 +164,13 @@ TDownloadResult HttpDownloadToFile(const std::string &AUrl, const std::string &A
     AReport->Bytes = Sink.Written;
     // Our own write and progress callbacks stopped it: libcurl only knows
     // that they did.
-    if (Sink.TooLarge)
+    if (Sink.TooLarge || Code == CURLE_FILESIZE_EXCEEDED) {
       AReport->Error = "more than " + std::to_string(ALimits.MaxBytes) + " bytes";
-    else if (Deadline.Passed)
+      curl_off_t Announced = -1;
+      if (curl_easy_getinfo(H, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &Announced) == CURLE_OK &&
+          Announced >= 0)
+        AReport->Error += " (the server announces " + std::to_string(Announced) + ")";
+    } else if (Deadline.Passed)
       AReport->Error = "not complete within its time bound";
     else if (Code == CURLE_OK && CloseError != 0)
       AReport->Error = "cannot write " + APath + ": " + std::strerror(CloseError);

@@ -24,8 +24,9 @@ brelvane_add_test(update_tests
     ${CMAKE_CURRENT_LIST_DIR}/update/test_unicode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version_record.cpp
-  LIBS brelvane_update brelvane_platform_text
+  LIBS brelvane_update brelvane_platform_text brelvane_platform_log
   LABELS update)
+target_include_directories(update_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/log)
 brelvane_add_version_record(update_tests VERSION 3.4.5.6)
 add_dependencies(update_tests
   brelvane_update_probe_old brelvane_update_probe_new brelvane_update_probe_bare)

@@ -372,7 +372,7 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
 
     if (D.Compressed == 0) {
       Plan.NewFile = Plan.PackagePath;
-      return Done(O::Ready, Info, Plan.NewFile);
+      return Done(O::Ready, Info, Plan.NewFile, " from ", Plan.PackageUrl);
     }
     const std::string ExtractFolder = JoinPath(UpdateFolder, ExtractFolderName);
     const std::string NewExe = JoinPath(ExtractFolder, D.LocalVersion);
@@ -385,7 +385,7 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     if (!IsRegularFile(NewExe))
       return Done(O::NoExecutable, Warning, "the cabinet holds no file \"", D.LocalVersion, "\"");
     Plan.NewFile = NewExe;
-    return Done(O::Ready, Info, Plan.NewFile);
+    return Done(O::Ready, Info, Plan.NewFile, " from ", Plan.PackageUrl);
   } catch (const std::exception &E) {
     return Done(O::Failed, Warning, E.what());
   } catch (...) {

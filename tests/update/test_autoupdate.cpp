@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "uAutoUpdate.h"
 #include "uCrypto.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -468,6 +470,148 @@ TEST_F(UpdatePlanTest, RefusesAnExecutableThatCannotBeReplaced) {
   ::chmod(AppDir.c_str(), 0755);
   ::chmod(Exe.c_str(), 0555);
   EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NotWritable);
+}
+
+// Every outcome of the check is one log line that says why: a warning for
+// what went wrong, info for the normal ones.
+TEST_F(UpdatePlanTest, EachOutcomeIsLoggedOnceWithItsReason) {
+  const TSigningKey Key, OtherKey;
+  ASSERT_TRUE(Key.Made());
+  ASSERT_TRUE(OtherKey.Made());
+  const std::string BinSize = std::to_string(FileSizeOf(Files + "/pkg.bin"));
+  const std::string Less = std::to_string(std::stoll(BinSize) - 1);
+  const std::string More = std::to_string(std::stoll(BinSize) + 1);
+  const std::string Closed =
+      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/files/Brelvane.INF";
+  const std::string PackageUrl = Server->Url() + "/files/pkg.bin";
+  ServeHostile(Files + "/slow.bin", {1000, "length", 10, ""});
+  TUpdatePolicy Slow;
+  Slow.PublicKey.clear();
+  Slow.PackageLimits.TotalTimeoutMs = 300;
+  Slow.PackageLimits.TimeoutCapMs = 300;
+  TUpdatePolicy Signed;
+  Signed.PublicKey = Key.PublicKey();
+  TUpdatePolicy BadKey;
+  BadKey.PublicKey = "AAAA";
+  TUpdatePolicy Unsigned;
+  Unsigned.PublicKey.clear();
+  struct TCase {
+    const char *Name;
+    std::optional<std::string> Descriptor; // none: not published
+    TUpdateOutcome Expected;
+    TLogLevel Level;
+    std::vector<std::string> Says;
+    const TUpdatePolicy *Policy = nullptr;
+    std::string Url = {};
+  };
+  using O = TUpdateOutcome;
+  using enum TLogLevel;
+  const std::string Bin = "[file1]\nurl=pkg.bin\n";
+  std::vector<TCase> Cases = {
+      {"no descriptor on the server", std::nullopt, O::NoDescriptor, Warning,
+       {"update check: no descriptor: ", DescriptorUrl(), "404"}},
+      {"no server at all", Bin, O::NoDescriptor, Info, {"no descriptor: ", Closed}, nullptr,
+       Closed},
+      {"nothing published", "[file1]\nnewversion=9.0\n", O::NoUrl, Info,
+       {"update check: nothing published: "}},
+      {"unsafe url", "[file1]\nurl=../x.bin\n", O::UnsafeName, Warning,
+       {"unsafe file name: url \"../x.bin\""}},
+      {"unsafe localversion", "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=/bin/sh\n",
+       O::UnsafeName, Warning, {"unsafe file name: localversion \"/bin/sh\""}},
+      {"same version", Bin + "newversion=1.0.0.1\n", O::NotNewer, Info,
+       {"nothing newer: published 1.0.0.1, running 1.0.0.1"}},
+      {"package missing", "[file1]\nurl=absent.bin\n", O::NoPackage, Warning,
+       {"no package: " + Server->Url() + "/files/absent.bin", "404"}},
+      {"more than announced", Bin + "filesize=" + Less + "\n", O::SizeMismatch, Warning,
+       {"size mismatch: " + PackageUrl, "more than " + Less + " bytes"}},
+      {"less than announced", Bin + "filesize=" + More + "\n", O::SizeMismatch, Warning,
+       {"size mismatch: " + More + " bytes announced, " + BinSize + " arrived"}},
+      {"too slow", "[file1]\nurl=slow.bin\n", O::TooSlow, Warning,
+       {"too slow: " + Server->Url() + "/files/slow.bin"}, &Slow},
+      {"unsigned", Bin, O::Unsigned, Warning, {"unsigned: ", "no signature"}, &Signed},
+      {"garbage signature", Bin + "signature=garbage\n", O::BadSignature, Warning,
+       {"bad signature: the signature is not base64 of 64 bytes"}, &Signed},
+      {"another key's signature", Bin + OtherKey.SignatureLine(Files + "/pkg.bin") + "\n",
+       O::BadSignature, Warning, {"bad signature: ", "not the build key's signature"}, &Signed},
+      {"the build's key is broken", Bin + Key.SignatureLine(Files + "/pkg.bin") + "\n",
+       O::BadSignature, Warning, {"bad signature: the build's key"}, &BadKey},
+      {"not a cabinet", "[file1]\nurl=garbage.cab\ncompressed=1\nlocalversion=newprobe\n",
+       O::ExpandFailed, Warning, {"cabinet failed: ", "garbage.cab"}},
+      {"cabinet without the program", "[file1]\nurl=noexe.cab\ncompressed=1\nlocalversion=newprobe\n",
+       O::NoExecutable, Warning, {"no executable: ", "\"newprobe\""}},
+      {"signed and ready", Bin + Key.SignatureLine(Files + "/pkg.bin") + "\n", O::Ready, Info,
+       {"update check: ready: " + UpdateFolder() + "/pkg.bin"}, &Signed},
+  };
+  if (::geteuid() != 0)
+    Cases.push_back({"executable not writable", Bin, O::NotWritable, Warning,
+                     {"not writable: ", Exe}});
+  for (const TCase &C : Cases) {
+    if (C.Descriptor)
+      Publish(*C.Descriptor);
+    else
+      fs::remove(Files + "/Brelvane.INF");
+    if (C.Expected == O::NotWritable) ::chmod(Exe.c_str(), 0555);
+    const TLogCapture Capture;
+    const TUpdatePlan P = PlanUpdate(C.Url.empty() ? DescriptorUrl() : C.Url, Exe, Temp,
+                                     C.Policy ? *C.Policy : Unsigned);
+    ::chmod(Exe.c_str(), 0755);
+    EXPECT_EQ(P.Outcome, C.Expected) << C.Name;
+    const std::vector<TLoggedLine> Lines = Capture.Containing("update check: ");
+    ASSERT_EQ(Lines.size(), 1u) << C.Name << "\n" << Capture.Text();
+    EXPECT_EQ(Lines[0].Category, TLogCategory::Update) << C.Name;
+    EXPECT_EQ(Lines[0].Level, C.Level) << C.Name << ": " << Lines[0].Text;
+    for (const std::string &Part : C.Says)
+      EXPECT_NE(Lines[0].Text.find(Part), std::string::npos)
+          << C.Name << ": \"" << Part << "\" not in " << Lines[0].Text;
+  }
+}
+
+TEST_F(UpdatePlanTest, TheRestOfTheOutcomesAreLoggedToo) {
+  Publish("[update]\nunconditional=1\n[file1]\nurl=pkg.bin\n");
+  const TUpdatePlan First = Plan();
+  ASSERT_EQ(First.Outcome, TUpdateOutcome::Ready);
+  ASSERT_TRUE(RecordApplied(First, Temp));
+  {
+    const TLogCapture Capture;
+    EXPECT_EQ(Plan().Outcome, TUpdateOutcome::AlreadyApplied);
+    const std::vector<TLoggedLine> Lines = Capture.Containing("update check: already applied: ");
+    ASSERT_EQ(Lines.size(), 1u) << Capture.Text();
+    EXPECT_EQ(Lines[0].Level, TLogLevel::Info);
+    EXPECT_NE(Lines[0].Text.find(Server->Url() + "/files/pkg.bin"), std::string::npos)
+        << Lines[0].Text;
+  }
+  fs::remove_all(UpdateFolder());
+  fs::create_directories(UpdateFolder());
+  ::chmod(UpdateFolder().c_str(), 0777);
+  const TLogCapture Capture;
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::UnsafeFolder);
+  const std::vector<TLoggedLine> Lines = Capture.Containing("update check: unsafe update folder: ");
+  ASSERT_EQ(Lines.size(), 1u) << Capture.Text();
+  EXPECT_EQ(Lines[0].Level, TLogLevel::Warning);
+  EXPECT_NE(Lines[0].Text.find(UpdateFolder()), std::string::npos) << Lines[0].Text;
+}
+
+// The addresses and sizes of both downloads, at debug level.
+TEST_F(UpdatePlanTest, AddressesAndSizesAreLoggedAtDebugLevel) {
+  const std::string BinSize = std::to_string(FileSizeOf(Files + "/pkg #2.bin"));
+  const std::string Descriptor = "[file1]\nurl=pkg #2.bin\nnewversion=2.0\nfilesize=" + BinSize + "\n";
+  Publish(Descriptor);
+  const TLogCapture Capture;
+  ASSERT_EQ(Plan().Outcome, TUpdateOutcome::Ready);
+  const std::string Expected[] = {
+      "descriptor: " + DescriptorUrl(),
+      "descriptor: " + std::to_string(Descriptor.size()) + " bytes, url \"pkg #2.bin\", " +
+          "newversion \"2.0\", unconditional no, compressed 0, localversion \"Brelvane.exe\", " +
+          "filesize " + BinSize + ", signature no",
+      "package: " + Server->Url() + "/files/pkg%20%232.bin, announced size " + BinSize + " bytes",
+      "package: " + BinSize + " bytes in " + UpdateFolder() + "/pkg #2.bin",
+  };
+  for (const std::string &Line : Expected) {
+    const std::vector<TLoggedLine> Found = Capture.Containing(Line);
+    ASSERT_EQ(Found.size(), 1u) << Line << "\n" << Capture.Text();
+    EXPECT_EQ(Found[0].Level, TLogLevel::Debug) << Line;
+    EXPECT_EQ(Found[0].Category, TLogCategory::Update) << Line;
+  }
 }
 
 // The real update of a copy of a program: download, cabinet, script, exit,
