@@ -210,7 +210,7 @@ TAppOpenOutcome RunAppOpenEvent(const std::string &AEndpoint, const std::string 
   TTransferReport Report;
   const bool Answered = HttpPost(Url, {"Content-Type: application/json"}, Body, AConnectTimeoutMs,
                                  AResponseTimeoutMs, &Report);
-  const std::string_view Where = WithoutQuery(Url);
+  const std::string Where = WithoutSecrets(std::string(WithoutQuery(Url)), {AApiSecret, ClientId});
   const std::string Error = WithoutSecrets(Report.Error, {AApiSecret, ClientId});
   if (!Answered) {
     // No network is a normal state of a desktop; anything else went wrong.

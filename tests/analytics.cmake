@@ -11,8 +11,9 @@ brelvane_add_test(analytics_tests
           ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsFixture.h
           ${CMAKE_CURRENT_LIST_DIR}/analytics/TestProcess.cpp
           ${CMAKE_CURRENT_LIST_DIR}/analytics/TestProcess.h
-  LIBS brelvane_analytics
+  LIBS brelvane_analytics brelvane_platform_log
   LABELS analytics)
+target_include_directories(analytics_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/log)
 add_dependencies(analytics_tests analytics_exit_probe)
 target_compile_definitions(analytics_tests PRIVATE
   BRELVANE_PYTHON="${Python3_EXECUTABLE}"

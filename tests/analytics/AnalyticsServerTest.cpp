@@ -1,6 +1,7 @@
 // The event on the wire, against a stand-in service on 127.0.0.1, and the
 // process ending while the event thread is still busy.
 #include "AnalyticsFixture.h"
+#include "LogCapture.h"
 #include "TestProcess.h"
 
 #include "uNet.h"
@@ -248,4 +249,51 @@ TEST_F(TCollectTest, ProcessEndsCleanlyWhileTheEventIsUnderWay) {
   const std::size_t Before = Requests().size();
   RunProbe(Answering, 1000000);
   EXPECT_EQ(Requests().size(), Before + 1);
+}
+
+// The log tells how the event went, a warning only when something other than
+// a missing network stopped it, and never holds the identifier or the secret.
+TEST_F(TCollectTest, TheLogTellsTheResultButNeitherIdentifierNorSecret) {
+  const std::string Id = "{00000000-1111-4222-8333-444444444444}";
+  WriteAnalyticsKey("\"ClientId\"=\"" + Id + "\"");
+  struct TCase {
+    const char *Name;
+    const char *Mode; // the stand-in service, or null for a closed port
+    int Status;
+    TLogLevel Level;
+    std::string Says;
+    bool SecretInAddress = false;
+  };
+  using enum TLogLevel;
+  const TCase Cases[] = {
+      {"accepted", "answer", 204, Info, "usage event sent to {URL}/mp/collect: HTTP 204"},
+      {"refused", "answer", 400, Warning, "usage event refused by {URL}/mp/collect: HTTP 400"},
+      {"server error", "answer", 503, Warning, "usage event refused by {URL}/mp/collect: HTTP 503"},
+      {"no answer", "stall", 204, Warning, "usage event not answered by {URL}/mp/collect: "},
+      {"nothing listening", nullptr, 0, Info, "usage event not answered by {URL}/mp/collect: "},
+      // An address can carry a user name: it is hidden all the same.
+      {"secret in the address", nullptr, 0, Info, "usage event not answered by ", true},
+  };
+  for (const TCase &C : Cases) {
+    FServer.Kill();
+    std::filesystem::remove_all(FRecord);
+    std::filesystem::create_directories(FRecord);
+    std::string Url = C.Mode ? StartServer(C.Mode, C.Status) : ClosedEndpoint();
+    ASSERT_FALSE(Url.empty()) << C.Name;
+    if (C.SecretInAddress) Url.insert(std::string("https://").size(), std::string(Secret) + "@");
+    std::string Says = C.Says;
+    if (const std::size_t At = Says.find("{URL}"); At != std::string::npos)
+      Says.replace(At, 5, Url);
+    const TLogCapture Capture;
+    RunAppOpenEvent(Url, "Vesnar", "1.2.0.23", Secret, 1000, 500);
+    const std::vector<TLoggedLine> Lines = Capture.Lines();
+    ASSERT_EQ(Lines.size(), 1u) << C.Name << "\n" << Capture.Text();
+    EXPECT_EQ(Lines[0].Category, TLogCategory::Analytics) << C.Name;
+    EXPECT_EQ(Lines[0].Level, C.Level) << C.Name << ": " << Lines[0].Text;
+    EXPECT_EQ(Lines[0].Text.rfind(Says, 0), 0u) << C.Name << ": " << Lines[0].Text;
+    EXPECT_EQ(Lines[0].Text.find(Secret), std::string::npos) << C.Name << ": " << Lines[0].Text;
+    EXPECT_EQ(Lines[0].Text.find(Id), std::string::npos) << C.Name << ": " << Lines[0].Text;
+    EXPECT_EQ(Lines[0].Text.find("api_secret"), std::string::npos) << C.Name;
+    if (C.Mode) EXPECT_EQ(Requests().size(), 1u) << C.Name; // the event did go out
+  }
 }

@@ -1,9 +1,12 @@
 // The event's pieces: JSON text, document, URL, GUID and the stored identifier.
 #include "AnalyticsFixture.h"
+#include "LogCapture.h"
 #include "TestProcess.h"
 
 #include "uRegistry.h"
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -218,4 +221,34 @@ TEST_F(TClientIdTest, EmptyWhenTheStoreCannotBeMade) {
   ::setenv("XDG_CONFIG_HOME", (FRoot / "file").c_str(), 1);
   EXPECT_EQ(GetClientId(), "");
   EXPECT_EQ(RunAppOpenEvent("http://127.0.0.1:9", "Vesnar", "1", "s"), TAppOpenOutcome::NoClientId);
+}
+
+// A store that cannot give an identifier is logged with the file and the
+// system's reason, and so is the event that was not sent for want of one.
+TEST_F(TClientIdTest, StoreFailuresAreLoggedWithTheFileAndTheReason) {
+  WriteFile(FRoot / "file", "x");
+  ::setenv("XDG_CONFIG_HOME", (FRoot / "file").c_str(), 1);
+  {
+    const TLogCapture Capture;
+    EXPECT_EQ(RunAppOpenEvent("http://127.0.0.1:9", "Vesnar", "1", "s"),
+              TAppOpenOutcome::NoClientId);
+    const std::vector<TLoggedLine> Lines = Capture.Lines();
+    ASSERT_EQ(Lines.size(), 2u) << Capture.Text();
+    EXPECT_EQ(Lines[0].Level, TLogLevel::Warning);
+    EXPECT_EQ(Lines[0].Text, "no client identifier: cannot create " + (FRoot / "file").string() +
+                                 "/Korbisk: " + std::strerror(ENOTDIR));
+    EXPECT_EQ(Lines[1].Level, TLogLevel::Info);
+    EXPECT_EQ(Lines[1].Text, "usage event not sent: no client identifier");
+    for (const TLoggedLine &Line : Lines) EXPECT_EQ(Line.Category, TLogCategory::Analytics);
+  }
+  ::setenv("XDG_CONFIG_HOME", FRoot.c_str(), 1);
+  WriteAnalyticsKey("\"ClientId\"=dword:00000005");
+  const TLogCapture Capture;
+  EXPECT_THROW(RunAppOpenEvent("http://127.0.0.1:9", "Vesnar", "1", "pL8vKx3QmWz0Tn5RbYe2Ha"),
+               ERegistryError);
+  const std::vector<TLoggedLine> Lines = Capture.Containing("usage event not sent");
+  ASSERT_EQ(Lines.size(), 1u) << Capture.Text();
+  EXPECT_EQ(Lines[0].Level, TLogLevel::Warning);
+  EXPECT_NE(Lines[0].Text.find("\"ClientId\" has the wrong type"), std::string::npos)
+      << Lines[0].Text;
 }
