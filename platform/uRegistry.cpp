@@ -601,8 +601,7 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   if (::rename(TempPath.c_str(), Path.c_str()) != 0) Fail("cannot replace the store with");
   TFd Dir(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (Dir.Get() >= 0) ::fsync(Dir.Get());
-  Log(TLogCategory::Settings, TLogLevel::Debug, "saved ", AWrites.size(), " values of ", AKeyPath,
-      " in ", Path);
+  Log(TLogCategory::Settings, TLogLevel::Debug, "saved ", AKeyPath, " in ", Path);
 }
 
 // "Software\\X" -> "HKEY_CURRENT_USER\\Software\\X"; empty when invalid.
