@@ -197,7 +197,8 @@ TAppOpenOutcome RunAppOpenEvent(const std::string &AEndpoint, const std::string 
     ClientId = GetClientId();
   } catch (const std::exception &E) {
     Log(TLogCategory::Analytics, TLogLevel::Warning,
-        "usage event not sent: no usable client identifier: ", WithoutSecrets(E.what(), {AApiSecret}));
+        "usage event not sent: no usable client identifier: ",
+        WithoutSecrets(E.what(), {AApiSecret}));
     throw;
   }
   if (ClientId.empty()) {

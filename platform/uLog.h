@@ -37,11 +37,9 @@ inline void Append(std::string &AOut, char AChar) { AOut += AChar; }
 template <std::same_as<bool> T> void Append(std::string &AOut, T AValue) {
   AOut += AValue ? "yes" : "no";
 }
-template <std::integral T>
-  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-void Append(std::string &AOut, T AValue) {
-  AOut += std::to_string(AValue);
-}
+template <typename T>
+concept TNumber = std::integral<T> && !std::same_as<T, char> && !std::same_as<T, bool>;
+template <TNumber T> void Append(std::string &AOut, T AValue) { AOut += std::to_string(AValue); }
 } // namespace logtext
 
 // One line joined from texts and integers, built only when a sink wants it.

@@ -20,8 +20,7 @@ constinit std::atomic<QLoggingCategory::CategoryFilter> GRulesFilter{nullptr};
 // info sits between debug and warning.
 void InfoFollowsDebug(QLoggingCategory *ACategory) {
   if (const QLoggingCategory::CategoryFilter Rules = GRulesFilter.load()) Rules(ACategory);
-  if (std::strncmp(ACategory->categoryName(), "brelvane.", 9) == 0 &&
-      ACategory->isDebugEnabled())
+  if (std::strncmp(ACategory->categoryName(), "brelvane.", 9) == 0 && ACategory->isDebugEnabled())
     ACategory->setEnabled(QtInfoMsg, true);
 }
 

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -335,8 +335,8 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     case TDownloadResult::TooLarge:
       return Done(O::SizeMismatch, Warning, Plan.PackageUrl, ": ", Package.Error);
     case TDownloadResult::TimedOut:
-      return Done(O::TooSlow, Warning, Plan.PackageUrl, ": ", Package.Error, " (",
-                  Package.Bytes, " bytes arrived)");
+      return Done(O::TooSlow, Warning, Plan.PackageUrl, ": ", Package.Error, " (", Package.Bytes,
+                  " bytes arrived)");
     default: return Done(O::NoPackage, FetchLevel(Package), Plan.PackageUrl, ": ", Package.Error);
     }
     const std::int64_t Size = FileSizeOf(Plan.PackagePath);
@@ -350,8 +350,8 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
         Log(TLogCategory::Update, Debug, "package: signature valid");
         break;
       case TSignatureCheck::Missing:
-        return Done(O::Unsigned, Warning, "this build accepts only signed packages, and the "
-                                          "descriptor carries no signature");
+        return Done(O::Unsigned, Warning,
+                    "this build accepts only signed packages; the descriptor carries no signature");
       case TSignatureCheck::Unreadable:
         return Done(O::Failed, Warning, "cannot read ", Plan.PackagePath);
       case TSignatureCheck::BadKey:
@@ -380,8 +380,8 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     if (EntryExists(NewExe) && ::unlink(NewExe.c_str()) != 0)
       return Done(O::Failed, Warning, "cannot remove ", NewExe, ": ", std::strerror(errno));
     if (!ExpandCabinet(Plan.PackagePath, ExtractFolder))
-      return Done(O::ExpandFailed, Warning, "cabextract cannot unpack ", Plan.PackagePath,
-                  " into ", ExtractFolder);
+      return Done(O::ExpandFailed, Warning, "cabextract cannot unpack ", Plan.PackagePath, " into ",
+                  ExtractFolder);
     if (!IsRegularFile(NewExe))
       return Done(O::NoExecutable, Warning, "the cabinet holds no file \"", D.LocalVersion, "\"");
     Plan.NewFile = NewExe;

@@ -294,6 +294,8 @@ TEST_F(TCollectTest, TheLogTellsTheResultButNeitherIdentifierNorSecret) {
     EXPECT_EQ(Lines[0].Text.find(Secret), std::string::npos) << C.Name << ": " << Lines[0].Text;
     EXPECT_EQ(Lines[0].Text.find(Id), std::string::npos) << C.Name << ": " << Lines[0].Text;
     EXPECT_EQ(Lines[0].Text.find("api_secret"), std::string::npos) << C.Name;
-    if (C.Mode) EXPECT_EQ(Requests().size(), 1u) << C.Name; // the event did go out
+    if (C.Mode) {
+      EXPECT_EQ(Requests().size(), 1u) << C.Name; // the event did go out
+    }
   }
 }

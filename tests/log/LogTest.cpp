@@ -66,10 +66,10 @@ TEST(LogCallback, TheSinkGetsCategoryLevelAndTheJoinedText) {
 
 TEST(LogCallback, CategoryNames) {
   const std::pair<TLogCategory, const char *> Names[] = {{TLogCategory::Update, "update"},
-                                                          {TLogCategory::Analytics, "analytics"},
-                                                          {TLogCategory::Settings, "settings"},
-                                                          {TLogCategory::AI, "ai"},
-                                                          {TLogCategory::UI, "ui"}};
+                                                         {TLogCategory::Analytics, "analytics"},
+                                                         {TLogCategory::Settings, "settings"},
+                                                         {TLogCategory::AI, "ai"},
+                                                         {TLogCategory::UI, "ui"}};
   for (const auto &[Category, Name] : Names) EXPECT_STREQ(LogCategoryName(Category), Name);
 }
 

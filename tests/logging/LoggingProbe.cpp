@@ -21,9 +21,9 @@ int main(int argc, char **argv) {
   }
   for (const TLogCategory Category : {TLogCategory::Update, TLogCategory::Analytics,
                                       TLogCategory::Settings, TLogCategory::AI, TLogCategory::UI})
-    for (const auto &[Level, Name] : {std::pair{TLogLevel::Debug, "debug"},
-                                      std::pair{TLogLevel::Info, "info"},
-                                      std::pair{TLogLevel::Warning, "warning"}})
+    for (const auto &[Level, Name] :
+         {std::pair{TLogLevel::Debug, "debug"}, std::pair{TLogLevel::Info, "info"},
+          std::pair{TLogLevel::Warning, "warning"}})
       Log(Category, Level, "probe ", LogCategoryName(Category), ' ', Name);
   qCDebug(LogUI) << "from the window";
   return 0;

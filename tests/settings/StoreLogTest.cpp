@@ -46,12 +46,13 @@ void ExpectLogged(const TLogCase &ACase, const std::string &AStore) {
   for (const TLoggedLine &Line : Lines) {
     EXPECT_EQ(Line.Category, TLogCategory::Settings) << ACase.Name << ": " << Line.Text;
     // One warning for one failure.
-    if (Line.Level == TLogLevel::Warning)
+    if (Line.Level == TLogLevel::Warning) {
       EXPECT_EQ(ACase.Level, TLogLevel::Warning) << ACase.Name << ": " << Line.Text;
+    }
     if (Line.Level == ACase.Level && Matches(Line.Text, Expected)) ++Found;
   }
-  EXPECT_EQ(Found, 1u) << ACase.Name << ": wanted " << LogLevelName(ACase.Level) << ": "
-                       << Expected << "\ngot:\n"
+  EXPECT_EQ(Found, 1u) << ACase.Name << ": wanted " << LogLevelName(ACase.Level) << ": " << Expected
+                       << "\ngot:\n"
                        << Capture.Text();
 }
 
@@ -154,8 +155,9 @@ TEST_F(StoreLog, SettingsThatCannotBeSavedOrLoadedAreLogged) {
          const TObeyPermissions Obey;
          Save();
        },
-       TLogLevel::Warning, "settings not saved: {STORE}: cannot create {STORE}.saving.*: " +
-                               std::string(std::strerror(EACCES))},
+       TLogLevel::Warning,
+       "settings not saved: {STORE}: cannot create {STORE}.saving.*: " +
+           std::string(std::strerror(EACCES))},
       {"a value of another type",
        [&] {
          WriteStore(Header + SettingsKey + "\"Difficulty\"=\"5\"\n");

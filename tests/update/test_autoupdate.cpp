@@ -500,7 +500,7 @@ TEST_F(UpdatePlanTest, EachOutcomeIsLoggedOnceWithItsReason) {
     std::optional<std::string> Descriptor; // none: not published
     TUpdateOutcome Expected;
     TLogLevel Level;
-    std::vector<std::string> Says;
+    std::string Says, AlsoSays;
     const TUpdatePolicy *Policy = nullptr;
     std::string Url = {};
   };
@@ -509,42 +509,43 @@ TEST_F(UpdatePlanTest, EachOutcomeIsLoggedOnceWithItsReason) {
   const std::string Bin = "[file1]\nurl=pkg.bin\n";
   std::vector<TCase> Cases = {
       {"no descriptor on the server", std::nullopt, O::NoDescriptor, Warning,
-       {"update check: no descriptor: ", DescriptorUrl(), "404"}},
-      {"no server at all", Bin, O::NoDescriptor, Info, {"no descriptor: ", Closed}, nullptr,
+       "update check: no descriptor: " + DescriptorUrl(), "404"},
+      {"no server at all", Bin, O::NoDescriptor, Info, "no descriptor: " + Closed, "", nullptr,
        Closed},
       {"nothing published", "[file1]\nnewversion=9.0\n", O::NoUrl, Info,
-       {"update check: nothing published: "}},
+       "update check: nothing published: ", ""},
       {"unsafe url", "[file1]\nurl=../x.bin\n", O::UnsafeName, Warning,
-       {"unsafe file name: url \"../x.bin\""}},
+       "unsafe file name: url \"../x.bin\"", ""},
       {"unsafe localversion", "[file1]\nurl=pkg.cab\ncompressed=1\nlocalversion=/bin/sh\n",
-       O::UnsafeName, Warning, {"unsafe file name: localversion \"/bin/sh\""}},
+       O::UnsafeName, Warning, "unsafe file name: localversion \"/bin/sh\"", ""},
       {"same version", Bin + "newversion=1.0.0.1\n", O::NotNewer, Info,
-       {"nothing newer: published 1.0.0.1, running 1.0.0.1"}},
+       "nothing newer: published 1.0.0.1, running 1.0.0.1", ""},
       {"package missing", "[file1]\nurl=absent.bin\n", O::NoPackage, Warning,
-       {"no package: " + Server->Url() + "/files/absent.bin", "404"}},
+       "no package: " + Server->Url() + "/files/absent.bin", "404"},
       {"more than announced", Bin + "filesize=" + Less + "\n", O::SizeMismatch, Warning,
-       {"size mismatch: " + PackageUrl, "more than " + Less + " bytes"}},
+       "size mismatch: " + PackageUrl, "more than " + Less + " bytes"},
       {"less than announced", Bin + "filesize=" + More + "\n", O::SizeMismatch, Warning,
-       {"size mismatch: " + More + " bytes announced, " + BinSize + " arrived"}},
+       "size mismatch: " + More + " bytes announced, " + BinSize + " arrived", ""},
       {"too slow", "[file1]\nurl=slow.bin\n", O::TooSlow, Warning,
-       {"too slow: " + Server->Url() + "/files/slow.bin"}, &Slow},
-      {"unsigned", Bin, O::Unsigned, Warning, {"unsigned: ", "no signature"}, &Signed},
+       "too slow: " + Server->Url() + "/files/slow.bin", "", &Slow},
+      {"unsigned", Bin, O::Unsigned, Warning, "unsigned: ", "no signature", &Signed},
       {"garbage signature", Bin + "signature=garbage\n", O::BadSignature, Warning,
-       {"bad signature: the signature is not base64 of 64 bytes"}, &Signed},
+       "bad signature: the signature is not base64 of 64 bytes", "", &Signed},
       {"another key's signature", Bin + OtherKey.SignatureLine(Files + "/pkg.bin") + "\n",
-       O::BadSignature, Warning, {"bad signature: ", "not the build key's signature"}, &Signed},
+       O::BadSignature, Warning, "bad signature: ", "not the build key's signature", &Signed},
       {"the build's key is broken", Bin + Key.SignatureLine(Files + "/pkg.bin") + "\n",
-       O::BadSignature, Warning, {"bad signature: the build's key"}, &BadKey},
+       O::BadSignature, Warning, "bad signature: the build's key", "", &BadKey},
       {"not a cabinet", "[file1]\nurl=garbage.cab\ncompressed=1\nlocalversion=newprobe\n",
-       O::ExpandFailed, Warning, {"cabinet failed: ", "garbage.cab"}},
-      {"cabinet without the program", "[file1]\nurl=noexe.cab\ncompressed=1\nlocalversion=newprobe\n",
-       O::NoExecutable, Warning, {"no executable: ", "\"newprobe\""}},
+       O::ExpandFailed, Warning, "cabinet failed: ", "garbage.cab"},
+      {"cabinet without the program",
+       "[file1]\nurl=noexe.cab\ncompressed=1\nlocalversion=newprobe\n", O::NoExecutable, Warning,
+       "no executable: ", "\"newprobe\""},
       {"signed and ready", Bin + Key.SignatureLine(Files + "/pkg.bin") + "\n", O::Ready, Info,
-       {"update check: ready: " + UpdateFolder() + "/pkg.bin"}, &Signed},
+       "update check: ready: " + UpdateFolder() + "/pkg.bin", "", &Signed},
   };
   if (::geteuid() != 0)
-    Cases.push_back({"executable not writable", Bin, O::NotWritable, Warning,
-                     {"not writable: ", Exe}});
+    Cases.push_back(
+        {"executable not writable", Bin, O::NotWritable, Warning, "not writable: ", Exe});
   for (const TCase &C : Cases) {
     if (C.Descriptor)
       Publish(*C.Descriptor);
@@ -560,7 +561,7 @@ TEST_F(UpdatePlanTest, EachOutcomeIsLoggedOnceWithItsReason) {
     ASSERT_EQ(Lines.size(), 1u) << C.Name << "\n" << Capture.Text();
     EXPECT_EQ(Lines[0].Category, TLogCategory::Update) << C.Name;
     EXPECT_EQ(Lines[0].Level, C.Level) << C.Name << ": " << Lines[0].Text;
-    for (const std::string &Part : C.Says)
+    for (const std::string &Part : {C.Says, C.AlsoSays})
       EXPECT_NE(Lines[0].Text.find(Part), std::string::npos)
           << C.Name << ": \"" << Part << "\" not in " << Lines[0].Text;
   }
@@ -594,7 +595,8 @@ TEST_F(UpdatePlanTest, TheRestOfTheOutcomesAreLoggedToo) {
 // The addresses and sizes of both downloads, at debug level.
 TEST_F(UpdatePlanTest, AddressesAndSizesAreLoggedAtDebugLevel) {
   const std::string BinSize = std::to_string(FileSizeOf(Files + "/pkg #2.bin"));
-  const std::string Descriptor = "[file1]\nurl=pkg #2.bin\nnewversion=2.0\nfilesize=" + BinSize + "\n";
+  const std::string Descriptor =
+      "[file1]\nurl=pkg #2.bin\nnewversion=2.0\nfilesize=" + BinSize + "\n";
   Publish(Descriptor);
   const TLogCapture Capture;
   ASSERT_EQ(Plan().Outcome, TUpdateOutcome::Ready);
