@@ -5,10 +5,10 @@
 
 namespace {
 
-// Both trivially destructible: a thread may still log while the process runs
-// its exit handlers.
-constinit std::atomic<const TLogSink *> GSink{nullptr};
+using logsink::Installed;
+
 // Calls that may be inside a sink right now; SetLogSink waits for them.
+// Trivially destructible, as the sink's pointer.
 constinit std::atomic<int> GInside{0};
 
 // Holds a sink for one call. Counting before loading (both sequentially
@@ -16,7 +16,7 @@ constinit std::atomic<int> GInside{0};
 // call inside, every later call sees the new sink.
 class TSinkUse {
 public:
-  TSinkUse() : FSink((GInside.fetch_add(1), GSink.load())) {}
+  TSinkUse() : FSink((GInside.fetch_add(1), Installed.load())) {}
   ~TSinkUse() { GInside.fetch_sub(1); }
   TSinkUse(const TSinkUse &) = delete;
   TSinkUse &operator=(const TSinkUse &) = delete;
@@ -27,6 +27,8 @@ private:
 };
 
 } // namespace
+
+constinit std::atomic<const TLogSink *> logsink::Installed{nullptr};
 
 const char *LogCategoryName(TLogCategory ACategory) {
   switch (ACategory) {
@@ -40,20 +42,18 @@ const char *LogCategoryName(TLogCategory ACategory) {
 }
 
 void SetLogSink(const TLogSink *ASink) {
-  GSink.store(ASink);
+  Installed.store(ASink);
   while (GInside.load() != 0) std::this_thread::yield();
 }
 
-bool LogWanted(TLogCategory ACategory, TLogLevel ALevel) {
-  if (GSink.load(std::memory_order_relaxed) == nullptr) return false;
+bool logsink::Wanted(TLogCategory ACategory, TLogLevel ALevel) {
   const TSinkUse Use;
   const TLogSink *Sink = Use.Sink();
   return Sink != nullptr && Sink->Write != nullptr &&
          (Sink->Wants == nullptr || Sink->Wants(ACategory, ALevel));
 }
 
-void LogMessage(TLogCategory ACategory, TLogLevel ALevel, std::string_view AMessage) {
-  if (GSink.load(std::memory_order_relaxed) == nullptr) return;
+void logsink::Write(TLogCategory ACategory, TLogLevel ALevel, std::string_view AMessage) {
   const TSinkUse Use;
   const TLogSink *Sink = Use.Sink();
   if (Sink == nullptr || Sink->Write == nullptr) return;

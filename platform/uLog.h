@@ -3,6 +3,7 @@
 // one atomic load.
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -27,8 +28,23 @@ struct TLogSink {
 // more, so its owner may then go away.
 void SetLogSink(const TLogSink *ASink);
 
-bool LogWanted(TLogCategory ACategory, TLogLevel ALevel);
-void LogMessage(TLogCategory ACategory, TLogLevel ALevel, std::string_view AMessage);
+namespace logsink {
+// Read here, without a call, so that a program without a sink pays one load
+// and one branch per line. Trivially destructible: threads may log during exit.
+extern constinit std::atomic<const TLogSink *> Installed;
+bool Wanted(TLogCategory ACategory, TLogLevel ALevel);
+void Write(TLogCategory ACategory, TLogLevel ALevel, std::string_view AMessage);
+} // namespace logsink
+
+inline bool LogWanted(TLogCategory ACategory, TLogLevel ALevel) {
+  return logsink::Installed.load(std::memory_order_relaxed) != nullptr &&
+         logsink::Wanted(ACategory, ALevel);
+}
+
+inline void LogMessage(TLogCategory ACategory, TLogLevel ALevel, std::string_view AMessage) {
+  if (logsink::Installed.load(std::memory_order_relaxed) != nullptr)
+    logsink::Write(ACategory, ALevel, AMessage);
+}
 
 namespace logtext {
 inline void Append(std::string &AOut, std::string_view AText) { AOut += AText; }
@@ -48,5 +64,5 @@ void Log(TLogCategory ACategory, TLogLevel ALevel, const TParts &...AParts) {
   if (!LogWanted(ACategory, ALevel)) return;
   std::string Text;
   (logtext::Append(Text, AParts), ...);
-  LogMessage(ACategory, ALevel, Text);
+  logsink::Write(ACategory, ALevel, Text);
 }
