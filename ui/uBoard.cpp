@@ -15,6 +15,9 @@ namespace {
 std::int32_t Rounded(double AValue) { return static_cast<std::int32_t>(std::nearbyint(AValue)); }
 
 constexpr double AnimDurationMs = 350.0;
+// After the glide, the piece the computer takes fades for this long.
+constexpr double FadeDurationMs = 250.0;
+constexpr int LastMoveAlpha = 70;
 
 struct TRGB {
   int R, G, B;
@@ -58,19 +61,21 @@ constexpr std::int32_t clCross = 0x2828C8;
 
 } // namespace
 
-const QPen &TDrawCache::Pen(std::int32_t AColor, int AWidth) {
+const QPen &TDrawCache::Pen(std::int32_t AColor, int AWidth, Qt::PenStyle AStyle) {
   for (const TPenEntry &E : FPens)
-    if (E.Used && E.Color == AColor && E.Width == AWidth) return E.Pen;
+    if (E.Used && E.Color == AColor && E.Width == AWidth && E.Style == AStyle) return E.Pen;
   TPenEntry &E = FPens[FNextPen++ % FPens.size()];
-  E = {true, AColor, AWidth, QPen(ToQColor(AColor), AWidth)};
+  E = {true, AColor, AWidth, AStyle, QPen(QBrush(ToQColor(AColor)), AWidth, AStyle)};
   return E.Pen;
 }
 
-const QBrush &TDrawCache::Brush(std::int32_t AColor) {
+const QBrush &TDrawCache::Brush(std::int32_t AColor, int AAlpha) {
   for (const TBrushEntry &E : FBrushes)
-    if (E.Used && E.Color == AColor) return E.Brush;
+    if (E.Used && E.Color == AColor && E.Alpha == AAlpha) return E.Brush;
   TBrushEntry &E = FBrushes[FNextBrush++ % FBrushes.size()];
-  E = {true, AColor, QBrush(ToQColor(AColor))};
+  QColor C = ToQColor(AColor);
+  C.setAlpha(AAlpha);
+  E = {true, AColor, AAlpha, QBrush(C)};
   return E.Brush;
 }
 
@@ -219,6 +224,12 @@ void TfrmMain::RenderBoard() {
   const TBoardArray &Board = FEngine->Board();
   const bool ShowRemovable =
       FEngine->MustRemove() && !IsComputer(FEngine->CurrentPlayer()) && !FAnimating;
+  const TAIMove Last = FGame->LastMove();
+  const std::int32_t Selected = FGame->SelectedPos();
+  const bool ShowTargets = Selected >= 0 && !FAnimating && FGame->IsHumanTurn();
+  const std::int32_t Fading = FAnimating ? FGame->PendingRemove() : -1;
+  const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
+  const bool ShowCursor = FKeyboardUsed && FCursorPos >= 0 && PaintBox1->hasFocus();
   for (std::int32_t Row = 0; Row <= 6; ++Row) {
     const double Scale = DepthScale(Row);
     const std::int32_t R = Rounded(FBasePointR * Scale);
@@ -233,15 +244,39 @@ void TfrmMain::RenderBoard() {
         Canvas.setBrush(FDraw.NoBrush);
         Ellipse(Canvas, P.x() - R - 6, P.y() - Q - 6, P.x() + R + 6, P.y() + Q + 6);
       };
-      if (I == FGame->SelectedPos()) Ring(S.ColorSelection);
+      // The last turn's points: a faint halo under everything else there.
+      if (Last.ToPos >= 0 && (I == Last.ToPos || I == Last.FromPos || I == Last.RemovePos)) {
+        Canvas.setPen(FDraw.NoPen);
+        Canvas.setBrush(FDraw.Brush(S.ColorLines, LastMoveAlpha));
+        Ellipse(Canvas, P.x() - R - 3, P.y() - Q - 3, P.x() + R + 3, P.y() + Q + 3);
+      }
+      if (I == Selected) Ring(S.ColorSelection);
       if (ShowRemovable && FEngine->CanRemove(I)) Ring(S.ColorRemovable);
       if (FHintActive && (I == FHintToPos || I == FHintFromPos)) Ring(S.ColorHint);
-      if (Content == pcWhite || Content == pcBlack) {
+      if (ShowCursor && I == FCursorPos) {
+        Canvas.setPen(FDraw.Pen(S.ColorBoardBorder, 2, Qt::DashLine));
+        Canvas.setBrush(FDraw.NoBrush);
+        Ellipse(Canvas, P.x() - R - 10, P.y() - Q - 10, P.x() + R + 10, P.y() + Q + 10);
+      }
+      if (I == Fading && Elapsed >= AnimDurationMs) {
+        // The computer's capture fades once its own piece has arrived.
+        const double Left = 1 - (Elapsed - AnimDurationMs) / FadeDurationMs;
+        Canvas.setOpacity(std::clamp(Left, 0.0, 1.0));
+        DrawBoardPiece(Canvas, P, R, Content);
+        Canvas.setOpacity(1);
+      } else if (Content == pcWhite || Content == pcBlack) {
         DrawBoardPiece(Canvas, P, R, Content);
       } else {
         Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
         Canvas.setBrush(FDraw.Brush(S.ColorBoard));
         Ellipse(Canvas, P.x() - M, P.y() - M, P.x() + M, P.y() + M);
+        if (ShowTargets && FEngine->CanMove(Selected, I)) {
+          // Where the selected piece may go.
+          const std::int32_t D = std::max(3, Rounded(M * 0.55));
+          Canvas.setPen(FDraw.NoPen);
+          Canvas.setBrush(FDraw.Brush(S.ColorSelection));
+          Ellipse(Canvas, P.x() - D, P.y() - D, P.x() + D, P.y() + D);
+        }
       }
     }
   }
@@ -335,7 +370,8 @@ void TfrmMain::StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, doub
 
 void TfrmMain::AnimTimerTick() {
   const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
-  if (Elapsed < AnimDurationMs)
+  const double Duration = AnimDurationMs + (FGame->PendingRemove() >= 0 ? FadeDurationMs : 0.0);
+  if (Elapsed < Duration)
     RepaintBoard();
   else
     FinishAnimation();

@@ -126,6 +126,12 @@ TfrmMain::TfrmMain(QWidget *AParent)
   connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
   connect(ButtonHint, &QPushButton::clicked, this, [this] { ButtonHintClick(); });
 
+  PaintBox1->setFocusPolicy(Qt::StrongFocus);
+  QWidget::setTabOrder(PaintBox1, bbtAbout);
+  for (int I = 0; I + 1 < 5; ++I) QWidget::setTabOrder(Left[I], Left[I + 1]);
+  QWidget::setTabOrder(ButtonHint, BitBtn1);
+  CreateActions();
+
   Timer1 = new QTimer(this);
   Timer1->setInterval(200);
   Timer1->setSingleShot(true);
@@ -175,8 +181,11 @@ void TfrmMain::FormCreate() {
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
   ApplySettings();
+  RestoreStoredGame();
   UpdateStatus();
+  UpdateMoveList();
   ScheduleComputerMove();
+  PaintBox1->setFocus();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
@@ -216,6 +225,7 @@ void TfrmMain::ApplySettings() {
   ButtonSettings->setText(ToQString(FUI.BtnSettings));
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
+  ApplyActionTexts();
   PaintBox1->update();
 }
 
@@ -292,6 +302,7 @@ void TfrmMain::CompleteTurnStep() {
   const bool Ended = FGame->CompleteTurnStep();
   PaintBox1->update();
   UpdateStatus();
+  GameChanged();
   if (Ended) CheckGameOver();
   ScheduleComputerMove();
 }
@@ -407,6 +418,9 @@ void TfrmMain::UpdateButtons() {
   const bool HumanTurn = !E.GameOver() && !FAnimating && !IsComputer(E.CurrentPlayer());
   ButtonUndo->setEnabled(HumanTurn && E.CanUndo());
   ButtonHint->setEnabled(HumanTurn && !E.MustRemove());
+  FActUndo->setEnabled(ButtonUndo->isEnabled());
+  FActRedo->setEnabled(HumanTurn && FGame->CanRedo());
+  FActHint->setEnabled(ButtonHint->isEnabled());
 }
 
 void TfrmMain::ShowMessage(const QString &AText) {
@@ -478,6 +492,7 @@ void TfrmMain::ButtonNewGameClick() {
   FGame->NewGame();
   PaintBox1->update();
   UpdateStatus();
+  GameChanged();
   ScheduleComputerMove();
 }
 
@@ -491,6 +506,7 @@ void TfrmMain::ButtonUndoClick() {
   FGame->Undo();
   PaintBox1->update();
   UpdateStatus();
+  GameChanged();
   ScheduleComputerMove();
 }
 
