@@ -18,6 +18,12 @@ constexpr double AnimDurationMs = 350.0;
 // After the glide, the piece the computer takes fades for this long.
 constexpr double FadeDurationMs = 250.0;
 constexpr int LastMoveAlpha = 70;
+// Width of the board plane's near edge for a board of size 1: twice the
+// reach beyond the middle column (4.1 grid units of 3) times the half-width
+// of the row at grid y 7.1.
+constexpr double PlaneWidthPerSize = 2 * (4.1 / 3) * (0.52 + 7.1 / 6 * (0.94 - 0.52)) / 2;
+// A tray at most this many times narrower than the window.
+constexpr double MaxTrayPerWidth = 7;
 
 struct TRGB {
   int R, G, B;
@@ -102,8 +108,12 @@ void TfrmMain::ComputeLayout() {
   const double H = std::max(50.0, static_cast<double>(PaintBox1->height()));
   FTrayHeight = std::max(46.0, 0.1 * H);
   if (2 * FTrayHeight > 0.5 * H) FTrayHeight = 0.5 * H / 2;
+  // In a tall, narrow window nine tray pieces must still fit in a row.
+  if (FTrayHeight > 46 && FTrayHeight > W / MaxTrayPerWidth)
+    FTrayHeight = std::max(46.0, W / MaxTrayPerWidth);
   const double A = std::max(50.0, H - 2 * FTrayHeight);
-  const double S = std::min(W, A);
+  // The plane's near edge is the widest part of the board; it must fit too.
+  const double S = std::min(W / PlaneWidthPerSize, A);
   FBoardCenterX = W / 2;
   FBoardThickness = 0.045 * S;
   const double G = (S - FBoardThickness) / 1.3666666666666667;

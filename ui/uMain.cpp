@@ -138,6 +138,8 @@ TfrmMain::TfrmMain(QWidget *AParent)
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
   resize(1000, 800);
+  // Below this the board is too small to play on; the width is the button bar's.
+  setMinimumSize(881, 480);
   FormCreate();
   CenterOnScreen(this);
 }
@@ -433,11 +435,8 @@ void TfrmMain::CheckGameOver() {
   UpdateStatus();
   ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(FEngine->Winner())})));
   ++FSettings->GamesPlayed;
-  try {
-    FSettings->SaveToRegistry();
-  } catch (...) {
-    // The count stays in memory and goes out with the next successful save.
-  }
+  // The count stays in memory and goes out with the next successful save.
+  if (!SaveSettings()) ReportSaveFailure();
   if (IsDonationMilestone(FSettings->GamesPlayed)) ShowDonationPrompt(FSettings->GamesPlayed);
 }
 
@@ -553,20 +552,35 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
     CancelSearch();
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied
-  // in any case, and the error is shown afterwards, here: an exception must
-  // not leave a slot.
-  QString SaveError;
-  try {
-    FSettings->SaveToRegistry();
-  } catch (const std::exception &Error) {
-    SaveError = QString::fromUtf8(Error.what());
-  } catch (...) {
-    SaveError = QStringLiteral("An unknown error occurred.");
-  }
+  // in any case, and the failure is told afterwards.
+  const bool Saved = SaveSettings();
   ApplySettings();
   UpdateStatus();
   ScheduleComputerMove();
-  if (!SaveError.isEmpty()) TBrelvaneApplication::ShowException(SaveError);
+  if (!Saved) ReportSaveFailure();
+}
+
+bool TfrmMain::SaveSettings() {
+  // Caught here: an exception must never leave a slot.
+  try {
+    FSettings->SaveToRegistry();
+  } catch (...) {
+  }
+  if (FSettings->LastSaveError().empty()) {
+    FSaveFailureTold = false;
+    return true;
+  }
+  return false;
+}
+
+void TfrmMain::ReportSaveFailure() {
+  // Once, not at every game's end: the settings live on in memory.
+  if (FSaveFailureTold) return;
+  FSaveFailureTold = true;
+  QMessageBox Box(QMessageBox::Warning, TBrelvaneApplication::Title(),
+                  ToQString(FormatUI(FUI.FmtSettingsNotSaved, {FSettings->LastSaveError()})),
+                  QMessageBox::Ok, this);
+  RunModal(Box);
 }
 
 void TfrmMain::bbtAboutClick() { RunModal([] { ShowAbout(); }); }

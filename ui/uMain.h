@@ -155,6 +155,9 @@ private:
   void ButtonHintClick();
   void ButtonSettingsClick();
   void SettingsConfirmed(const TGameSettings &ABefore);
+  // Saves the settings; false when the store could not take them.
+  bool SaveSettings();
+  void ReportSaveFailure();
   void bbtAboutClick();
   void ShowMessage(const QString &AText);
 
@@ -275,6 +278,7 @@ private:
   QAction *FActQuit = nullptr;
   QString FLastFolder;
   std::string FStoredGame;
+  bool FSaveFailureTold = false;
   // The keyboard's point on the board, shown once the keyboard was used there.
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;

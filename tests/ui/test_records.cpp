@@ -124,16 +124,9 @@ TEST_F(Records, ASelectedPieceShowsWhereItMayGo) {
 
 TEST_F(Records, UndoAndRedoAgainstTheComputerByTheirKeys) {
   A::Settings(*Form).Player2Kind = pkComputer;
-  A::Settings(*Form).Difficulty = 1;
-  A::Settings(*Form).AITimeBudgetMs = 50;
   Form->ApplySettings();
-  for (int P : {0, 1}) {
-    Step(P);
-    A::FireTimer1(*Form);
-    Clock.Advance(600);
-    A::FireAnimTick(*Form);
-  }
-  ASSERT_EQ(A::Game(*Form).TurnCount(), 4);
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"", {{-1, 0, -1}, {-1, 8, -1}, {-1, 1, -1}, {-1, 9, -1}}}));
+  A::UpdateButtons(*Form);
   const std::string Full = Record();
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(A::Game(*Form).TurnCount(), 2);
@@ -145,6 +138,7 @@ TEST_F(Records, UndoAndRedoAgainstTheComputerByTheirKeys) {
   EXPECT_EQ(A::Game(*Form).TurnCount(), 4);
   EXPECT_EQ(Record(), Full);
   EXPECT_FALSE(A::Timer1(*Form)->isActive());
+  EXPECT_FALSE(A::Searching(*Form));
 }
 
 TEST_F(Records, CopyThenPasteIntoANewStartReachesTheSamePosition) {
@@ -237,7 +231,9 @@ TEST_F(Records, AComputerToMoveInTheResumedGameMovesAtOnce) {
   Form.reset();
   std::string Error;
   ASSERT_TRUE(SaveStoredGame("1. a7", Error));
-  Form = std::make_unique<TfrmMain>(); // black is the computer by default
+  TGameSettings Defaults; // black is the computer's
+  Defaults.SaveToRegistry();
+  Form = std::make_unique<TfrmMain>();
   EXPECT_EQ(A::Engine(*Form).PositionText(), "W....................... b 8 9");
   EXPECT_TRUE(A::Timer1(*Form)->isActive());
 }

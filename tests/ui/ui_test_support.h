@@ -93,6 +93,7 @@ struct TfrmMainTestAccess {
   }
   static void SettingsClick(TfrmMain &F) { F.ButtonSettingsClick(); }
   static void UpdateStatus(TfrmMain &F) { F.UpdateStatus(); }
+  static void UpdateButtons(TfrmMain &F) { F.UpdateButtons(); }
   static void ScheduleComputerMove(TfrmMain &F) { F.ScheduleComputerMove(); }
   static int HistoryUsed(TfrmMain &F);
   static bool Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove);
