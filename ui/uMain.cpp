@@ -228,6 +228,7 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
+  PrepareFade();
   PaintBox1->update();
 }
 

@@ -57,8 +57,7 @@ enum class TTrayEnd { Left, Right };
 class TDrawCache {
 public:
   const QPen &Pen(std::int32_t AColor, int AWidth, Qt::PenStyle AStyle = Qt::SolidLine);
-  // AAlpha 0..255: the colour painted with that opacity.
-  const QBrush &Brush(std::int32_t AColor, int AAlpha = 255);
+  const QBrush &Brush(std::int32_t AColor);
   const QPen NoPen{Qt::NoPen};
   const QBrush NoBrush{Qt::NoBrush};
 
@@ -73,7 +72,6 @@ private:
   struct TBrushEntry {
     bool Used = false;
     std::int32_t Color = 0;
-    int Alpha = 255;
     QBrush Brush;
   };
   std::array<TPenEntry, 24> FPens;
@@ -110,6 +108,8 @@ public:
   void RepaintBoard();
   static std::int32_t LightenColor(std::int32_t AColor, double APercent);
   static std::int32_t DarkenColor(std::int32_t AColor, double APercent);
+  // AFrom with the share AShare (0..1) of ATo mixed in.
+  static std::int32_t MixColors(std::int32_t AFrom, std::int32_t ATo, double AShare);
 
   // Paint-box events.
   void PaintBox1Paint(QPainter &ACanvas);
@@ -211,7 +211,10 @@ private:
   void FinishAnimation();
 
   // Drawing steps.
-  void DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius, TPieceColor AColor);
+  // AFadeStep 1..FadeSteps draws the piece that far faded into the wood.
+  void DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius, TPieceColor AColor,
+                      int AFadeStep = 0);
+  void PrepareFade();
   void DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY, std::int32_t ARadius,
                      TPieceColor AColor, bool ACrossed);
   void DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_t ACount,
@@ -260,6 +263,12 @@ private:
   std::uint32_t FAnimStartTick = 0;
   QImage FBackBuffer;
   TDrawCache FDraw;
+  static constexpr int FadeSteps = 7;
+  struct TFadeStep {
+    QBrush Shadow, Side, Top, Light;
+    QPen Outline;
+  };
+  std::array<std::array<TFadeStep, FadeSteps>, 2> FFade;
   std::optional<QPainter> FCanvas;
   TTickSource FTickSource;
 

@@ -153,9 +153,9 @@ TEST_F(Controller, PlacementGlideFromTheTray) {
   // of the last move; the tray already counts the piece.
   Form->RenderBoard();
   const QColor Halo = Form->BackBuffer().pixelColor(773 + 20, 564);
-  EXPECT_NEAR(Halo.red(), 159, 2);
-  EXPECT_NEAR(Halo.green(), 128, 2);
-  EXPECT_NEAR(Halo.blue(), 85, 2);
+  EXPECT_NEAR(Halo.red(), 148, 2);
+  EXPECT_NEAR(Halo.green(), 118, 2);
+  EXPECT_NEAR(Halo.blue(), 78, 2);
   EXPECT_EQ(Engine().WhiteInHand(), 8);
   // The first frame shows the piece at the tray with its start radius.
   Form->RenderBoard();
