@@ -6,6 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -42,6 +47,16 @@ struct TfrmMainTestAccess {
     F.FAnimStartTick = Now - AElapsed;
     F.FTickSource = [Now] { return Now; };
   }
+  // The computer's search on a position that keeps it busy, as long as no
+  // one stops it.
+  static void StartEndlessThinking(TfrmMain &F) {
+    Load(F, "[Start \"W.W....B..B...W..B.....B w 0 0\"]");
+    F.FSettings->Player1Kind = pkComputer;
+    F.FAI->SetNoDeadline(true);
+    F.FAI->SetMaxDepth(12);
+    F.PlayComputerMove();
+  }
+  static void StopThinking(TfrmMain &F) { F.CancelSearch(); }
   static void ComputerTurn(TfrmMain &F, const TAIMove &ATurn) {
     F.FSettings->Player1Kind = pkComputer;
     const TStepResult R = F.FGame->PlayComputerTurn(ATurn);
@@ -96,6 +111,35 @@ BENCHMARK_CAPTURE(BM_RenderBoard, middle_game, Middle)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_RenderBoard, selection_and_hint, Selection)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderBoard, glide, Glide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderBoard, fade, Fade)->Unit(benchmark::kMillisecond);
+
+// While the computer thinks on every core, the longest gap between two ticks
+// of a 5 ms timer on the window's thread: how long the window stops
+// answering.
+void BM_WindowPauseWhileThinking(benchmark::State &AState) {
+  double Longest = 0, Sum = 0;
+  long Ticks = 0;
+  for (auto _ : AState) {
+    A::StartEndlessThinking(*GForm);
+    QElapsedTimer Clock;
+    Clock.start();
+    qint64 Last = 0;
+    QTimer Probe;
+    QObject::connect(&Probe, &QTimer::timeout, [&] {
+      const qint64 Now = Clock.nsecsElapsed();
+      Longest = std::max(Longest, (Now - Last) / 1e6);
+      Sum += (Now - Last) / 1e6;
+      Last = Now;
+      ++Ticks;
+    });
+    Probe.start(5);
+    while (Clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    Probe.stop();
+    A::StopThinking(*GForm);
+  }
+  AState.counters["longest_ms"] = Longest;
+  AState.counters["mean_tick_ms"] = Ticks > 0 ? Sum / static_cast<double>(Ticks) : 0;
+}
+BENCHMARK(BM_WindowPauseWhileThinking)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
