@@ -19,6 +19,7 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
