@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 #include "uGameSettings.h"
 #include "uRegistry.h"
+#include "uStoredGame.h"
 
 #include <cerrno>
 #include <cstring>
@@ -130,7 +131,7 @@ TEST_F(StoreLog, TheRegistryStandInTellsWhatWentWrongWithItsFile) {
   }
 }
 
-TEST_F(StoreLog, SettingsThatCannotBeSavedOrLoadedAreLogged) {
+TEST_F(StoreLog, SettingsAndTheUnfinishedGameThatCannotBeSavedOrLoadedAreLogged) {
   const std::string Store = StoreFile().string();
   const auto Save = [] {
     try {
@@ -167,6 +168,23 @@ TEST_F(StoreLog, SettingsThatCannotBeSavedOrLoadedAreLogged) {
        "stored settings in {STORE} not used, all defaults instead: value \"Difficulty\" has the "
        "wrong type"},
       {"nothing stored", Load, TLogLevel::Debug, "no stored settings: defaults"},
+      {"unfinished game, a file where the folder should be",
+       [&] {
+         WriteFile(StoreFolder(), "not a folder");
+         std::string Error;
+         EXPECT_FALSE(SaveStoredGame("record", Error));
+       },
+       TLogLevel::Warning,
+       "unfinished game not stored: cannot create " + StoreFolder().string() + ": " +
+           std::strerror(ENOTDIR)},
+      {"unfinished game of another type",
+       [&] {
+         WriteStore(Header + "[HKEY_CURRENT_USER\\Software\\Korbisk\\Vesnar\\Game]\n"
+                             "\"Record\"=dword:00000001\n");
+         EXPECT_EQ(LoadStoredGame(), "");
+       },
+       TLogLevel::Warning,
+       "unfinished game in {STORE} not used: value \"Record\" has the wrong type"},
   };
   for (const TLogCase &Case : Cases) {
     std::error_code Ignored;
