@@ -7,7 +7,9 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_render.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_controller.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ui/test_thinking.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_thinking.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_movelist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_board_accessible.cpp)
   target_link_libraries(ui_tests PRIVATE brelvane_ui Qt6::Test GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(ui_tests DISCOVERY_TIMEOUT 60
