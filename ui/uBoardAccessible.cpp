@@ -170,7 +170,8 @@ private:
 };
 
 QAccessibleInterface *BoardFactory(const QString &, QObject *AObject) {
-  if (auto *Widget = qobject_cast<QWidget *>(AObject); Widget != nullptr && Boards().contains(Widget))
+  if (auto *Widget = qobject_cast<QWidget *>(AObject);
+      Widget != nullptr && Boards().contains(Widget))
     return new TBoardAccessible(Widget);
   return nullptr;
 }

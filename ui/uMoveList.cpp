@@ -125,13 +125,13 @@ public:
 
   Qt::ItemFlags flags(const QModelIndex &AIndex) const override {
     if (!AIndex.isValid()) return Qt::NoItemFlags;
-    return TurnCountAt(AIndex.row(), AIndex.column()) >= 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                                                           : Qt::ItemIsEnabled;
+    return TurnCountAt(AIndex.row(), AIndex.column()) >= 0
+               ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+               : Qt::ItemIsEnabled;
   }
 
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override {
-    if (AOrientation == Qt::Horizontal && ARole == Qt::DisplayRole && ASection >= 0 &&
-        ASection < 3)
+    if (AOrientation == Qt::Horizontal && ARole == Qt::DisplayRole && ASection >= 0 && ASection < 3)
       return FHeads[ASection];
     return QAbstractTableModel::headerData(ASection, AOrientation, ARole);
   }
@@ -159,8 +159,7 @@ public:
     const auto Look = [](int ATurn, int ACurrentCount) {
       return ATurn < ACurrentCount - 1 ? 0 : ATurn == ACurrentCount - 1 ? 1 : 2;
     };
-    const bool Changed =
-        BlackFirst != FBlackFirst || Current != FCurrent || Turns != FTurns;
+    const bool Changed = BlackFirst != FBlackFirst || Current != FCurrent || Turns != FTurns;
     if (BlackFirst != FBlackFirst) {
       First = 0;
       Last = static_cast<int>(std::max(Turns.size(), FTurns.size())) - 1;
@@ -337,7 +336,7 @@ void TfrmMoveList::PlaceBesideOwner() {
     if (X < Area.left()) X = std::min(OwnerFrame.right(), Area.right()) + 1 - Width - Gap;
   }
   X = std::clamp(X, Area.left(), std::max(Area.left(), Area.right() + 1 - Width));
-  const int Y =
-      std::clamp(OwnerFrame.top(), Area.top(), std::max(Area.top(), Area.bottom() + 1 - frameGeometry().height()));
+  const int Y = std::clamp(OwnerFrame.top(), Area.top(),
+                           std::max(Area.top(), Area.bottom() + 1 - frameGeometry().height()));
   move(X, Y);
 }

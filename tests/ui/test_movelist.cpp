@@ -190,8 +190,8 @@ TEST_F(MoveList, CurrentAndRedoTurnsStayReadableInLightAndDarkPalettes) {
     EXPECT_NE(Back, P.color(QPalette::Base));
     const QColor Dim = List->IndexOfTurnCount(5).data(Qt::ForegroundRole).value<QBrush>().color();
     EXPECT_GE(Contrast(Dim, P.color(QPalette::Base)), 3.0) << Dim.name().toStdString();
-    EXPECT_LT(Contrast(Dim, P.color(QPalette::Base)), Contrast(P.color(QPalette::Text),
-                                                               P.color(QPalette::Base)));
+    EXPECT_LT(Contrast(Dim, P.color(QPalette::Base)),
+              Contrast(P.color(QPalette::Text), P.color(QPalette::Base)));
   }
 }
 
@@ -202,11 +202,10 @@ TEST_F(MoveList, DoubleClickGoesToThePositionAfterTheTurn) {
     int Expected; // -1: no call
   };
   const TCase Cases[] = {
-      {false, 1, 1, 1},  {false, 1, 2, 2},  {false, 3, 2, 6},  {false, 4, 1, 7},
-      {false, 2, 0, 4},  {false, 4, 0, 7},  {false, 0, 0, 0},  {false, 3, 1, -1}, // current
-      {false, 4, 2, -1}, // the empty cell after the last turn
-      {true, 1, 1, 0},   {true, 1, 2, 1},   {true, 1, 0, 1},   {true, 3, 1, 4},
-      {true, 0, 0, 0},
+      {false, 1, 1, 1},  {false, 1, 2, 2}, {false, 3, 2, 6},  {false, 4, 1, 7}, {false, 2, 0, 4},
+      {false, 4, 0, 7},  {false, 0, 0, 0}, {false, 3, 1, -1}, // current
+      {false, 4, 2, -1},                                      // the empty cell after the last turn
+      {true, 1, 1, 0},   {true, 1, 2, 1},  {true, 1, 0, 1},   {true, 3, 1, 4},  {true, 0, 0, 0},
   };
   ShowWindows();
   for (const TCase &C : Cases) {
