@@ -58,6 +58,11 @@ public:
     return Turn >= 0 && Turn < static_cast<int>(FTurns.size()) ? Turn : -1;
   }
 
+  int FirstTurnOfRow(int ARow) const {
+    const int White = TurnAt(ARow, 1);
+    return White >= 0 ? White : TurnAt(ARow, 2);
+  }
+
   int TurnCountAt(int ARow, int AColumn) const {
     if (ARow == 0) return 0;
     if (ARow < 0 || ARow >= rowCount()) return -1;
@@ -108,17 +113,15 @@ public:
         return QBrush(Mix(FView->palette().color(QPalette::Base),
                           FView->palette().color(QPalette::Highlight), 0.45));
       return {};
-    case Qt::ForegroundRole:
-      if (Current) return QBrush(FView->palette().color(QPalette::Text));
-      if (Column == 0 && Row > 0) // a number is dimmed with the whole row
-        if (const int FirstTurn = TurnAt(Row, 1) >= 0 ? TurnAt(Row, 1) : TurnAt(Row, 2);
-            FirstTurn >= 0 && FirstTurn >= FCurrent)
-          return QBrush(Mix(FView->palette().color(QPalette::Base),
-                            FView->palette().color(QPalette::Text), 0.55));
-      if (Turn >= 0 && Turn >= FCurrent)
-        return QBrush(Mix(FView->palette().color(QPalette::Base),
-                          FView->palette().color(QPalette::Text), 0.55));
+    case Qt::ForegroundRole: {
+      const QPalette &Palette = FView->palette();
+      if (Current) return QBrush(Palette.color(QPalette::Text));
+      // The redo line, and the number of a row that lies wholly in it.
+      const int First = Column == 0 ? FirstTurnOfRow(Row) : Turn;
+      if (First >= 0 && First >= FCurrent)
+        return QBrush(Mix(Palette.color(QPalette::Base), Palette.color(QPalette::Text), 0.55));
       return {};
+    }
     default: return {};
     }
   }
@@ -240,6 +243,9 @@ TfrmMoveList::TfrmMoveList(QWidget *AOwner) : QWidget(AOwner, Qt::Tool) {
   const QFontMetrics Metrics(FTable->font());
   FTable->horizontalHeader()->resizeSection(0, Metrics.horizontalAdvance(QStringLiteral("000.")) +
                                                    2 * Metrics.averageCharWidth());
+  // Rows as tall as the text needs: more of the game in sight.
+  FTable->verticalHeader()->setMinimumSectionSize(Metrics.height() + 2);
+  FTable->verticalHeader()->setDefaultSectionSize(Metrics.height() + 8);
   resize(std::max(260, 14 * Metrics.averageCharWidth() * 2), 460);
 
   // Closing the main window closes its list too (minimising it does not).
@@ -316,27 +322,22 @@ void TfrmMoveList::showEvent(QShowEvent *AEvent) {
 // Right of the main window when the screen has room, else left of it, else
 // over its right edge; the player's own placement is kept afterwards.
 void TfrmMoveList::PlaceBesideOwner() {
-  auto *Owner = parentWidget();
-  if (Owner == nullptr) return;
-  const QRect OwnerFrame = Owner->frameGeometry();
-  QScreen *Screen = Owner->screen();
-  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
+  QWidget *Owner = parentWidget();
+  QScreen *Screen = Owner != nullptr ? Owner->screen() : nullptr;
   if (Screen == nullptr) return;
   const QRect Area = Screen->availableGeometry();
-  // The list's frame is not known before it is shown; the owner's is alike.
-  const int FrameExtra = OwnerFrame.width() - Owner->width();
-  const int Width = width() + FrameExtra;
-  const int Height = std::min(height(), Area.height() - (OwnerFrame.height() - Owner->height()));
-  if (Height != height()) resize(width(), std::max(Height, 120));
+  const QRect OwnerFrame = Owner->frameGeometry();
+  // The list has no frame before it is first shown: count the owner's.
+  const QSize Extra = OwnerFrame.size() - Owner->size();
+  resize(width(), std::clamp(height(), 120, std::max(120, Area.height() - Extra.height())));
+  const QSize Frame = size() + Extra;
   constexpr int Gap = 8;
 
   int X = OwnerFrame.right() + 1 + Gap;
-  if (X + Width - 1 > Area.right()) {
-    X = OwnerFrame.left() - Gap - Width;
-    if (X < Area.left()) X = std::min(OwnerFrame.right(), Area.right()) + 1 - Width - Gap;
-  }
-  X = std::clamp(X, Area.left(), std::max(Area.left(), Area.right() + 1 - Width));
+  if (X + Frame.width() - 1 > Area.right()) X = OwnerFrame.left() - Gap - Frame.width();
+  if (X < Area.left()) X = std::min(OwnerFrame.right(), Area.right()) + 1 - Gap - Frame.width();
+  X = std::clamp(X, Area.left(), std::max(Area.left(), Area.right() + 1 - Frame.width()));
   const int Y = std::clamp(OwnerFrame.top(), Area.top(),
-                           std::max(Area.top(), Area.bottom() + 1 - frameGeometry().height()));
+                           std::max(Area.top(), Area.bottom() + 1 - Frame.height()));
   move(X, Y);
 }
