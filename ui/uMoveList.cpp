@@ -259,6 +259,7 @@ QAbstractItemModel *TfrmMoveList::Model() const { return FModel; }
 void TfrmMoveList::ShowGame(const TGameRecord &AFull, int ACurrentTurnCount, bool ANavigable,
                             const TUIStrings &AUI) {
   setWindowTitle(ToQString(AUI.ActMoveList));
+  FTable->setAccessibleName(windowTitle());
   FNavigable = ANavigable;
   const bool Moved = FModel->Update(AFull, ACurrentTurnCount, AUI);
   FCurrentTurnCount = std::clamp(ACurrentTurnCount, 0, static_cast<int>(AFull.Turns.size()));

@@ -251,6 +251,7 @@ TEST_F(MoveList, RelabelsInEachLanguage) {
     const TUIStrings T = GetUIStrings(Lang);
     Show(G, 4, true, Lang);
     EXPECT_EQ(List->windowTitle().toStdString(), T.ActMoveList);
+    EXPECT_EQ(List->Table()->accessibleName().toStdString(), T.ActMoveList);
     EXPECT_EQ(List->Model()->headerData(1, Qt::Horizontal).toString().toStdString(), T.ListWhite);
     EXPECT_EQ(List->Model()->headerData(2, Qt::Horizontal).toString().toStdString(), T.ListBlack);
     EXPECT_EQ(Cell(*List, 0, 0).toStdString(), T.ListStart);
@@ -347,11 +348,10 @@ TEST_F(MoveList, AToolWindowOfTheMainWindowPlacedBesideIt) {
   EXPECT_EQ(List->windowModality(), Qt::NonModal);
   ShowWindows();
   const QRect Area = List->screen()->availableGeometry();
-  // Right of the owner when the screen has room.
-  if (Owner.frameGeometry().right() + List->frameGeometry().width() + 8 < Area.right()) {
-    EXPECT_GT(List->frameGeometry().left(), Owner.frameGeometry().right());
-    EXPECT_EQ(List->frameGeometry().top(), Owner.frameGeometry().top());
-  }
+  // Right of the owner, for which the screen has room.
+  ASSERT_LT(Owner.frameGeometry().right() + List->frameGeometry().width() + 8, Area.right());
+  EXPECT_GT(List->frameGeometry().left(), Owner.frameGeometry().right());
+  EXPECT_EQ(List->frameGeometry().top(), Owner.frameGeometry().top());
   EXPECT_TRUE(Area.contains(List->frameGeometry()));
   EXPECT_GE(List->width(), 200);
   EXPECT_GE(List->height(), 200);
