@@ -154,7 +154,7 @@ public:
       emit headerDataChanged(Qt::Horizontal, 1, 2);
     }
     const QString StartText = ToQString(AUI.ListStart);
-    bool StartChanged = StartText != FStartText || (Current == 0) != (FCurrent == 0);
+    const bool StartChanged = StartText != FStartText || (Current == 0) != (FCurrent == 0);
     FStartText = StartText;
 
     // The turns whose text or look changes: [First, Last].
@@ -163,7 +163,7 @@ public:
       return ATurn < ACurrentCount - 1 ? 0 : ATurn == ACurrentCount - 1 ? 1 : 2;
     };
     const bool Changed = BlackFirst != FBlackFirst || Current != FCurrent || Turns != FTurns;
-    if (BlackFirst != FBlackFirst) {
+    if (BlackFirst != FBlackFirst) { // every turn moves by one cell
       First = 0;
       Last = static_cast<int>(std::max(Turns.size(), FTurns.size())) - 1;
     } else {
@@ -194,7 +194,6 @@ public:
       const int Shift = FBlackFirst ? 1 : 0;
       const int FromRow = 1 + (First + Shift) / 2;
       const int ToRow = std::min(1 + (Last + Shift) / 2, NewRows - 1);
-      // A black-first change moves every turn by one cell: the whole table.
       if (FromRow <= ToRow) emit dataChanged(index(FromRow, 0), index(ToRow, 2));
     }
     return Changed;

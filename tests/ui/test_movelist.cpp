@@ -133,6 +133,8 @@ TEST_F(MoveList, NumberedPairsFromTheOpening) {
 }
 
 TEST_F(MoveList, AGameThatStartsWithBlackLeavesWhitesFirstCellEmpty) {
+  // Shown in place of a game from the opening, as after a paste.
+  Show(FromOpening(), 7);
   Show(BlackFirst(), 4);
   ASSERT_EQ(List->Model()->rowCount(), 4);
   const std::vector<std::vector<QString>> Rows = {
@@ -143,6 +145,11 @@ TEST_F(MoveList, AGameThatStartsWithBlackLeavesWhitesFirstCellEmpty) {
   EXPECT_EQ(List->IndexOfTurnCount(1), List->Model()->index(1, 2));
   EXPECT_EQ(List->IndexOfTurnCount(2), List->Model()->index(2, 1));
   EXPECT_EQ(List->IndexOfTurnCount(0), List->Model()->index(0, 0));
+  // And back.
+  Show(FromOpening(), 7);
+  EXPECT_EQ(Cell(*List, 1, 1), "a7");
+  EXPECT_EQ(Cell(*List, 4, 1), "a1");
+  EXPECT_EQ(List->Model()->rowCount(), 5);
 }
 
 TEST_F(MoveList, TheCurrentTurnIsHighlightedAndSelectedAndTheRedoLineDimmed) {
