@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -317,6 +318,12 @@ void TfrmMoveList::showEvent(QShowEvent *AEvent) {
   QWidget::showEvent(AEvent);
   if (const QModelIndex Current = FTable->currentIndex(); Current.isValid())
     FTable->scrollTo(Current, QAbstractItemView::EnsureVisible);
+  if (!AEvent->spontaneous() && OnVisibleChanged) OnVisibleChanged(true);
+}
+
+void TfrmMoveList::hideEvent(QHideEvent *AEvent) {
+  QWidget::hideEvent(AEvent);
+  if (!AEvent->spontaneous() && OnVisibleChanged) OnVisibleChanged(false);
 }
 
 // Right of the main window when the screen has room, else left of it, else

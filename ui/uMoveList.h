@@ -33,6 +33,9 @@ public:
   // Called with the number of turns after which the chosen position stands:
   // index + 1 for a turn, 0 for the starting position.
   std::function<void(int ATurnCount)> OnGoToTurn;
+  // Called when the window is shown or closed (by its close box, Escape or
+  // the main window closing), so that a checkable command can follow it.
+  std::function<void(bool AVisible)> OnVisibleChanged;
 
   // The turn count a cell stands for, -1 for none. Row 0 is the starting
   // position; the number column stands for the row's last turn; the empty
@@ -48,6 +51,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *AEvent) override;
+  void hideEvent(QHideEvent *AEvent) override;
   void keyPressEvent(QKeyEvent *AEvent) override;
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 

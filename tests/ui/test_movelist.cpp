@@ -375,12 +375,17 @@ TEST_F(MoveList, PlacedLeftOfAMainWindowAtTheScreensRightEdge) {
   EXPECT_TRUE(Area.contains(List->frameGeometry()));
 }
 
-TEST_F(MoveList, EscapeClosesOnlyTheList) {
+TEST_F(MoveList, EscapeClosesOnlyTheListAndEveryShowAndCloseIsTold) {
+  std::vector<bool> Told;
+  List->OnVisibleChanged = [&Told](bool AVisible) { Told.push_back(AVisible); };
   ShowWindows();
   Show(FromOpening(), 7);
   QTest::keyClick(List->Table(), Qt::Key_Escape);
   EXPECT_FALSE(List->isVisible());
   EXPECT_TRUE(Owner.isVisible());
+  List->show();
+  Owner.close();
+  EXPECT_EQ(Told, (std::vector<bool>{true, false, true, false}));
 }
 
 } // namespace
