@@ -1,6 +1,8 @@
-// Time of one full scene at the opening size, and the heap allocations it makes.
+// Time of one full scene at the opening size, and the heap allocations it
+// makes, for the positions named below.
 #include "uApplication.h"
 #include "uMain.h"
+#include "uNotation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +22,66 @@ void *operator new(std::size_t ASize) {
 void operator delete(void *P) noexcept { std::free(P); }
 void operator delete(void *P, std::size_t) noexcept { std::free(P); }
 
+// Sets the window's game up for a scene; the benchmark's own copy of the
+// tests' helper.
+struct TfrmMainTestAccess {
+  static void Load(TfrmMain &F, const char *ARecord) {
+    if (*ARecord == '\0') return F.FGame->NewGame();
+    TGameRecord Record;
+    TRecordError Error;
+    if (!ReadRecord(ARecord, Record, Error) || !F.FGame->LoadRecord(Record)) std::abort();
+  }
+  static void Click(TfrmMain &F, int APos) { F.HandleBoardClick(APos); }
+  static void Hint(TfrmMain &F, int AFrom, int ATo) {
+    F.FHintActive = true;
+    F.FHintFromPos = AFrom;
+    F.FHintToPos = ATo;
+  }
+  static void SetAnimationTime(TfrmMain &F, std::uint32_t AElapsed) {
+    const std::uint32_t Now = GetTickCount();
+    F.FAnimStartTick = Now - AElapsed;
+    F.FTickSource = [Now] { return Now; };
+  }
+  static void ComputerTurn(TfrmMain &F, const TAIMove &ATurn) {
+    F.FSettings->Player1Kind = pkComputer;
+    const TStepResult R = F.FGame->PlayComputerTurn(ATurn);
+    if (R.Kind == TStepKind::None) std::abort();
+    F.AnimateStep(R);
+  }
+};
+
 namespace {
 
+using A = TfrmMainTestAccess;
 TfrmMain *GForm = nullptr;
 
-void BM_RenderBoard(benchmark::State &AState, const char *APosition) {
+// A middle game with pieces on most rows and taken pieces in both trays.
+constexpr const char *MidGame = "...B.BB.B.B.WWW.W..W.B.. w 0 0";
+
+enum TScene { Opening, Middle, Selection, Glide, Fade };
+
+void Prepare(TScene AScene) {
+  TfrmMain &F = *GForm;
+  A::Load(F, "");
+  if (AScene == Opening) return;
+  A::Load(F, MidGame);
+  if (AScene == Selection) {
+    A::Click(F, 16);    // white's c5 selected: its ring and the target dots
+    A::Hint(F, 19, 11); // and a hint elsewhere
+  } else if (AScene == Glide) {
+    A::ComputerTurn(F, {19, 11, -1}); // white, the computer, glides e4-f4
+  } else if (AScene == Fade) {
+    // White, the computer, closes a4-b4-c4 and takes a1: a frame of the fade.
+    A::Load(F, "W.....BW...............W w 4 4");
+    A::ComputerTurn(F, {-1, 15, 6});
+    A::SetAnimationTime(F, 350 + 125);
+  }
+}
+
+void BM_RenderBoard(benchmark::State &AState, TScene AScene) {
   GForm->PaintBox1->resize(1000, 725);
-  // A mid-game position: pieces on both rows, trays with taken pieces.
-  struct TAccess;
+  Prepare(AScene);
   GForm->RenderBoard(); // sizes the back buffer once
-  (void)APosition;
   const long Before = GAllocations;
   long Frames = 0;
   for (auto _ : AState) {
@@ -39,7 +91,11 @@ void BM_RenderBoard(benchmark::State &AState, const char *APosition) {
   AState.counters["allocs/frame"] =
       static_cast<double>(GAllocations - Before) / static_cast<double>(Frames);
 }
-BENCHMARK_CAPTURE(BM_RenderBoard, opening, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderBoard, opening, Opening)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderBoard, middle_game, Middle)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderBoard, selection_and_hint, Selection)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderBoard, glide, Glide)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderBoard, fade, Fade)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -51,6 +51,7 @@ TStepResult TGameController::HandleBoardClick(std::int32_t APos) {
     if (!E.CanRemove(APos)) return {};
     E.RemovePiece(APos);
     FRunningTurn.RemovePos = APos;
+    FLastMove = FRunningTurn;
     FStepRunning = true;
     return {TStepKind::Remove, Side, -1, APos, -1};
   }
@@ -59,6 +60,7 @@ TStepResult TGameController::HandleBoardClick(std::int32_t APos) {
     if (!E.CanPlace(APos)) return {};
     E.PlacePiece(APos);
     FRunningTurn = {-1, APos, -1};
+    FLastMove = FRunningTurn;
     FStepRunning = true;
     return {TStepKind::Place, Side, -1, APos, -1};
   }
@@ -80,6 +82,7 @@ TStepResult TGameController::HandleBoardClick(std::int32_t APos) {
   E.MovePiece(From, APos);
   FSelectedPos = -1;
   FRunningTurn = {From, APos, -1};
+  FLastMove = FRunningTurn;
   FStepRunning = true;
   return {TStepKind::Move, Side, From, APos, -1};
 }
@@ -97,6 +100,7 @@ TStepResult TGameController::TakeOwedRemoval() {
     const TPieceColor Side = FEngine.CurrentPlayer();
     FEngine.RemovePiece(R);
     FRunningTurn.RemovePos = R;
+    FLastMove = FRunningTurn;
     FStepRunning = true;
     return {TStepKind::Remove, Side, -1, R, -1};
   }
@@ -121,6 +125,8 @@ TStepResult TGameController::PlayComputerTurn(const TAIMove &ATurn) {
   }
   FRunningTurn = {ATurn.FromPos, ATurn.ToPos, -1};
   FPendingRemove = E.MustRemove() ? ATurn.RemovePos : -1;
+  // The point whose piece is about to go is marked with the turn at once.
+  FLastMove = {ATurn.FromPos, ATurn.ToPos, FPendingRemove};
   FStepRunning = true;
   return {ATurn.FromPos < 0 ? TStepKind::Place : TStepKind::Move, Side, ATurn.FromPos, ATurn.ToPos,
           FPendingRemove};

@@ -107,8 +107,10 @@ public:
   // turn of it cannot be played.
   bool LoadRecord(const TGameRecord &ARecord);
 
-  // The last turn played, as far as it went (a placement whose removal is
-  // still due has no removal yet); ToPos -1 when there is nothing to show.
+  // The turn last played or being played, as far as it went (a person's
+  // mill whose removal is still due has no removal yet; the computer's
+  // removal shows from the start of its step); ToPos -1 when there is
+  // nothing to show.
   TAIMove LastMove() const { return FLastMove; }
 
 private:

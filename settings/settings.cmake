@@ -2,7 +2,9 @@ add_library(brelvane_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uGameSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uGameSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/uLocalization.h)
+  ${CMAKE_CURRENT_LIST_DIR}/uLocalization.h
+  ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.h)
 target_include_directories(brelvane_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(brelvane_settings PUBLIC brelvane_platform_registry)
 # The computer player's default tuning is the settings' default too.

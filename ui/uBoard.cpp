@@ -15,6 +15,16 @@ namespace {
 std::int32_t Rounded(double AValue) { return static_cast<std::int32_t>(std::nearbyint(AValue)); }
 
 constexpr double AnimDurationMs = 350.0;
+// After the glide, the piece the computer takes fades for this long.
+constexpr double FadeDurationMs = 250.0;
+// How much of the lines' colour the last move's halo mixes into the wood.
+constexpr double LastMoveShare = 90.0 / 255.0;
+// Width of the board plane's near edge for a board of size 1: twice the
+// reach beyond the middle column (4.1 grid units of 3) times the half-width
+// of the row at grid y 7.1.
+constexpr double PlaneWidthPerSize = 2 * (4.1 / 3) * (0.52 + 7.1 / 6 * (0.94 - 0.52)) / 2;
+// A tray at most this many times narrower than the window.
+constexpr double MaxTrayPerWidth = 7;
 
 struct TRGB {
   int R, G, B;
@@ -58,11 +68,11 @@ constexpr std::int32_t clCross = 0x2828C8;
 
 } // namespace
 
-const QPen &TDrawCache::Pen(std::int32_t AColor, int AWidth) {
+const QPen &TDrawCache::Pen(std::int32_t AColor, int AWidth, Qt::PenStyle AStyle) {
   for (const TPenEntry &E : FPens)
-    if (E.Used && E.Color == AColor && E.Width == AWidth) return E.Pen;
+    if (E.Used && E.Color == AColor && E.Width == AWidth && E.Style == AStyle) return E.Pen;
   TPenEntry &E = FPens[FNextPen++ % FPens.size()];
-  E = {true, AColor, AWidth, QPen(ToQColor(AColor), AWidth)};
+  E = {true, AColor, AWidth, AStyle, QPen(QBrush(ToQColor(AColor)), AWidth, AStyle)};
   return E.Pen;
 }
 
@@ -97,8 +107,12 @@ void TfrmMain::ComputeLayout() {
   const double H = std::max(50.0, static_cast<double>(PaintBox1->height()));
   FTrayHeight = std::max(46.0, 0.1 * H);
   if (2 * FTrayHeight > 0.5 * H) FTrayHeight = 0.5 * H / 2;
+  // In a tall, narrow window nine tray pieces must still fit in a row.
+  if (FTrayHeight > 46 && FTrayHeight > W / MaxTrayPerWidth)
+    FTrayHeight = std::max(46.0, W / MaxTrayPerWidth);
   const double A = std::max(50.0, H - 2 * FTrayHeight);
-  const double S = std::min(W, A);
+  // The plane's near edge is the widest part of the board; it must fit too.
+  const double S = std::min(W / PlaneWidthPerSize, A);
   FBoardCenterX = W / 2;
   FBoardThickness = 0.045 * S;
   const double G = (S - FBoardThickness) / 1.3666666666666667;
@@ -206,10 +220,27 @@ void TfrmMain::RenderBoard() {
   Canvas.setBrush(FDraw.Brush(S.ColorBoard));
   Canvas.drawPolygon(Plane, 4);
 
-  // Lines, each connection once.
   QPoint Pixel[24];
   for (std::int32_t I = 0; I < 24; ++I)
     Pixel[I] = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
+
+  // The last turn's points: a faint halo in the wood, under the lines and
+  // everything else there. Mixed beforehand, since blending while painting
+  // allocates.
+  const TAIMove Last = FGame->LastMove();
+  if (Last.ToPos >= 0) {
+    Canvas.setPen(FDraw.NoPen);
+    Canvas.setBrush(FDraw.Brush(MixColors(S.ColorBoard, S.ColorLines, LastMoveShare)));
+    for (std::int32_t I : {Last.FromPos, Last.ToPos, Last.RemovePos}) {
+      if (I < 0) continue;
+      const QPoint P = Pixel[I];
+      const std::int32_t R = Rounded(FBasePointR * DepthScale(PointCoords[I][1]));
+      const std::int32_t Q = Rounded(R * 0.62);
+      Ellipse(Canvas, P.x() - R - 5, P.y() - Q - 5, P.x() + R + 5, P.y() + Q + 5);
+    }
+  }
+
+  // Lines, each connection once.
   Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
   for (std::int32_t I = 0; I < 24; ++I)
     for (std::int32_t N : Adjacency[I])
@@ -219,6 +250,11 @@ void TfrmMain::RenderBoard() {
   const TBoardArray &Board = FEngine->Board();
   const bool ShowRemovable =
       FEngine->MustRemove() && !IsComputer(FEngine->CurrentPlayer()) && !FAnimating;
+  const std::int32_t Selected = FGame->SelectedPos();
+  const bool ShowTargets = Selected >= 0 && !FAnimating && FGame->IsHumanTurn();
+  const std::int32_t Fading = FAnimating ? FGame->PendingRemove() : -1;
+  const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
+  const bool ShowCursor = FKeyboardUsed && FCursorPos >= 0 && PaintBox1->hasFocus();
   for (std::int32_t Row = 0; Row <= 6; ++Row) {
     const double Scale = DepthScale(Row);
     const std::int32_t R = Rounded(FBasePointR * Scale);
@@ -233,15 +269,32 @@ void TfrmMain::RenderBoard() {
         Canvas.setBrush(FDraw.NoBrush);
         Ellipse(Canvas, P.x() - R - 6, P.y() - Q - 6, P.x() + R + 6, P.y() + Q + 6);
       };
-      if (I == FGame->SelectedPos()) Ring(S.ColorSelection);
+      if (I == Selected) Ring(S.ColorSelection);
       if (ShowRemovable && FEngine->CanRemove(I)) Ring(S.ColorRemovable);
       if (FHintActive && (I == FHintToPos || I == FHintFromPos)) Ring(S.ColorHint);
-      if (Content == pcWhite || Content == pcBlack) {
+      if (ShowCursor && I == FCursorPos) {
+        Canvas.setPen(FDraw.Pen(S.ColorBoardBorder, 2, Qt::DashLine));
+        Canvas.setBrush(FDraw.NoBrush);
+        Ellipse(Canvas, P.x() - R - 10, P.y() - Q - 10, P.x() + R + 10, P.y() + Q + 10);
+      }
+      if (I == Fading && Elapsed >= AnimDurationMs) {
+        // The computer's capture fades into the wood once its own piece has arrived.
+        const double Gone = (Elapsed - AnimDurationMs) / FadeDurationMs;
+        const int Step = std::clamp(static_cast<int>(Gone * (FadeSteps + 1)), 0, FadeSteps + 1);
+        if (Step <= FadeSteps) DrawBoardPiece(Canvas, P, R, Content, Step);
+      } else if (Content == pcWhite || Content == pcBlack) {
         DrawBoardPiece(Canvas, P, R, Content);
       } else {
         Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
         Canvas.setBrush(FDraw.Brush(S.ColorBoard));
         Ellipse(Canvas, P.x() - M, P.y() - M, P.x() + M, P.y() + M);
+        if (ShowTargets && FEngine->CanMove(Selected, I)) {
+          // Where the selected piece may go.
+          const std::int32_t D = std::max(3, Rounded(M * 0.55));
+          Canvas.setPen(FDraw.NoPen);
+          Canvas.setBrush(FDraw.Brush(S.ColorSelection));
+          Ellipse(Canvas, P.x() - D, P.y() - D, P.x() + D, P.y() + D);
+        }
       }
     }
   }
@@ -251,28 +304,56 @@ void TfrmMain::RenderBoard() {
 }
 
 void TfrmMain::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius,
-                              TPieceColor AColor) {
+                              TPieceColor AColor, int AFadeStep) {
   const std::int32_t RX = ARadius;
   const std::int32_t RY = Rounded(RX * 0.62);
   const std::int32_t S = std::max(2, RX / 4);
   const std::int32_t Base = PieceBaseColor(AColor);
   const int X = ACenter.x(), Y = ACenter.y();
+  const TFadeStep *Fade =
+      AFadeStep > 0 ? &FFade[AColor == pcWhite ? 0 : 1][static_cast<std::size_t>(AFadeStep - 1)]
+                    : nullptr;
 
   ACanvas.setPen(FDraw.NoPen);
-  ACanvas.setBrush(FDraw.Brush(FSettings->ColorFelt));
+  ACanvas.setBrush(Fade ? Fade->Shadow : FDraw.Brush(FSettings->ColorFelt));
   Ellipse(ACanvas, X - RX, Y - RY + S + 3, X + RX, Y + RY + S + 5);
 
-  ACanvas.setPen(FDraw.Pen(clBlack, 1));
-  ACanvas.setBrush(FDraw.Brush(DarkenColor(Base, 35)));
+  ACanvas.setPen(Fade ? Fade->Outline : FDraw.Pen(clBlack, 1));
+  ACanvas.setBrush(Fade ? Fade->Side : FDraw.Brush(DarkenColor(Base, 35)));
   Ellipse(ACanvas, X - RX, Y - RY + S, X + RX, Y + RY + S);
 
-  ACanvas.setBrush(FDraw.Brush(Base));
+  ACanvas.setBrush(Fade ? Fade->Top : FDraw.Brush(Base));
   Ellipse(ACanvas, X - RX, Y - RY, X + RX, Y + RY);
 
   ACanvas.setPen(FDraw.NoPen);
-  ACanvas.setBrush(FDraw.Brush(LightenColor(Base, 70)));
+  ACanvas.setBrush(Fade ? Fade->Light : FDraw.Brush(LightenColor(Base, 70)));
   Ellipse(ACanvas, X - Rounded(RX * 0.55), Y - Rounded(RY * 0.55), X - Rounded(RX * 0.05),
           Y - Rounded(RY * 0.05));
+}
+
+// The colours of a piece at every step of its fade, made when the colours
+// change, so that a fading frame makes no pen or brush.
+void TfrmMain::PrepareFade() {
+  const TGameSettings &S = *FSettings;
+  for (int Side = 0; Side < 2; ++Side) {
+    const std::int32_t Base = Side == 0 ? S.ColorWhitePiece : S.ColorBlackPiece;
+    for (int K = 0; K < FadeSteps; ++K) {
+      const double Gone = static_cast<double>(K + 1) / (FadeSteps + 1);
+      auto Into = [&](std::int32_t AColor) { return MixColors(AColor, S.ColorBoard, Gone); };
+      TFadeStep &F = FFade[static_cast<std::size_t>(Side)][static_cast<std::size_t>(K)];
+      F.Shadow = QBrush(ToQColor(Into(S.ColorFelt)));
+      F.Side = QBrush(ToQColor(Into(DarkenColor(Base, 35))));
+      F.Top = QBrush(ToQColor(Into(Base)));
+      F.Light = QBrush(ToQColor(Into(LightenColor(Base, 70))));
+      F.Outline = QPen(ToQColor(Into(clBlack)), 1);
+    }
+  }
+}
+
+std::int32_t TfrmMain::MixColors(std::int32_t AFrom, std::int32_t ATo, double AShare) {
+  const TRGB A = Resolve(AFrom), B = Resolve(ATo);
+  auto M = [&](int AX, int AY) { return AX + Rounded((AY - AX) * AShare); };
+  return FromRGB(M(A.R, B.R), M(A.G, B.G), M(A.B, B.B));
 }
 
 void TfrmMain::DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY,
@@ -335,7 +416,8 @@ void TfrmMain::StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, doub
 
 void TfrmMain::AnimTimerTick() {
   const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
-  if (Elapsed < AnimDurationMs)
+  const double Duration = AnimDurationMs + (FGame->PendingRemove() >= 0 ? FadeDurationMs : 0.0);
+  if (Elapsed < Duration)
     RepaintBoard();
   else
     FinishAnimation();

@@ -126,12 +126,20 @@ TfrmMain::TfrmMain(QWidget *AParent)
   connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
   connect(ButtonHint, &QPushButton::clicked, this, [this] { ButtonHintClick(); });
 
+  PaintBox1->setFocusPolicy(Qt::StrongFocus);
+  QWidget::setTabOrder(PaintBox1, bbtAbout);
+  for (int I = 0; I + 1 < 5; ++I) QWidget::setTabOrder(Left[I], Left[I + 1]);
+  QWidget::setTabOrder(ButtonHint, BitBtn1);
+  CreateActions();
+
   Timer1 = new QTimer(this);
   Timer1->setInterval(200);
   Timer1->setSingleShot(true);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
   resize(1000, 800);
+  // Below this the board is too small to play on; the width is the button bar's.
+  setMinimumSize(881, 480);
   FormCreate();
   CenterOnScreen(this);
 }
@@ -175,8 +183,11 @@ void TfrmMain::FormCreate() {
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
   ApplySettings();
+  RestoreStoredGame();
   UpdateStatus();
+  UpdateMoveList();
   ScheduleComputerMove();
+  PaintBox1->setFocus();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
@@ -216,6 +227,8 @@ void TfrmMain::ApplySettings() {
   ButtonSettings->setText(ToQString(FUI.BtnSettings));
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
+  ApplyActionTexts();
+  PrepareFade();
   PaintBox1->update();
 }
 
@@ -292,6 +305,7 @@ void TfrmMain::CompleteTurnStep() {
   const bool Ended = FGame->CompleteTurnStep();
   PaintBox1->update();
   UpdateStatus();
+  GameChanged();
   if (Ended) CheckGameOver();
   ScheduleComputerMove();
 }
@@ -407,6 +421,9 @@ void TfrmMain::UpdateButtons() {
   const bool HumanTurn = !E.GameOver() && !FAnimating && !IsComputer(E.CurrentPlayer());
   ButtonUndo->setEnabled(HumanTurn && E.CanUndo());
   ButtonHint->setEnabled(HumanTurn && !E.MustRemove());
+  FActUndo->setEnabled(ButtonUndo->isEnabled());
+  FActRedo->setEnabled(HumanTurn && FGame->CanRedo());
+  FActHint->setEnabled(ButtonHint->isEnabled());
 }
 
 void TfrmMain::ShowMessage(const QString &AText) {
@@ -419,11 +436,8 @@ void TfrmMain::CheckGameOver() {
   UpdateStatus();
   ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(FEngine->Winner())})));
   ++FSettings->GamesPlayed;
-  try {
-    FSettings->SaveToRegistry();
-  } catch (...) {
-    // The count stays in memory and goes out with the next successful save.
-  }
+  // The count stays in memory and goes out with the next successful save.
+  if (!SaveSettings()) ReportSaveFailure();
   if (IsDonationMilestone(FSettings->GamesPlayed)) ShowDonationPrompt(FSettings->GamesPlayed);
 }
 
@@ -478,6 +492,7 @@ void TfrmMain::ButtonNewGameClick() {
   FGame->NewGame();
   PaintBox1->update();
   UpdateStatus();
+  GameChanged();
   ScheduleComputerMove();
 }
 
@@ -491,6 +506,7 @@ void TfrmMain::ButtonUndoClick() {
   FGame->Undo();
   PaintBox1->update();
   UpdateStatus();
+  GameChanged();
   ScheduleComputerMove();
 }
 
@@ -537,20 +553,35 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
     CancelSearch();
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied
-  // in any case, and the error is shown afterwards, here: an exception must
-  // not leave a slot.
-  QString SaveError;
-  try {
-    FSettings->SaveToRegistry();
-  } catch (const std::exception &Error) {
-    SaveError = QString::fromUtf8(Error.what());
-  } catch (...) {
-    SaveError = QStringLiteral("An unknown error occurred.");
-  }
+  // in any case, and the failure is told afterwards.
+  const bool Saved = SaveSettings();
   ApplySettings();
   UpdateStatus();
   ScheduleComputerMove();
-  if (!SaveError.isEmpty()) TBrelvaneApplication::ShowException(SaveError);
+  if (!Saved) ReportSaveFailure();
+}
+
+bool TfrmMain::SaveSettings() {
+  // Caught here: an exception must never leave a slot.
+  try {
+    FSettings->SaveToRegistry();
+  } catch (...) {
+  }
+  if (FSettings->LastSaveError().empty()) {
+    FSaveFailureTold = false;
+    return true;
+  }
+  return false;
+}
+
+void TfrmMain::ReportSaveFailure() {
+  // Once, not at every game's end: the settings live on in memory.
+  if (FSaveFailureTold) return;
+  FSaveFailureTold = true;
+  QMessageBox Box(QMessageBox::Warning, TBrelvaneApplication::Title(),
+                  ToQString(FormatUI(FUI.FmtSettingsNotSaved, {FSettings->LastSaveError()})),
+                  QMessageBox::Ok, this);
+  RunModal(Box);
 }
 
 void TfrmMain::bbtAboutClick() { RunModal([] { ShowAbout(); }); }

@@ -22,8 +22,10 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QDialog;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -39,6 +41,10 @@ public:
 protected:
   void paintEvent(QPaintEvent *AEvent) override;
   void mousePressEvent(QMouseEvent *AEvent) override;
+  void keyPressEvent(QKeyEvent *AEvent) override;
+  void contextMenuEvent(QContextMenuEvent *AEvent) override;
+  void focusInEvent(QFocusEvent *AEvent) override;
+  void focusOutEvent(QFocusEvent *AEvent) override;
 
 private:
   TfrmMain *FOwner;
@@ -50,7 +56,7 @@ enum class TTrayEnd { Left, Right };
 // allocates nothing while the colours stay the same.
 class TDrawCache {
 public:
-  const QPen &Pen(std::int32_t AColor, int AWidth);
+  const QPen &Pen(std::int32_t AColor, int AWidth, Qt::PenStyle AStyle = Qt::SolidLine);
   const QBrush &Brush(std::int32_t AColor);
   const QPen NoPen{Qt::NoPen};
   const QBrush NoBrush{Qt::NoBrush};
@@ -60,6 +66,7 @@ private:
     bool Used = false;
     std::int32_t Color = 0;
     int Width = 0;
+    Qt::PenStyle Style = Qt::SolidLine;
     QPen Pen;
   };
   struct TBrushEntry {
@@ -101,10 +108,20 @@ public:
   void RepaintBoard();
   static std::int32_t LightenColor(std::int32_t AColor, double APercent);
   static std::int32_t DarkenColor(std::int32_t AColor, double APercent);
+  // AFrom with the share AShare (0..1) of ATo mixed in.
+  static std::int32_t MixColors(std::int32_t AFrom, std::int32_t ATo, double AShare);
 
   // Paint-box events.
   void PaintBox1Paint(QPainter &ACanvas);
   void PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY);
+  // Keyboard play: arrows move the cursor, Space or Enter clicks, Escape
+  // drops the selection. True when the key was used.
+  bool PaintBox1KeyDown(int AKey);
+  void PaintBox1ContextMenu(QPoint AGlobal);
+  void PaintBox1FocusChanged();
+  // The point the cursor reaches from APos going in direction (ADX, ADY):
+  // along a line where there is one, otherwise the nearest point that way.
+  static std::int32_t PointToward(std::int32_t APos, int ADX, int ADY);
 
   const QImage &BackBuffer() const { return FBackBuffer; }
   void SetTickSource(TTickSource ASource) { FTickSource = std::move(ASource); }
@@ -138,6 +155,9 @@ private:
   void ButtonHintClick();
   void ButtonSettingsClick();
   void SettingsConfirmed(const TGameSettings &ABefore);
+  // Saves the settings; false when the store could not take them.
+  bool SaveSettings();
+  void ReportSaveFailure();
   void bbtAboutClick();
   void ShowMessage(const QString &AText);
 
@@ -149,6 +169,32 @@ private:
   void CancelSearch();
   bool Searching() const { return FSearchKind != TSearchKind::None; }
   void UpdateThinking();
+
+  // Commands beyond the button bar, each also in the board's menu and on a key.
+  void CreateActions();
+  void ApplyActionTexts();
+  void RedoClick();
+  void MoveListClick();
+  bool MoveListVisible() const;
+  void UpdateMoveList();
+  void NotifyBoardChanged();
+  void CopyClick();
+  void PasteClick();
+  void SaveClick();
+  void OpenClick();
+  bool SaveGameTo(const QString &AFile);
+  void OpenGameFrom(const QString &AFile);
+  void FullScreenClick();
+  // Replaces the game by one read from text (pasted or opened): a text that
+  // is not a game is reported with its first bad item and changes nothing.
+  void LoadGameText(const std::string &AText);
+  void ReplaceGame(const TGameRecord &ARecord);
+  // After anything that moves the game: the stored unfinished game, the move
+  // list and what assistive technology knows of the board.
+  void GameChanged();
+  void StoreGame();
+  bool RestoreStoredGame();
+  QString BadRecordText(const TRecordError &AError) const;
 
   // Modal boxes belong to the user: while one is open no turn, glide end or
   // search result is applied; they wait until it closes.
@@ -165,7 +211,10 @@ private:
   void FinishAnimation();
 
   // Drawing steps.
-  void DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius, TPieceColor AColor);
+  // AFadeStep 1..FadeSteps draws the piece that far faded into the wood.
+  void DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius, TPieceColor AColor,
+                      int AFadeStep = 0);
+  void PrepareFade();
   void DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY, std::int32_t ARadius,
                      TPieceColor AColor, bool ACrossed);
   void DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_t ACount,
@@ -214,8 +263,34 @@ private:
   std::uint32_t FAnimStartTick = 0;
   QImage FBackBuffer;
   TDrawCache FDraw;
+  static constexpr int FadeSteps = 7;
+  struct TFadeStep {
+    QBrush Shadow, Side, Top, Light;
+    QPen Outline;
+  };
+  std::array<std::array<TFadeStep, FadeSteps>, 2> FFade;
   std::optional<QPainter> FCanvas;
   TTickSource FTickSource;
+
+  QAction *FActNewGame = nullptr;
+  QAction *FActUndo = nullptr;
+  QAction *FActRedo = nullptr;
+  QAction *FActHint = nullptr;
+  QAction *FActCopy = nullptr;
+  QAction *FActPaste = nullptr;
+  QAction *FActSave = nullptr;
+  QAction *FActOpen = nullptr;
+  QAction *FActMoveList = nullptr;
+  QAction *FActFullScreen = nullptr;
+  QAction *FActSettings = nullptr;
+  QAction *FActAbout = nullptr;
+  QAction *FActQuit = nullptr;
+  QString FLastFolder;
+  std::string FStoredGame;
+  bool FSaveFailureTold = false;
+  // The keyboard's point on the board, shown once the keyboard was used there.
+  std::int32_t FCursorPos = 9;
+  bool FKeyboardUsed = false;
 
   TSearchKind FSearchKind = TSearchKind::None;
   std::uint64_t FSearchTicket = 0;

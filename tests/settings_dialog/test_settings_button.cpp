@@ -4,6 +4,9 @@
 
 #include "uRegistry.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -270,6 +273,35 @@ TEST_F(SettingsButton, AFailedSaveIsReportedAfterTheSettingsAreApplied) {
   EXPECT_EQ(Form->ButtonNewGame->text(), "New Game");
   EXPECT_EQ(Status(), "Computer is thinking... (Player 1 (White))");
   EXPECT_TRUE(A::Timer1(*Form)->isActive());
+}
+
+// A store that cannot be written is told once, with the file and the reason,
+// and the program goes on with the settings in memory.
+TEST_F(SettingsButton, AStoreThatCannotBeWrittenIsToldOnce) {
+  const QByteArray Config = qgetenv("XDG_CONFIG_HOME");
+  const QString Folder = QString::fromLocal8Bit(Config) + QStringLiteral("/Korbisk");
+  QDir(Folder).removeRecursively();
+  QFile Blocker(Folder);
+  ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+  Blocker.close();
+  TModalAnswerer Ok([](QWidget *W) {
+    if (qobject_cast<QMessageBox *>(W)) PressButton(W, QMessageBox::Ok);
+  });
+  for (int Colour : {0x112233, 0x445566}) {
+    WhenDialogShows([&](TfrmSettings &D) {
+      ClickOn(D, D.TabSheetDifficulty, D.SpeedButtonP1Human);
+      CloseDialog(D, TCloseBy::OKButton);
+    });
+    Settings().ColorHint = Colour;
+    A::SettingsClick(*Form);
+  }
+  QStringList Boxes;
+  for (const QString &T : Ok.Texts())
+    if (T.startsWith(QStringLiteral("La configuration n'a pas pu"))) Boxes.append(T);
+  ASSERT_EQ(Boxes.size(), 1) << Ok.Texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Boxes[0].contains(Folder)) << Boxes[0].toStdString();
+  EXPECT_TRUE(Boxes[0].contains(QStringLiteral("Not a directory"))) << Boxes[0].toStdString();
+  QFile::remove(Folder);
 }
 
 } // namespace

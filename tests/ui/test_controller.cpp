@@ -34,11 +34,17 @@ protected:
     const QPoint P = Form->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
     QTest::mouseClick(Form->PaintBox1, AButton, {}, P);
   }
-  // Lets a running glide reach its end.
+  // Lets a running glide reach its end, and the fade of a piece the
+  // computer takes after it.
   void FinishGlide() {
     ASSERT_TRUE(A::Animating(*Form));
     Clock.Advance(350);
     A::FireAnimTick(*Form);
+    if (A::Animating(*Form)) {
+      ASSERT_GE(A::PendingRemove(*Form), 0);
+      Clock.Advance(250);
+      A::FireAnimTick(*Form);
+    }
     ASSERT_FALSE(A::Animating(*Form));
   }
   void Place(int APos) {
@@ -143,10 +149,13 @@ TEST_F(Controller, PlacementGlideFromTheTray) {
   EXPECT_DOUBLE_EQ(A::AnimFromRadius(*Form), 0.24 * 72.5);
   EXPECT_EQ(A::AnimTo(*Form), QPoint(773, 564));
   EXPECT_NEAR(A::AnimToRadius(*Form), 28.3504, 1e-9);
-  // The destination shows an empty mark during the glide; the tray already counts it.
+  // The destination shows an empty mark during the glide, in the faint halo
+  // of the last move; the tray already counts the piece.
   Form->RenderBoard();
-  EXPECT_EQ(Form->BackBuffer().pixelColor(773 + 20, 564).rgb() & 0xFFFFFF,
-            QColor(198, 162, 110).rgb() & 0xFFFFFF);
+  const QColor Halo = Form->BackBuffer().pixelColor(773 + 20, 564);
+  EXPECT_NEAR(Halo.red(), 148, 2);
+  EXPECT_NEAR(Halo.green(), 118, 2);
+  EXPECT_NEAR(Halo.blue(), 78, 2);
   EXPECT_EQ(Engine().WhiteInHand(), 8);
   // The first frame shows the piece at the tray with its start radius.
   Form->RenderBoard();

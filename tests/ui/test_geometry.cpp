@@ -102,10 +102,16 @@ TEST(Geometry, WideAndTallSurfacesKeepTheBoardCentred) {
   EXPECT_NEAR(A::NearWidth(Form), 0.94 * 580, 1e-9); // height decides
   EXPECT_DOUBLE_EQ(A::BoardCenterX(Form), 1500.0);
 
+  // In a tall window the width decides: the plane's near edge, its widest
+  // part, fills the width, and the trays stay narrow enough for nine pieces.
   Form.PaintBox1->resize(600, 2000);
   Form.ComputeLayout();
-  const double S = 600, Tray = 200, Avail = 2000 - 2 * Tray;
-  EXPECT_NEAR(A::NearWidth(Form), 0.94 * S, 1e-9); // width decides
+  const double Tray = 600 / 7.0, Avail = 2000 - 2 * Tray;
+  EXPECT_NEAR(A::TrayHeight(Form), Tray, 1e-9);
+  const QPoint NearLeft = Form.BoardToScreen(-1.1, 7.1), NearRight = Form.BoardToScreen(7.1, 7.1);
+  EXPECT_NEAR(NearLeft.x(), 0, 1);
+  EXPECT_NEAR(NearRight.x(), 600, 1);
+  const double S = A::NearWidth(Form) / 0.94;
   const double G = (S - 0.045 * S) / 1.3666666666666667;
   EXPECT_NEAR(A::BoardTopY(Form), Tray + (Avail - S) / 2 + G * 0.18333333333333335 + S * 0.02,
               1e-9);
@@ -115,6 +121,43 @@ TEST(Geometry, WideAndTallSurfacesKeepTheBoardCentred) {
   const double Above = Top.y() - Tray;
   const double Below = (2000 - Tray) - (Bottom.y() + 0.045 * S);
   EXPECT_NEAR(Above - Below, 2 * 0.02 * S, 2.0);
+  // Nine tray pieces from the left end stay inside the window.
+  const int Last = Form.TrayFirstSlot(0, TTrayEnd::Left).x() + 8 * Form.TrayStep();
+  EXPECT_LE(Last + Form.TrayPieceRadius(), 600);
+}
+
+// Every shape of window keeps the whole board and both trays inside the
+// board area, without the trays reaching into the board.
+TEST(Geometry, TheBoardAndTraysFitEveryShape) {
+  TfrmMain Form;
+  for (const QSize Size : {QSize(881, 405), QSize(900, 1075), QSize(881, 2400), QSize(2400, 405),
+                           QSize(1000, 725), QSize(1300, 1300)}) {
+    Form.PaintBox1->resize(Size);
+    Form.ComputeLayout();
+    const int W = Size.width(), H = Size.height();
+    const QPoint FarLeft = Form.BoardToScreen(-1.1, -1.1), NearLeft = Form.BoardToScreen(-1.1, 7.1),
+                 NearRight = Form.BoardToScreen(7.1, 7.1);
+    EXPECT_GE(NearLeft.x(), 0) << W << "x" << H;
+    EXPECT_LE(NearRight.x(), W) << W << "x" << H;
+    const int TrayR = Form.TrayPieceRadius();
+    EXPECT_LE(A::TopTrayY(Form) + TrayR, FarLeft.y() + 1) << W << "x" << H;
+    const double FrontBottom = NearLeft.y() + A::BoardThickness(Form);
+    EXPECT_GE(A::BottomTrayY(Form) - TrayR, FrontBottom - 1) << W << "x" << H;
+    EXPECT_LE(A::BottomTrayY(Form) + TrayR, H) << W << "x" << H;
+    const int Last = Form.TrayFirstSlot(0, TTrayEnd::Left).x() + 8 * Form.TrayStep();
+    EXPECT_LE(Last + TrayR, W) << W << "x" << H;
+  }
+}
+
+TEST(Geometry, TheWindowCannotBeShrunkBelowAPlayableBoard) {
+  TfrmMain Form;
+  Form.show();
+  Form.resize(300, 76);
+  QCoreApplication::processEvents();
+  EXPECT_GE(Form.width(), 881);
+  EXPECT_GE(Form.PaintBox1->height(), 400);
+  Form.ComputeLayout();
+  EXPECT_GE(A::BasePointR(Form), 14.0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uMain.h"
+#include "uStoredGame.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -62,6 +65,20 @@ struct TfrmMainTestAccess {
   }
   static void FireAnimTick(TfrmMain &F) { F.AnimTimerTick(); }
   static void Click(TfrmMain &F, std::int32_t APos) { F.HandleBoardClick(APos); }
+  static void Animate(TfrmMain &F) {
+    TStepResult R;
+    const TAIMove L = F.FGame->LastMove();
+    R.Kind = L.FromPos < 0 ? TStepKind::Place : TStepKind::Move;
+    R.Side = F.FEngine->CurrentPlayer();
+    R.FromPos = L.FromPos;
+    R.ToPos = L.ToPos;
+    F.AnimateStep(R);
+  }
+  static bool SaveGameTo(TfrmMain &F, const QString &AFile) { return F.SaveGameTo(AFile); }
+  static void OpenGameFrom(TfrmMain &F, const QString &AFile) { F.OpenGameFrom(AFile); }
+  static bool KeyboardUsed(TfrmMain &F) { return F.FKeyboardUsed; }
+  static int Cursor(TfrmMain &F) { return F.FCursorPos; }
+  static int PointToward(int APos, int ADX, int ADY) { return TfrmMain::PointToward(APos, ADX, ADY); }
   // Starts the computer's turn or a hint without waiting for the result.
   static void StartComputerTurn(TfrmMain &F) { F.PlayComputerMove(); }
   static void Timer1Timer(TfrmMain &F) { F.Timer1Timer(); }
@@ -76,10 +93,24 @@ struct TfrmMainTestAccess {
   }
   static void SettingsClick(TfrmMain &F) { F.ButtonSettingsClick(); }
   static void UpdateStatus(TfrmMain &F) { F.UpdateStatus(); }
+  static void UpdateButtons(TfrmMain &F) { F.UpdateButtons(); }
   static void ScheduleComputerMove(TfrmMain &F) { F.ScheduleComputerMove(); }
   static int HistoryUsed(TfrmMain &F);
   static bool Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove);
 };
+
+// Every test starts without an unfinished game in the store: a window would
+// otherwise go on with the one a test before it left there.
+struct TForgetStoredGame : ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo &) override {
+    std::string Error;
+    SaveStoredGame("", Error);
+  }
+};
+inline const bool ForgetStoredGameRegistered = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TForgetStoredGame);
+  return true;
+}();
 
 // A millisecond clock the test moves by hand.
 struct TFakeClock {

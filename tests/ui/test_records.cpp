@@ -1,0 +1,306 @@
+// The window's game records and keyboard: the last-move mark, the fading
+// capture, legal targets, undo and redo, copy and paste, game files, the
+// game kept for the next start, the keyboard cursor and the board's menu.
+#include "ui_test_support.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using A = TfrmMainTestAccess;
+
+class Records : public ::testing::Test {
+protected:
+  void SetUp() override { Open(); }
+  void TearDown() override { Form.reset(); }
+
+  void Open() {
+    Form = std::make_unique<TfrmMain>();
+    Form->SetTickSource(Clock.Source());
+    TGameSettings &S = A::Settings(*Form);
+    S.SetDefaults();
+    S.Player1Kind = pkHuman;
+    S.Player2Kind = pkHuman;
+    S.Language = langEN;
+    Form->ApplySettings();
+    A::UpdateStatus(*Form);
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->ComputeLayout();
+  }
+  void Step(int APos) {
+    A::Click(*Form, APos);
+    if (!A::Animating(*Form)) return;
+    Clock.Advance(600);
+    A::FireAnimTick(*Form);
+  }
+  QColor Pixel(int APos, int ADX, int ADY) {
+    Form->RenderBoard();
+    const QPoint P = Form->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+    return Form->BackBuffer().pixelColor(P.x() + ADX, P.y() + ADY);
+  }
+  std::string Position() { return A::Engine(*Form).PositionText(); }
+  std::string Record() { return WriteRecord(A::Game(*Form).Record()); }
+
+  TFakeClock Clock;
+  std::unique_ptr<TfrmMain> Form;
+};
+
+const QColor Board(198, 162, 110);
+
+TEST_F(Records, TheLastMoveIsMarkedUntilUndoOrANewGame) {
+  // Up and right of a near-row piece: inside the mark, outside the piece
+  // and off the lines.
+  const int DX = 20, DY = -14;
+  EXPECT_EQ(Pixel(6, DX, DY), Board);
+  Step(6);
+  const QColor Marked = Pixel(6, DX, DY);
+  EXPECT_NE(Marked, Board);
+  EXPECT_LT(Marked.red(), Board.red());
+  EXPECT_EQ(Pixel(5, DX, DY), Board); // elsewhere nothing
+  Step(5);
+  EXPECT_EQ(Pixel(6, DX, DY), Board); // it went with the next turn
+  EXPECT_EQ(Pixel(5, DX, DY), Marked);
+  A::UndoClick(*Form);
+  EXPECT_EQ(Pixel(5, DX, DY), Board);
+  Step(5);
+  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
+  A::NewGame(*Form);
+  EXPECT_EQ(Pixel(5, DX, DY), Board);
+}
+
+TEST_F(Records, TheComputersCaptureFadesAfterTheGlideAndKeepsTheMark) {
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WW.W....BB.............W b 5 6", {}}));
+  A::Settings(*Form).Player2Kind = pkComputer;
+  Form->ApplySettings();
+  ASSERT_NE(A::Game(*Form).PlayComputerTurn({-1, 10, 0}).Kind, TStepKind::None);
+  A::Animate(*Form);
+  const QColor Whole = Pixel(0, 0, -3);
+  Clock.Advance(350);
+  A::FireAnimTick(*Form);
+  ASSERT_TRUE(A::Animating(*Form)); // the glide is over, the fade is not
+  EXPECT_EQ(A::Engine(*Form).Board()[0], pcWhite);
+  Clock.Advance(125);
+  A::FireAnimTick(*Form);
+  const QColor Half = Pixel(0, 0, -3);
+  EXPECT_NE(Half, Whole);
+  EXPECT_LT(Half.red(), Whole.red()); // the white piece is half gone into the wood
+  Clock.Advance(125);
+  A::FireAnimTick(*Form);
+  EXPECT_FALSE(A::Animating(*Form));
+  EXPECT_EQ(A::Engine(*Form).Board()[0], pcEmpty);
+  const QColor After = Pixel(0, 12, -8); // inside the mark's halo, beside the empty point
+  EXPECT_NE(After, Board);
+}
+
+TEST_F(Records, ASelectedPieceShowsWhereItMayGo) {
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
+  const QColor Red(255, 0, 0);
+  A::Click(*Form, 0);
+  EXPECT_EQ(Pixel(1, 0, 0), Red);  // a neighbour that is free
+  EXPECT_NE(Pixel(16, 0, 0), Red); // not along a line
+  A::Click(*Form, 0);
+  EXPECT_NE(Pixel(1, 0, 0), Red);
+  // Three pieces fly: every free point.
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.W....W..B...B..BB....B w 0 0", {}}));
+  A::Click(*Form, 7);
+  for (int P : {1, 3, 20, 22}) EXPECT_EQ(Pixel(P, 0, 0), Red) << P;
+  // A piece that cannot move shows none.
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WB.W.W.BBB.....B....W... w 0 0", {}}));
+  A::Click(*Form, 0);
+  for (int P = 0; P < 24; ++P)
+    if (A::Engine(*Form).Board()[P] == pcEmpty) {
+      EXPECT_NE(Pixel(P, 0, 0), Red) << P;
+    }
+}
+
+TEST_F(Records, UndoAndRedoAgainstTheComputerByTheirKeys) {
+  A::Settings(*Form).Player2Kind = pkComputer;
+  Form->ApplySettings();
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"", {{-1, 0, -1}, {-1, 8, -1}, {-1, 1, -1}, {-1, 9, -1}}}));
+  A::UpdateButtons(*Form);
+  const std::string Full = Record();
+  QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(A::Game(*Form).TurnCount(), 2);
+  QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(A::Game(*Form).TurnCount(), 0);
+  QTest::keyClick(Form.get(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(A::Game(*Form).TurnCount(), 2);
+  QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(A::Game(*Form).TurnCount(), 4);
+  EXPECT_EQ(Record(), Full);
+  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+  EXPECT_FALSE(A::Searching(*Form));
+}
+
+TEST_F(Records, CopyThenPasteIntoANewStartReachesTheSamePosition) {
+  for (int P : {0, 8, 1, 9, 2}) Step(P);
+  Step(9); // white takes d6
+  Step(17);
+  const std::string Played = Position();
+  QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), Record());
+  Form.reset();
+  std::string Error;
+  ASSERT_TRUE(SaveStoredGame("", Error)); // a new start without the game kept for it
+  Open();
+  QTest::keyClick(Form.get(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Position(), Played);
+  EXPECT_EQ(A::Game(*Form).TurnCount(), 6);
+  // A bare position text starts a game there.
+  QGuiApplication::clipboard()->setText(QStringLiteral("W.W....B..B...W..B.....B b 0 0"));
+  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
+  QTest::keyClick(Form.get(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Yes.Count(), 1); // a game was in progress
+  EXPECT_EQ(Position(), "W.W....B..B...W..B.....B b 0 0");
+  EXPECT_EQ(Record(), "[Start \"W.W....B..B...W..B.....B b 0 0\"]\n");
+}
+
+TEST_F(Records, APasteThatIsNoGameNamesItsItemAndChangesNothing) {
+  for (int P : {0, 8}) Step(P);
+  const std::string Before = Position();
+  const std::string BeforeRecord = Record();
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 2. d6"));
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  QTest::keyClick(Form.get(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Ok.Count(), 1);
+  EXPECT_EQ(Ok.Texts()[0].toStdString(),
+            "This text is not a game of mill: this move is not allowed at that point of the "
+            "game (item 5: \"d6\").");
+  EXPECT_EQ(Position(), Before);
+  EXPECT_EQ(Record(), BeforeRecord);
+}
+
+TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
+  for (int P : {0, 8, 1}) Step(P);
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("game.txt"));
+  ASSERT_TRUE(A::SaveGameTo(*Form, File));
+  QFile Written(File);
+  ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Written.readAll().toStdString(), "1. a7 b6 2. d7\n");
+  {
+    TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
+    A::NewGame(*Form);
+  }
+  A::OpenGameFrom(*Form, File);
+  EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
+  // A folder that cannot be written keeps the game and says why.
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  EXPECT_FALSE(A::SaveGameTo(*Form, Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
+  ASSERT_EQ(Ok.Count(), 1);
+  EXPECT_TRUE(Ok.Texts()[0].startsWith(QStringLiteral("The game could not be saved to ")));
+}
+
+TEST_F(Records, TheUnfinishedGameComesBackAtTheNextStart) {
+  for (int P : {0, 8, 1}) Step(P);
+  EXPECT_EQ(LoadStoredGame(), "1. a7 b6 2. d7\n");
+  Form.reset();
+  Open();
+  EXPECT_EQ(Position(), "WW......B............... b 7 8");
+  EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
+  // New game clears it.
+  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
+  A::NewGame(*Form);
+  EXPECT_EQ(LoadStoredGame(), "");
+}
+
+TEST_F(Records, AStoredRecordThatDoesNotReadIsIgnoredAndLeftAlone) {
+  Form.reset();
+  std::string Error;
+  ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
+  Open();
+  EXPECT_EQ(Position(), "........................ w 9 9");
+  EXPECT_EQ(LoadStoredGame(), "1. a7 a7 and nonsense");
+  // A finished game is not resumed.
+  Form.reset();
+  ASSERT_TRUE(SaveStoredGame("[Start \"WWW......BB............. b 0 0\"]", Error));
+  Open();
+  EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
+TEST_F(Records, AComputerToMoveInTheResumedGameMovesAtOnce) {
+  Form.reset();
+  std::string Error;
+  ASSERT_TRUE(SaveStoredGame("1. a7", Error));
+  TGameSettings Defaults; // black is the computer's
+  Defaults.SaveToRegistry();
+  Form = std::make_unique<TfrmMain>();
+  EXPECT_EQ(A::Engine(*Form).PositionText(), "W....................... b 8 9");
+  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+}
+
+TEST_F(Records, AGameCanBePlayedWithTheKeyboardAlone) {
+  Form->PaintBox1->setFocus();
+  // The cursor starts on d6 and is drawn only once the keyboard was used.
+  EXPECT_FALSE(A::KeyboardUsed(*Form));
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Up); // d6 -> d7
+  EXPECT_EQ(A::Cursor(*Form), 1);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Left); // d7 -> a7
+  EXPECT_EQ(A::Cursor(*Form), 0);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Return);
+  Clock.Advance(350);
+  A::FireAnimTick(*Form);
+  EXPECT_EQ(A::Engine(*Form).Board()[0], pcWhite);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Down); // a7 -> a4
+  EXPECT_EQ(A::Cursor(*Form), 7);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Space);
+  Clock.Advance(350);
+  A::FireAnimTick(*Form);
+  EXPECT_EQ(A::Engine(*Form).Board()[7], pcBlack);
+}
+
+struct TArrowCase {
+  int From, DX, DY, To;
+};
+
+TEST(KeyboardCursor, ArrowsFollowTheLinesOrGoToTheNearestPointThatWay) {
+  const TArrowCase Cases[] = {
+      // Along the lines.
+      {0, 1, 0, 1}, {1, 1, 0, 2}, {1, 0, 1, 9}, {9, 0, 1, 17}, {16, 1, 0, 17}, {21, 0, 1, 13},
+      {23, -1, 0, 15}, {19, 1, 0, 11}, {4, -1, 0, 5},
+      // No line that way: the nearest point, straight ahead counting most.
+      {17, 0, 1, 21}, {8, 0, -1, 0}, {8, -1, 0, 0}, {12, 0, 1, 4}, {16, 0, -1, 8},
+      // Nothing that way: the cursor stays.
+      {0, -1, 0, 0}, {0, 0, -1, 0}, {4, 0, 1, 4},
+  };
+  for (const TArrowCase &C : Cases)
+    EXPECT_EQ(TfrmMainTestAccess::PointToward(C.From, C.DX, C.DY), C.To)
+        << C.From << " " << C.DX << "," << C.DY;
+}
+
+TEST_F(Records, TheBoardMenuOffersTheCommandsWithTheirKeys) {
+  const QList<QAction *> Actions = Form->actions();
+  QStringList Keys;
+  for (QAction *Act : Actions)
+    for (const QKeySequence &K : Act->shortcuts()) Keys << K.toString();
+  for (const char *K : {"Ctrl+N", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y", "H", "Ctrl+C", "Ctrl+V",
+                        "Ctrl+S", "Ctrl+O", "Ctrl+L", "F11", "Ctrl+Q"})
+    EXPECT_TRUE(Keys.contains(QString::fromLatin1(K))) << K;
+  EXPECT_EQ(Form->ButtonNewGame->toolTip(), QStringLiteral("New Game (Ctrl+N)"));
+  EXPECT_EQ(Form->bbtAbout->toolTip(), QStringLiteral("About"));
+  EXPECT_EQ(Form->bbtAbout->accessibleName(), QStringLiteral("About"));
+  // The menu opens on the board and closes without changing the game.
+  bool Seen = false;
+  QTimer::singleShot(50, [&] {
+    if (auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+      Seen = Menu->actions().size() >= 13;
+      Menu->close();
+    }
+  });
+  QContextMenuEvent Event(QContextMenuEvent::Keyboard, QPoint(10, 10),
+                          Form->PaintBox1->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::sendEvent(Form->PaintBox1, &Event);
+  EXPECT_TRUE(Seen);
+  EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+// TfrmMain: the commands beyond the button bar (redo, copy and paste, game
+// files, full screen), their keys and the board's menu, keyboard play, and
+// the unfinished game kept for the next start.
+#include "uMain.h"
+#include "uWidgets.h"
+
+#include "uApplication.h"
+#include "uNotation.h"
+#include "uStoredGame.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+// A game file larger than this is no game written by a person or a program.
+constexpr qint64 MaxGameFileBytes = 4 * 1024 * 1024;
+
+QString WithShortcut(const QString &AText, const QAction *AAction) {
+  const QKeySequence Key = AAction->shortcut();
+  if (Key.isEmpty()) return AText;
+  return AText + QStringLiteral(" (") + Key.toString(QKeySequence::NativeText) + QLatin1Char(')');
+}
+
+// "Settings..." in a menu, "Settings" in a tooltip.
+QString WithoutDots(QString AText) {
+  while (AText.endsWith(QLatin1Char('.'))) AText.chop(1);
+  return AText;
+}
+
+} // namespace
+
+void TPaintBox::keyPressEvent(QKeyEvent *AEvent) {
+  if (AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+      !FOwner->PaintBox1KeyDown(AEvent->key()))
+    QWidget::keyPressEvent(AEvent);
+}
+
+void TPaintBox::contextMenuEvent(QContextMenuEvent *AEvent) {
+  FOwner->PaintBox1ContextMenu(AEvent->globalPos());
+}
+
+void TPaintBox::focusInEvent(QFocusEvent *AEvent) {
+  QWidget::focusInEvent(AEvent);
+  FOwner->PaintBox1FocusChanged();
+}
+
+void TPaintBox::focusOutEvent(QFocusEvent *AEvent) {
+  QWidget::focusOutEvent(AEvent);
+  FOwner->PaintBox1FocusChanged();
+}
+
+void TfrmMain::CreateActions() {
+  auto Make = [this](QAction *&AAction, QList<QKeySequence> AKeys, auto AHandler) {
+    AAction = new QAction(this);
+    AAction->setShortcuts(AKeys);
+    AAction->setShortcutContext(Qt::WindowShortcut);
+    connect(AAction, &QAction::triggered, this, AHandler);
+    addAction(AAction);
+  };
+  Make(FActNewGame, {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { ButtonNewGameClick(); });
+  Make(FActUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { ButtonUndoClick(); });
+  Make(FActRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+       [this] { RedoClick(); });
+  Make(FActHint, {QKeySequence(Qt::Key_H)}, [this] { ButtonHintClick(); });
+  Make(FActCopy, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { CopyClick(); });
+  Make(FActPaste, {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { PasteClick(); });
+  Make(FActSave, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveClick(); });
+  Make(FActOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenClick(); });
+  Make(FActMoveList, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); });
+  Make(FActFullScreen, {QKeySequence(Qt::Key_F11)}, [this] { FullScreenClick(); });
+  Make(FActSettings, {}, [this] { ButtonSettingsClick(); });
+  Make(FActAbout, {}, [this] { bbtAboutClick(); });
+  Make(FActQuit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+  FActFullScreen->setCheckable(true);
+  FActMoveList->setCheckable(true);
+}
+
+void TfrmMain::ApplyActionTexts() {
+  FActNewGame->setText(ToQString(FUI.BtnNewGame));
+  FActUndo->setText(ToQString(FUI.BtnUndo));
+  FActRedo->setText(ToQString(FUI.ActRedo));
+  FActHint->setText(ToQString(FUI.BtnHint));
+  FActCopy->setText(ToQString(FUI.ActCopy));
+  FActPaste->setText(ToQString(FUI.ActPaste));
+  FActSave->setText(ToQString(FUI.ActSave));
+  FActOpen->setText(ToQString(FUI.ActOpen));
+  FActMoveList->setText(ToQString(FUI.ActMoveList));
+  FActFullScreen->setText(ToQString(FUI.ActFullScreen));
+  FActSettings->setText(ToQString(FUI.BtnSettings));
+  FActAbout->setText(ToQString(FUI.ActAbout));
+  FActQuit->setText(ToQString(FUI.ActQuit));
+  ButtonNewGame->setToolTip(WithShortcut(ToQString(FUI.BtnNewGame), FActNewGame));
+  ButtonUndo->setToolTip(WithShortcut(ToQString(FUI.BtnUndo), FActUndo));
+  ButtonHint->setToolTip(WithShortcut(ToQString(FUI.BtnHint), FActHint));
+  ButtonSettings->setToolTip(WithoutDots(ToQString(FUI.BtnSettings)));
+  bbtAbout->setToolTip(ToQString(FUI.ActAbout));
+  bbtAbout->setAccessibleName(ToQString(FUI.ActAbout));
+  BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActQuit));
+  PaintBox1->setAccessibleName(ToQString(FUI.BoardName));
+}
+
+void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
+  QMenu Menu(this);
+  Menu.addAction(FActNewGame);
+  Menu.addAction(FActUndo);
+  Menu.addAction(FActRedo);
+  Menu.addAction(FActHint);
+  Menu.addSeparator();
+  Menu.addAction(FActCopy);
+  Menu.addAction(FActPaste);
+  Menu.addAction(FActSave);
+  Menu.addAction(FActOpen);
+  Menu.addSeparator();
+  Menu.addAction(FActMoveList);
+  Menu.addAction(FActFullScreen);
+  Menu.addAction(FActSettings);
+  Menu.addAction(FActAbout);
+  Menu.addSeparator();
+  Menu.addAction(FActQuit);
+  FActMoveList->setChecked(MoveListVisible());
+  FActFullScreen->setChecked(isFullScreen());
+  RunModal([&] { Menu.exec(AGlobal); });
+}
+
+void TfrmMain::RedoClick() {
+  if (FAnimating || !FGame->IsHumanTurn() || !FGame->CanRedo()) return;
+  CancelSearch();
+  Timer1->stop();
+  FHintActive = false;
+  FGame->Redo();
+  PaintBox1->update();
+  UpdateStatus();
+  GameChanged();
+  ScheduleComputerMove();
+}
+
+void TfrmMain::CopyClick() {
+  QGuiApplication::clipboard()->setText(ToQString(WriteRecord(FGame->Record())));
+}
+
+void TfrmMain::PasteClick() {
+  LoadGameText(QGuiApplication::clipboard()->text().toStdString());
+}
+
+QString TfrmMain::BadRecordText(const TRecordError &AError) const {
+  const std::string *Why = &FUI.RecordUnknown;
+  switch (AError.Problem) {
+  case TRecordProblem::Empty: return ToQString(FUI.RecordEmpty);
+  case TRecordProblem::BadStart: Why = &FUI.RecordBadStart; break;
+  case TRecordProblem::UnknownToken: Why = &FUI.RecordUnknown; break;
+  case TRecordProblem::IllegalTurn: Why = &FUI.RecordIllegal; break;
+  case TRecordProblem::MissingRemoval: Why = &FUI.RecordMissingRemoval; break;
+  case TRecordProblem::ForbiddenRemoval: Why = &FUI.RecordForbiddenRemoval; break;
+  case TRecordProblem::UnexpectedRemoval: Why = &FUI.RecordUnexpectedRemoval; break;
+  case TRecordProblem::GameOver: Why = &FUI.RecordGameOver; break;
+  }
+  // A very long item is cut: the box must stay readable.
+  std::string Item = AError.Token;
+  if (Item.size() > 60) Item = Item.substr(0, 57) + "...";
+  return ToQString(FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
+}
+
+void TfrmMain::LoadGameText(const std::string &AText) {
+  TGameRecord Record;
+  TRecordError Error;
+  if (!ReadRecord(AText, Record, Error)) return ShowMessage(BadRecordText(Error));
+  if (IsGameInProgress()) {
+    QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
+                    ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
+    Box.setDefaultButton(QMessageBox::No);
+    if (RunModal(Box) != QMessageBox::Yes) return;
+  }
+  ReplaceGame(Record);
+}
+
+void TfrmMain::ReplaceGame(const TGameRecord &ARecord) {
+  CancelSearch();
+  Timer1->stop();
+  FAnimTimer->stop();
+  FAnimating = false;
+  FFinishDeferred = false;
+  FGame->AbandonStep();
+  FHintActive = false;
+  FGame->LoadRecord(ARecord);
+  PaintBox1->update();
+  UpdateStatus();
+  GameChanged();
+  ScheduleComputerMove();
+}
+
+void TfrmMain::SaveClick() {
+  const QString Start = FLastFolder.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                            : FLastFolder;
+  QString Name;
+  RunModal([&] {
+    Name = QFileDialog::getSaveFileName(this, WithoutDots(ToQString(FUI.ActSave)), Start,
+                                        ToQString(FUI.FileFilter));
+  });
+  if (Name.isEmpty()) return;
+  if (!Name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) Name += QStringLiteral(".txt");
+  FLastFolder = QFileInfo(Name).absolutePath();
+  SaveGameTo(Name);
+}
+
+bool TfrmMain::SaveGameTo(const QString &AFile) {
+  // Written beside the target and renamed over it: a failure keeps the old file.
+  QSaveFile File(AFile);
+  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FGame->Record()));
+  if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
+    return true;
+  ShowMessage(ToQString(
+      FormatUI(FUI.FmtSaveFailed, {AFile.toStdString(), File.errorString().toStdString()})));
+  return false;
+}
+
+void TfrmMain::OpenClick() {
+  const QString Start = FLastFolder.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                            : FLastFolder;
+  QString Name;
+  RunModal([&] {
+    Name = QFileDialog::getOpenFileName(this, WithoutDots(ToQString(FUI.ActOpen)), Start,
+                                        ToQString(FUI.FileFilter));
+  });
+  if (Name.isEmpty()) return;
+  FLastFolder = QFileInfo(Name).absolutePath();
+  OpenGameFrom(Name);
+}
+
+void TfrmMain::OpenGameFrom(const QString &AFile) {
+  QFile File(AFile);
+  if (!File.open(QIODevice::ReadOnly))
+    return ShowMessage(ToQString(
+        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
+  const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
+  if (Bytes.size() > MaxGameFileBytes) {
+    TRecordError TooLong;
+    TooLong.Problem = TRecordProblem::UnknownToken;
+    TooLong.TokenNumber = 1;
+    TooLong.Token = AFile.toStdString();
+    return ShowMessage(BadRecordText(TooLong));
+  }
+  LoadGameText(Bytes.toStdString());
+}
+
+void TfrmMain::FullScreenClick() {
+  if (isFullScreen())
+    showNormal();
+  else
+    showFullScreen();
+}
+
+void TfrmMain::GameChanged() {
+  StoreGame();
+  UpdateMoveList();
+  NotifyBoardChanged();
+}
+
+void TfrmMain::StoreGame() {
+  const TMillEngine &E = *FEngine;
+  // A finished game, or one where nothing happened yet, leaves nothing to resume.
+  const TGameRecord Record = FGame->Record();
+  const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
+  const std::string Text = Keep ? WriteRecord(Record) : std::string();
+  if (Text == FStoredGame) return;
+  std::string Error;
+  if (SaveStoredGame(Text, Error)) FStoredGame = Text;
+}
+
+bool TfrmMain::RestoreStoredGame() {
+  const std::string Text = LoadStoredGame();
+  if (Text.empty()) return false;
+  FStoredGame = Text;
+  TGameRecord Record;
+  TRecordError Error;
+  // A record that does not read stays in the store as it is, untouched.
+  if (!ReadRecord(Text, Record, Error) || !FGame->LoadRecord(Record)) return false;
+  if (FEngine->GameOver()) {
+    FGame->NewGame();
+    return false;
+  }
+  return true;
+}
+
+bool TfrmMain::PaintBox1KeyDown(int AKey) {
+  int DX = 0, DY = 0;
+  switch (AKey) {
+  case Qt::Key_Left: DX = -1; break;
+  case Qt::Key_Right: DX = 1; break;
+  case Qt::Key_Up: DY = -1; break;
+  case Qt::Key_Down: DY = 1; break;
+  case Qt::Key_Space:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    FKeyboardUsed = true;
+    PaintBox1->update();
+    HandleBoardClick(FCursorPos);
+    return true;
+  case Qt::Key_Escape:
+    if (FGame->SelectedPos() < 0) return false;
+    FGame->ClearSelection();
+    PaintBox1->update();
+    return true;
+  default: return false;
+  }
+  FKeyboardUsed = true;
+  FCursorPos = PointToward(FCursorPos, DX, DY);
+  PaintBox1->update();
+  NotifyBoardChanged();
+  return true;
+}
+
+void TfrmMain::PaintBox1FocusChanged() {
+  if (FKeyboardUsed) PaintBox1->update();
+}
+
+std::int32_t TfrmMain::PointToward(std::int32_t APos, int ADX, int ADY) {
+  if (APos < 0 || APos >= 24) return 0;
+  const int X = PointCoords[APos][0], Y = PointCoords[APos][1];
+  // A line from this point in that direction.
+  for (std::int32_t N : Adjacency[APos]) {
+    if (N < 0) break;
+    const int DX = PointCoords[N][0] - X, DY = PointCoords[N][1] - Y;
+    if ((ADX != 0 && DY == 0 && DX * ADX > 0) || (ADY != 0 && DX == 0 && DY * ADY > 0)) return N;
+  }
+  // Otherwise the nearest point that way, straight ahead counting most.
+  std::int32_t Best = APos;
+  int BestScore = 0;
+  for (std::int32_t P = 0; P < 24; ++P) {
+    const int DX = PointCoords[P][0] - X, DY = PointCoords[P][1] - Y;
+    const int Ahead = DX * ADX + DY * ADY;
+    if (Ahead <= 0) continue;
+    const int Aside = ADX != 0 ? DY : DX;
+    const int Score = Ahead * Ahead + 4 * Aside * Aside;
+    if (Best == APos || Score < BestScore) {
+      Best = P;
+      BestScore = Score;
+    }
+  }
+  return Best;
+}
+
+// Until the move list window and the board's accessible description exist.
+void TfrmMain::MoveListClick() {}
+bool TfrmMain::MoveListVisible() const { return false; }
+void TfrmMain::UpdateMoveList() {}
+void TfrmMain::NotifyBoardChanged() {}
