@@ -79,9 +79,11 @@ struct TUIStrings {
   std::string ActFullScreen;
   std::string ActQuit;
   std::string ActAbout;
-  // Move list window: the column heads of the two sides.
+  // Move list window: the column heads of the two sides, and the row of the
+  // position before the first turn.
   std::string ListWhite;
   std::string ListBlack;
+  std::string ListStart;
   // Game files and game text that cannot be used.
   std::string FileFilter;
   std::string FmtBadRecord;      // %s why, %d the item's number, %s the item

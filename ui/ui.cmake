@@ -19,9 +19,13 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
+    ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h)
   target_include_directories(brelvane_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
