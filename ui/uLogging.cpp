@@ -5,23 +5,24 @@
 #include <atomic>
 #include <cstring>
 
-// Debug and info off unless the rules say otherwise.
-Q_LOGGING_CATEGORY(LogUpdate, "brelvane.update", QtWarningMsg)
-Q_LOGGING_CATEGORY(LogAnalytics, "brelvane.analytics", QtWarningMsg)
-Q_LOGGING_CATEGORY(LogSettings, "brelvane.settings", QtWarningMsg)
-Q_LOGGING_CATEGORY(LogAI, "brelvane.ai", QtWarningMsg)
-Q_LOGGING_CATEGORY(LogUI, "brelvane.ui", QtWarningMsg)
+// Silent unless the rules say otherwise.
+Q_LOGGING_CATEGORY(LogUpdate, "brelvane.update", QtCriticalMsg)
+Q_LOGGING_CATEGORY(LogAnalytics, "brelvane.analytics", QtCriticalMsg)
+Q_LOGGING_CATEGORY(LogSettings, "brelvane.settings", QtCriticalMsg)
+Q_LOGGING_CATEGORY(LogAI, "brelvane.ai", QtCriticalMsg)
+Q_LOGGING_CATEGORY(LogUI, "brelvane.ui", QtCriticalMsg)
 
 namespace {
 
 constinit std::atomic<QLoggingCategory::CategoryFilter> GRulesFilter{nullptr};
 
-// Qt's own filter applies the rules; a rule names one level at a time, and
-// info sits between debug and warning.
+// Qt's own filter applies the rules; a rule names one level at a time, so a
+// level that is on turns on the graver ones too.
 void InfoFollowsDebug(QLoggingCategory *ACategory) {
   if (const QLoggingCategory::CategoryFilter Rules = GRulesFilter.load()) Rules(ACategory);
-  if (std::strncmp(ACategory->categoryName(), "brelvane.", 9) == 0 && ACategory->isDebugEnabled())
-    ACategory->setEnabled(QtInfoMsg, true);
+  if (std::strncmp(ACategory->categoryName(), "brelvane.", 9) != 0) return;
+  if (ACategory->isDebugEnabled()) ACategory->setEnabled(QtInfoMsg, true);
+  if (ACategory->isInfoEnabled()) ACategory->setEnabled(QtWarningMsg, true);
 }
 
 QtMsgType MessageType(TLogLevel ALevel) {

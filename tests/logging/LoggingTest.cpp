@@ -65,16 +65,16 @@ TEST(LoggingCategories, NamesAndTheLibrariesCategories) {
   }
 }
 
-// The rules are Qt's own (QT_LOGGING_RULES sets the same ones); info lines
-// follow debug ones while the program's logging is on.
-TEST(LoggingCategories, SilentBelowWarningsUntilTheRulesSayOtherwise) {
+// The rules are Qt's own (QT_LOGGING_RULES sets the same ones); a level that
+// is on turns on the graver ones while the program's logging is on.
+TEST(LoggingCategories, SilentUntilTheRulesSayOtherwise) {
   const TLogging Logging;
   struct TCase {
     const char *Rules;
     TLevels Expected[5]; // update, analytics, settings, ai, ui
   };
-  constexpr TLevels Off{false, false, true}, All{true, true, true}, Info{false, true, true},
-      None{false, false, false};
+  constexpr TLevels Off{false, false, false}, All{true, true, true}, Info{false, true, true},
+      Warn{false, false, true};
   const TCase Cases[] = {
       {"", {Off, Off, Off, Off, Off}},
       {"brelvane.*.debug=true", {All, All, All, All, All}},
@@ -82,7 +82,8 @@ TEST(LoggingCategories, SilentBelowWarningsUntilTheRulesSayOtherwise) {
       {"brelvane.update.debug=true", {All, Off, Off, Off, Off}},
       {"brelvane.ai.debug=true\nbrelvane.ui.debug=true", {Off, Off, Off, All, All}},
       {"brelvane.*.info=true", {Info, Info, Info, Info, Info}},
-      {"brelvane.*=false", {None, None, None, None, None}},
+      {"brelvane.*=false", {Off, Off, Off, Off, Off}},
+      {"brelvane.*.warning=true", {Warn, Warn, Warn, Warn, Warn}},
       {"*.debug=true\nbrelvane.settings.debug=false", {All, All, Off, All, All}},
   };
   for (const TCase &Case : Cases) {
