@@ -229,10 +229,10 @@ TEST(LoggingEnvironment, QtLoggingRulesTurnTheCategoriesOnAndLinesGoToStandardEr
   };
   std::set<std::string> Everything = ProbeLines(All, {"debug", "info", "warning"});
   Everything.insert("brelvane.ui: from the window");
-  std::set<std::string> UpdateOnly = ProbeLines(All, {"warning"});
-  for (const std::string &Line : ProbeLines({"update"}, {"debug", "info"})) UpdateOnly.insert(Line);
+  const std::set<std::string> UpdateOnly = ProbeLines({"update"}, {"debug", "info", "warning"});
   const TCase Cases[] = {
-      {"no rules", std::nullopt, ProbeLines(All, {"warning"})},
+      {"no rules", std::nullopt, {}},
+      {"warnings", "brelvane.*.warning=true", ProbeLines(All, {"warning"})},
       {"debug on", "brelvane.*.debug=true", Everything},
       {"update only", "brelvane.update.debug=true", UpdateOnly},
       {"everything off", "brelvane.*=false", {}},
