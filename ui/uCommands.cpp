@@ -5,6 +5,8 @@
 #include "uWidgets.h"
 
 #include "uApplication.h"
+#include "uLogging.h"
+#include "uMoveList.h"
 #include "uNotation.h"
 #include "uStoredGame.h"
 
@@ -265,8 +267,7 @@ void TfrmMain::FullScreenClick() {
 
 void TfrmMain::GameChanged() {
   StoreGame();
-  UpdateMoveList();
-  NotifyBoardChanged();
+  AccessibleBoardChanged();
 }
 
 void TfrmMain::StoreGame() {
@@ -277,7 +278,10 @@ void TfrmMain::StoreGame() {
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;
   std::string Error;
-  if (SaveStoredGame(Text, Error)) FStoredGame = Text;
+  if (SaveStoredGame(Text, Error))
+    FStoredGame = Text;
+  else
+    qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(Error);
 }
 
 bool TfrmMain::RestoreStoredGame() {
@@ -287,7 +291,11 @@ bool TfrmMain::RestoreStoredGame() {
   TGameRecord Record;
   TRecordError Error;
   // A record that does not read stays in the store as it is, untouched.
-  if (!ReadRecord(Text, Record, Error) || !FGame->LoadRecord(Record)) return false;
+  if (!ReadRecord(Text, Record, Error) || !FGame->LoadRecord(Record)) {
+    qCInfo(LogUI) << "the kept game does not read, item" << Error.TokenNumber
+                  << QString::fromStdString(Error.Token) << "; the store keeps it as it is";
+    return false;
+  }
   if (FEngine->GameOver()) {
     FGame->NewGame();
     return false;
@@ -313,13 +321,14 @@ bool TfrmMain::PaintBox1KeyDown(int AKey) {
     if (FGame->SelectedPos() < 0) return false;
     FGame->ClearSelection();
     PaintBox1->update();
+    AccessibleBoardChanged();
     return true;
   default: return false;
   }
   FKeyboardUsed = true;
   FCursorPos = PointToward(FCursorPos, DX, DY);
   PaintBox1->update();
-  NotifyBoardChanged();
+  AccessibleBoardChanged();
   return true;
 }
 
@@ -353,8 +362,64 @@ std::int32_t TfrmMain::PointToward(std::int32_t APos, int ADX, int ADY) {
   return Best;
 }
 
-// Until the move list window and the board's accessible description exist.
-void TfrmMain::MoveListClick() {}
-bool TfrmMain::MoveListVisible() const { return false; }
-void TfrmMain::UpdateMoveList() {}
-void TfrmMain::NotifyBoardChanged() {}
+void TfrmMain::MoveListClick() {
+  if (FMoveList == nullptr) {
+    FMoveList = new TfrmMoveList(this);
+    FMoveList->OnGoToTurn = [this](int ATurnCount) { GoToTurnClick(ATurnCount); };
+    FMoveList->OnVisibleChanged = [this](bool AVisible) { FActMoveList->setChecked(AVisible); };
+  }
+  if (FMoveList->isVisible()) {
+    FMoveList->close();
+    return;
+  }
+  FMoveList->show(); // shown first: a hidden list is not kept up to date
+  UpdateMoveList();
+}
+
+bool TfrmMain::MoveListVisible() const { return FMoveList != nullptr && FMoveList->isVisible(); }
+
+void TfrmMain::UpdateMoveList() {
+  if (!MoveListVisible()) return;
+  FMoveList->ShowGame(FGame->FullRecord(), FGame->TurnCount(),
+                      FGame->IsHumanTurn() && !FAnimating, FUI);
+}
+
+// A turn of the move list double-clicked: back or forward to it, as Undo and
+// Redo go.
+void TfrmMain::GoToTurnClick(int ATurnCount) {
+  if (FAnimating || !FGame->IsHumanTurn()) return;
+  CancelSearch();
+  Timer1->stop();
+  FHintActive = false;
+  if (!FGame->GoToTurn(ATurnCount)) return;
+  PaintBox1->update();
+  UpdateStatus();
+  GameChanged();
+  ScheduleComputerMove();
+}
+
+void TfrmMain::AccessibleBoardChanged() { NotifyBoardChanged(PaintBox1); }
+
+TPieceColor TfrmMain::PointContent(int APos) const { return FEngine->Board()[APos]; }
+
+bool TfrmMain::IsSelected(int APos) const { return FGame->SelectedPos() == APos; }
+
+bool TfrmMain::IsRemovable(int APos) const {
+  return FGame->State() == TTurnState::HumanRemoving && FEngine->CanRemove(APos);
+}
+
+bool TfrmMain::IsHinted(int APos) const {
+  return FHintActive && (APos == FHintFromPos || APos == FHintToPos);
+}
+
+bool TfrmMain::IsLastMove(int APos) const {
+  const TAIMove Last = FGame->LastMove();
+  return Last.ToPos >= 0 && (APos == Last.FromPos || APos == Last.ToPos || APos == Last.RemovePos);
+}
+
+QRect TfrmMain::PointRect(int APos) const {
+  // From the layout of the last paint or click, as the user sees it.
+  const QPoint P = BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+  const int R = static_cast<int>(std::nearbyint(FBasePointR * DepthScale(PointCoords[APos][1]))) + 4;
+  return QRect(P.x() - R, P.y() - R, 2 * R + 1, 2 * R + 1);
+}

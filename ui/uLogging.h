@@ -1,9 +1,8 @@
 // The program's logging categories, and the bridge that carries the log lines
 // of the libraries without Qt into them.
 //
-// Debug and info lines are off unless QT_LOGGING_RULES turns them on
-// (QT_LOGGING_RULES="brelvane.*.debug=true"); warnings are on. Qt writes them
-// to standard error.
+// Silent unless QT_LOGGING_RULES turns them on
+// (QT_LOGGING_RULES="brelvane.*.debug=true"). Qt writes them to standard error.
 #pragma once
 
 #include "uLog.h"
@@ -22,8 +21,8 @@ const QLoggingCategory &LogCategoryOf(TLogCategory ACategory);
 
 // While one lives (made once, after the application object, whose creation
 // reads QT_LOGGING_RULES): the libraries without Qt log into the categories
-// above, and a brelvane category whose debug lines are on shows its info
-// lines too, so that "debug=true" means everything. Its end waits for lines
+// above, and a brelvane level that is on turns on the graver ones too, so
+// that "debug=true" means everything. Its end waits for lines
 // still being written by other threads.
 class TLogging {
 public:

@@ -4,6 +4,7 @@
 
 #include "uAbout102.h"
 #include "uApplication.h"
+#include "uLogging.h"
 #include "uSearchTask.h"
 #include "uSettings.h"
 
@@ -145,6 +146,9 @@ TfrmMain::TfrmMain(QWidget *AParent)
 }
 
 TfrmMain::~TfrmMain() {
+  // The board outlives this part of the window: assistive technology must
+  // not ask it anything from here on.
+  InstallBoardAccessibility(PaintBox1, nullptr);
   // The search thread goes first: it may still be reporting to this window.
   FSearchTask.reset();
   // Nothing is saved here: settings are written when they change and when a game ends.
@@ -182,10 +186,10 @@ void TfrmMain::FormCreate() {
   FThinkingTimer = new QTimer(this);
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
+  InstallBoardAccessibility(PaintBox1, this);
   ApplySettings();
   RestoreStoredGame();
   UpdateStatus();
-  UpdateMoveList();
   ScheduleComputerMove();
   PaintBox1->setFocus();
 }
@@ -258,7 +262,10 @@ void TfrmMain::HandleBoardClick(std::int32_t APos) {
   switch (Step.Kind) {
   case TStepKind::None: return;
   case TStepKind::Select:
-  case TStepKind::Deselect: PaintBox1->update(); return;
+  case TStepKind::Deselect:
+    PaintBox1->update();
+    AccessibleBoardChanged();
+    return;
   case TStepKind::Place:
   case TStepKind::Move:
   case TStepKind::Remove:
@@ -314,6 +321,7 @@ void TfrmMain::StartSearch(TSearchKind AKind) {
   CancelSearch();
   FSearchKind = AKind;
   FSearchStartTick = TickCount();
+  FSearchClock.start();
   FSearchTicket = FSearchTask->Start(*FEngine, FEngine->CurrentPlayer());
   PaintBox1->setCursor(Qt::BusyCursor);
   FThinkingTimer->start();
@@ -339,6 +347,12 @@ void TfrmMain::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
     return;
   }
   const TSearchKind Kind = FSearchKind;
+  qCDebug(LogAI).nospace() << (Kind == TSearchKind::Computer ? "turn" : "hint") << " for "
+                           << (FEngine->CurrentPlayer() == pcWhite ? "white" : "black")
+                           << ": depth " << FAI->LastDepth() << ", score " << FAI->LastScore()
+                           << ", nodes " << FAI->NodesEvaluated() << ", "
+                           << FSearchClock.elapsed() << " ms, " << FAI->Threads() << " threads, "
+                           << QString::fromStdString(TurnText(AMove));
   FSearchKind = TSearchKind::None;
   FSearchTicket = 0;
   FResultDeferred = false;
@@ -354,6 +368,7 @@ void TfrmMain::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
   FHintFromPos = AMove.FromPos;
   FHintToPos = AMove.ToPos;
   PaintBox1->update();
+  AccessibleBoardChanged();
 }
 
 void TfrmMain::UpdateThinking() {
@@ -424,6 +439,7 @@ void TfrmMain::UpdateButtons() {
   FActUndo->setEnabled(ButtonUndo->isEnabled());
   FActRedo->setEnabled(HumanTurn && FGame->CanRedo());
   FActHint->setEnabled(ButtonHint->isEnabled());
+  UpdateMoveList(); // its turns can be chosen on a person's turn only
 }
 
 void TfrmMain::ShowMessage(const QString &AText) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "uAI.h"
+#include "uBoardAccessible.h"
 #include "uEngine.h"
 #include "uGameController.h"
 #include "uGameSettings.h"
@@ -10,6 +11,7 @@
 #include "uLocalization.h"
 
 #include <QBrush>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -31,6 +33,7 @@ class QPushButton;
 class QTimer;
 class TSearchTask;
 class TfrmMain;
+class TfrmMoveList;
 
 // The board area: an opaque surface whose paint and mouse-press events go to
 // the main window.
@@ -84,7 +87,8 @@ private:
 using TTickSource = std::function<std::uint32_t()>;
 std::uint32_t GetTickCount();
 
-class TfrmMain : public QWidget {
+// The window answers assistive technology's questions about its board.
+class TfrmMain : public QWidget, public TBoardView {
 public:
   explicit TfrmMain(QWidget *AParent = nullptr);
   ~TfrmMain() override;
@@ -177,7 +181,19 @@ private:
   void MoveListClick();
   bool MoveListVisible() const;
   void UpdateMoveList();
-  void NotifyBoardChanged();
+  void GoToTurnClick(int ATurnCount);
+  void AccessibleBoardChanged();
+
+  // What assistive technology asks about the board.
+  TPieceColor PointContent(int APos) const override;
+  bool IsSelected(int APos) const override;
+  bool IsRemovable(int APos) const override;
+  bool IsHinted(int APos) const override;
+  bool IsLastMove(int APos) const override;
+  QRect PointRect(int APos) const override;
+  const TUIStrings &Texts() const override { return FUI; }
+  int FocusPoint() const override { return FKeyboardUsed ? FCursorPos : -1; }
+  void ActivatePoint(int APos) override { HandleBoardClick(APos); }
   void CopyClick();
   void PasteClick();
   void SaveClick();
@@ -286,6 +302,7 @@ private:
   QAction *FActAbout = nullptr;
   QAction *FActQuit = nullptr;
   QString FLastFolder;
+  TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;
   bool FSaveFailureTold = false;
   // The keyboard's point on the board, shown once the keyboard was used there.
@@ -295,6 +312,7 @@ private:
   TSearchKind FSearchKind = TSearchKind::None;
   std::uint64_t FSearchTicket = 0;
   std::uint32_t FSearchStartTick = 0;
+  QElapsedTimer FSearchClock;
   QTimer *FThinkingTimer = nullptr;
   QProgressBar *FThinkingBar = nullptr;
   int FModalDepth = 0;

@@ -2,8 +2,12 @@
 // capture, legal targets, undo and redo, copy and paste, game files, the
 // game kept for the next start, the keyboard cursor and the board's menu.
 #include "ui_test_support.h"
+#include "uMoveList.h"
 
+#include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
+#include <QTableView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -301,6 +305,53 @@ TEST_F(Records, TheBoardMenuOffersTheCommandsWithTheirKeys) {
   QCoreApplication::sendEvent(Form->PaintBox1, &Event);
   EXPECT_TRUE(Seen);
   EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
+TEST_F(Records, TheMoveListFollowsTheGameAndGoesToATurn) {
+  QTest::keyClick(Form.get(), Qt::Key_L, Qt::ControlModifier);
+  TfrmMoveList *List = A::MoveList(*Form);
+  ASSERT_NE(List, nullptr);
+  ASSERT_TRUE(List->isVisible());
+  for (int P : {0, 8, 1}) Step(P);
+  EXPECT_EQ(List->CurrentTurnCount(), 3);
+  EXPECT_TRUE(List->Navigable());
+  const QModelIndex Second = List->IndexOfTurnCount(2);
+  EXPECT_EQ(List->Model()->data(Second).toString(), QStringLiteral("b6"));
+  // Going back by the list, as Undo goes: the later turns stay for redo.
+  List->OnGoToTurn(1);
+  EXPECT_EQ(Position(), "W....................... b 8 9");
+  EXPECT_EQ(List->CurrentTurnCount(), 1);
+  EXPECT_EQ(WriteRecord(A::Game(*Form).FullRecord()), "1. a7 b6 2. d7\n");
+  List->OnGoToTurn(3);
+  EXPECT_EQ(Position(), "WW......B............... b 7 8");
+  // During a glide nothing can be chosen.
+  A::Click(*Form, 9);
+  EXPECT_FALSE(List->Navigable());
+  Clock.Advance(350);
+  A::FireAnimTick(*Form);
+  EXPECT_TRUE(List->Navigable());
+  EXPECT_EQ(List->CurrentTurnCount(), 4);
+  // Ctrl+L again closes it; the command follows.
+  QTest::keyClick(Form.get(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_FALSE(List->isVisible());
+}
+
+TEST_F(Records, AssistiveTechnologyHearsThePointsAndTheirMarks) {
+  QAccessibleInterface *Board = QAccessible::queryAccessibleInterface(Form->PaintBox1);
+  ASSERT_NE(Board, nullptr);
+  EXPECT_EQ(Board->text(QAccessible::Name), QStringLiteral("Game board"));
+  ASSERT_EQ(Board->childCount(), 24);
+  EXPECT_EQ(Board->child(9)->text(QAccessible::Name), QStringLiteral("d6, empty"));
+  Step(9);
+  EXPECT_EQ(Board->child(9)->text(QAccessible::Name), QStringLiteral("d6, white, last move"));
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
+  A::Click(*Form, 0);
+  EXPECT_TRUE(Board->child(0)->state().selected);
+  EXPECT_FALSE(Board->child(2)->state().selected);
+  A::Settings(*Form).Language = langFR;
+  Form->ApplySettings();
+  EXPECT_EQ(Board->child(8)->text(QAccessible::Name), QStringLiteral("b6, noir"));
+  EXPECT_EQ(Board->text(QAccessible::Name), QStringLiteral("Plateau de jeu"));
 }
 
 } // namespace

@@ -77,6 +77,7 @@ struct TfrmMainTestAccess {
   static bool SaveGameTo(TfrmMain &F, const QString &AFile) { return F.SaveGameTo(AFile); }
   static void OpenGameFrom(TfrmMain &F, const QString &AFile) { F.OpenGameFrom(AFile); }
   static bool KeyboardUsed(TfrmMain &F) { return F.FKeyboardUsed; }
+  static TfrmMoveList *MoveList(TfrmMain &F) { return F.FMoveList; }
   static int Cursor(TfrmMain &F) { return F.FCursorPos; }
   static int PointToward(int APos, int ADX, int ADY) { return TfrmMain::PointToward(APos, ADX, ADY); }
   // Starts the computer's turn or a hint without waiting for the result.
