@@ -6,7 +6,7 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uWidgets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h)
   target_include_directories(brelvane_icons PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Widgets)
+  target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Widgets Qt6::Svg)
 
   # The logging categories and the bridge from the libraries without Qt.
   add_library(brelvane_logging STATIC

@@ -7,6 +7,7 @@
 #include "uMain.h"
 #include "uSettings.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -51,6 +52,13 @@ int main(int argc, char **argv) {
   TfrmAbout102 About;
   About.move(1010, 470);
   About.show();
+  // A few turns, and the move list beside the dialogs.
+  QTimer::singleShot(0, &Main, [&Main] {
+    for (QAction *Act : Main.actions())
+      if (Act->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_L)) Act->trigger();
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (W != &Main && W->isVisible() && W->parentWidget() == &Main) W->move(1540, 0);
+  });
   // The settings dialog as the window opens it (modal, loaded from the
   // settings), on its colours page and moved beside the window.
   QTimer::singleShot(0, &Main, [&Main] { Main.ButtonSettings->click(); });

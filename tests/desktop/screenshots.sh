@@ -8,7 +8,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
 for palette in light dark; do
-  xvfb-run -a -s "-screen 0 1540x820x24" bash -c '
+  xvfb-run -a -s "-screen 0 1800x820x24" bash -c '
     "$1/bin/brelvane_palette_preview" "$2" & pid=$!
     sleep 3
     import -window root "$3/palette-$2.png"
