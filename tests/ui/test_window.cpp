@@ -111,3 +111,36 @@ TEST(Application, AnEscapingExceptionIsShownAndTheLoopGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// The lightest colour an icon's opaque pixels have.
+int LightestInk(const QIcon &AIcon) {
+  const QImage Image = AIcon.pixmap(24, 24).toImage();
+  int Lightest = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X) {
+      const QColor C = Image.pixelColor(X, Y);
+      if (C.alpha() == 255 && C.saturation() < 40) Lightest = std::max(Lightest, C.lightness());
+    }
+  return Lightest;
+}
+
+// The grey strokes of the icons vanish into dark buttons unless they take
+// the palette's text colour; on a light palette they stay as drawn.
+TEST(Icons, StrokesTakeTheTextColourOfADarkPalette) {
+  const QPalette Before = QApplication::palette();
+  TSVGIconImageList List(24, {"game"});
+  const int Light = LightestInk(List.Icon(QStringLiteral("game")));
+  QPalette Dark = Before;
+  Dark.setColor(QPalette::ButtonText, QColor(239, 240, 241));
+  Dark.setColor(QPalette::Button, QColor(49, 54, 59));
+  QApplication::setPalette(Dark);
+  const int OnDark = LightestInk(List.Icon(QStringLiteral("game")));
+  QApplication::setPalette(Before);
+  EXPECT_LT(Light, 100);
+  EXPECT_GT(OnDark, 200);
+  EXPECT_TRUE(List.Icon(QStringLiteral("no such icon")).isNull());
+}
+
+} // namespace
