@@ -26,16 +26,10 @@ std::int32_t HardwareThreads() {
 
 } // namespace
 
+// The weights and the time budget start at their defaults where they are declared.
 TMillAI::TMillAI() : FSearch(&SearchFunctions()), FIteration(std::make_unique<TSearchIteration>()) {
   Seed(static_cast<std::uint64_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-  FWeightMaterial = DefaultWeightMaterial;
-  FWeightMaterialHand = DefaultWeightMaterialHand;
-  FWeightMobility = DefaultWeightMobility;
-  FWeightMill = DefaultWeightMill;
-  FWeightOpenMill = DefaultWeightOpenMill;
-  FRepetitionPenalty = DefaultRepetitionPenalty;
-  FTimeBudgetMs = DefaultTimeBudgetMs;
   SetDifficulty(DefaultDifficulty);
   ClearHistory();
   SetThreads(HardwareThreads());

@@ -138,9 +138,7 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
 
 void TfrmMain::RedoClick() {
   if (FAnimating || !FGame->IsHumanTurn() || !FGame->CanRedo()) return;
-  CancelSearch();
-  Timer1->stop();
-  FHintActive = false;
+  StopTurnFlow();
   FGame->Redo();
   PaintBox1->update();
   UpdateStatus();
@@ -178,23 +176,12 @@ void TfrmMain::LoadGameText(const std::string &AText) {
   TGameRecord Record;
   TRecordError Error;
   if (!ReadRecord(AText, Record, Error)) return ShowMessage(BadRecordText(Error));
-  if (IsGameInProgress()) {
-    QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
-                    ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
-    Box.setDefaultButton(QMessageBox::No);
-    if (RunModal(Box) != QMessageBox::Yes) return;
-  }
+  if (!ConfirmLeavingGame()) return;
   ReplaceGame(Record);
 }
 
 void TfrmMain::ReplaceGame(const TGameRecord &ARecord) {
-  CancelSearch();
-  Timer1->stop();
-  FAnimTimer->stop();
-  FAnimating = false;
-  FFinishDeferred = false;
-  FGame->AbandonStep();
-  FHintActive = false;
+  StopTurnFlow();
   FGame->LoadRecord(ARecord);
   PaintBox1->update();
   UpdateStatus();
@@ -202,13 +189,16 @@ void TfrmMain::ReplaceGame(const TGameRecord &ARecord) {
   ScheduleComputerMove();
 }
 
+// Where the file dialogs open: the folder last used, else the documents.
+QString TfrmMain::GameFolder() const {
+  return FLastFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : FLastFolder;
+}
+
 void TfrmMain::SaveClick() {
-  const QString Start = FLastFolder.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                            : FLastFolder;
   QString Name;
   RunModal([&] {
-    Name = QFileDialog::getSaveFileName(this, WithoutDots(ToQString(FUI.ActSave)), Start,
+    Name = QFileDialog::getSaveFileName(this, WithoutDots(ToQString(FUI.ActSave)), GameFolder(),
                                         ToQString(FUI.FileFilter));
   });
   if (Name.isEmpty()) return;
@@ -229,12 +219,9 @@ bool TfrmMain::SaveGameTo(const QString &AFile) {
 }
 
 void TfrmMain::OpenClick() {
-  const QString Start = FLastFolder.isEmpty()
-                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                            : FLastFolder;
   QString Name;
   RunModal([&] {
-    Name = QFileDialog::getOpenFileName(this, WithoutDots(ToQString(FUI.ActOpen)), Start,
+    Name = QFileDialog::getOpenFileName(this, WithoutDots(ToQString(FUI.ActOpen)), GameFolder(),
                                         ToQString(FUI.FileFilter));
   });
   if (Name.isEmpty()) return;
@@ -388,9 +375,7 @@ void TfrmMain::UpdateMoveList() {
 // Redo go.
 void TfrmMain::GoToTurnClick(int ATurnCount) {
   if (FAnimating || !FGame->IsHumanTurn()) return;
-  CancelSearch();
-  Timer1->stop();
-  FHintActive = false;
+  StopTurnFlow();
   if (!FGame->GoToTurn(ATurnCount)) return;
   PaintBox1->update();
   UpdateStatus();

@@ -330,6 +330,10 @@ void TfrmMain::StartSearch(TSearchKind AKind) {
 void TfrmMain::CancelSearch() {
   if (FSearchKind == TSearchKind::None) return;
   FSearchTask->Cancel();
+  EndSearch();
+}
+
+void TfrmMain::EndSearch() {
   FSearchKind = TSearchKind::None;
   FSearchTicket = 0;
   FResultDeferred = false;
@@ -353,12 +357,7 @@ void TfrmMain::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
                            << ", nodes " << FAI->NodesEvaluated() << ", "
                            << FSearchClock.elapsed() << " ms, " << FAI->Threads() << " threads, "
                            << QString::fromStdString(TurnText(AMove));
-  FSearchKind = TSearchKind::None;
-  FSearchTicket = 0;
-  FResultDeferred = false;
-  FThinkingTimer->stop();
-  FThinkingBar->hide();
-  PaintBox1->unsetCursor();
+  EndSearch();
   if (Kind == TSearchKind::Computer) {
     ApplyComputerMove(AMove);
     return;
@@ -491,20 +490,28 @@ void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
     QDesktopServices::openUrl(QUrl(QStringLiteral(BRELVANE_DONATION_URL)));
 }
 
-void TfrmMain::ButtonNewGameClick() {
-  if (IsGameInProgress()) {
-    QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
-                    ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
-    Box.setDefaultButton(QMessageBox::No);
-    if (RunModal(Box) != QMessageBox::Yes) return;
-  }
+bool TfrmMain::ConfirmLeavingGame() {
+  if (!IsGameInProgress()) return true;
+  QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
+                  ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
+  // Only an explicit Yes ends the game: a stray Enter or Space answers No.
+  Box.setDefaultButton(QMessageBox::No);
+  return RunModal(Box) == QMessageBox::Yes;
+}
+
+void TfrmMain::StopTurnFlow() {
   CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
   FAnimating = false;
   FFinishDeferred = false;
-  FGame->AbandonStep();
+  FGame->AbandonStep(); // a computer's removal still due is dropped
   FHintActive = false;
+}
+
+void TfrmMain::ButtonNewGameClick() {
+  if (!ConfirmLeavingGame()) return;
+  StopTurnFlow();
   FGame->NewGame();
   PaintBox1->update();
   UpdateStatus();
@@ -514,11 +521,7 @@ void TfrmMain::ButtonNewGameClick() {
 
 void TfrmMain::ButtonUndoClick() {
   if (FAnimating || !FGame->CanUndo()) return;
-  CancelSearch();
-  Timer1->stop();
-  FAnimTimer->stop();
-  FAnimating = false;
-  FHintActive = false;
+  StopTurnFlow();
   FGame->Undo();
   PaintBox1->update();
   UpdateStatus();

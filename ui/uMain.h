@@ -154,6 +154,11 @@ private:
   bool IsGameInProgress() const;
   static bool IsDonationMilestone(std::int32_t ACount);
   void ShowDonationPrompt(std::int32_t ACount);
+  // Asks before a game in progress is left; true to go on.
+  bool ConfirmLeavingGame();
+  // Before the game is reset, taken back or replaced: no search, timer,
+  // glide, pending removal or hint is left over.
+  void StopTurnFlow();
   void ButtonNewGameClick();
   void ButtonUndoClick();
   void ButtonHintClick();
@@ -171,6 +176,7 @@ private:
   void StartSearch(TSearchKind AKind);
   void SearchFinished(std::uint64_t ATicket, const TAIMove &AMove);
   void CancelSearch();
+  void EndSearch();
   bool Searching() const { return FSearchKind != TSearchKind::None; }
   void UpdateThinking();
 
@@ -199,6 +205,7 @@ private:
   void SaveClick();
   void OpenClick();
   bool SaveGameTo(const QString &AFile);
+  QString GameFolder() const;
   void OpenGameFrom(const QString &AFile);
   void FullScreenClick();
   // Replaces the game by one read from text (pasted or opened): a text that
