@@ -1,6 +1,7 @@
 #include "uAI.h"
 #include "uSearchPool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -11,17 +12,11 @@
 
 namespace {
 
-inline std::int32_t Saturate(std::int64_t AValue) {
-  if (AValue > TMillAI::ScoreInfinity) return TMillAI::ScoreInfinity;
-  if (AValue < -TMillAI::ScoreInfinity) return -TMillAI::ScoreInfinity;
-  return static_cast<std::int32_t>(AValue);
-}
-
 inline std::int32_t SideIndex(TPieceColor AColor) { return AColor == pcWhite ? 0 : 1; }
 
 std::int32_t HardwareThreads() {
   const unsigned N = std::thread::hardware_concurrency();
-  return N == 0 ? 1 : static_cast<std::int32_t>(N > 64 ? 64 : N);
+  return N == 0 ? 1 : static_cast<std::int32_t>(std::min<unsigned>(N, TMillAI::MaxThreads));
 }
 
 } // namespace
@@ -51,7 +46,7 @@ void TMillAI::SetDifficulty(std::int32_t ALevel) {
 
 void TMillAI::SetThreads(std::int32_t AValue) {
   if (AValue < 1) AValue = 1;
-  if (AValue > 64) AValue = 64;
+  if (AValue > MaxThreads) AValue = MaxThreads;
   if (AValue == FThreads && !FContexts.empty()) return;
   FThreads = AValue;
   // The helpers start with the first search that needs them.
@@ -181,6 +176,9 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
 
   FSearch->GenerateMoves(Pos, P, FRootList);
   if (FRootList.Count == 0) return NoAIMove;
+  // A search that is stopped draws nothing: the next one picks as if it had
+  // not been.
+  const std::uint64_t RandomBefore = FRandomState;
 
   FNodesEvaluated = 0;
   for (TSearchContext &C : FContexts) C.Nodes = 0;
@@ -223,7 +221,7 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
       TSearchPosition Child = Pos;
       ApplyMove(Child, P, FRootList.Moves[I]);
       if (IsRepeated(BoardOf(Child), Opponent))
-        V = Saturate(std::int64_t{V} - std::int64_t{FRepetitionPenalty});
+        V = SearchSaturate(std::int64_t{V} - std::int64_t{FRepetitionPenalty});
       if (V > Best) {
         Best = V;
         FTies[0] = I;
@@ -255,6 +253,10 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
   const auto ToAIMove = [](const TSearchMove &M) {
     return TAIMove{M.FromPos, M.ToPos, M.RemovePos};
   };
+  if (StopRequested()) {
+    FRandomState = RandomBefore;
+    return ToAIMove(FRootList.Moves[Completed ? Chosen : 0]);
+  }
   if (FBlunderChance > 0 && RandomReal() < FBlunderChance)
     return ToAIMove(FRootList.Moves[RandomInt(FRootList.Count)]);
   return ToAIMove(FRootList.Moves[Completed ? Chosen : 0]);

@@ -45,6 +45,7 @@ public:
   static constexpr std::int32_t ScoreWin = SearchScoreWin;
   static constexpr std::int32_t ScoreLoss = SearchScoreLoss;
   static constexpr std::int32_t ScoreInfinity = SearchScoreInfinity;
+  static constexpr std::int32_t MaxThreads = 64;
 
   // A new player's tuning; the settings start from the same values.
   static constexpr std::int32_t DefaultDifficulty = 10;
@@ -84,8 +85,8 @@ public:
   std::int32_t TimeBudgetMs() const { return FTimeBudgetMs; }
   void SetTimeBudgetMs(std::int32_t AValue) { FTimeBudgetMs = AValue; }
 
-  // Threads that search the root turns of an iteration together (at least
-  // 1; by default one per hardware thread). With no deadline cutting in, the
+  // Threads that search the root turns of an iteration together (1 to
+  // MaxThreads; by default one per hardware thread). With no deadline cutting in, the
   // result is the same for every count. Change it only between searches.
   std::int32_t Threads() const { return FThreads; }
   void SetThreads(std::int32_t AValue);
@@ -139,11 +140,12 @@ private:
   std::int32_t RandomInt(std::int32_t ACount);
   double RandomReal();
 
-  std::int32_t FMaxDepth = 4;
-  std::int32_t FMidgameBoost = 1;
-  std::int32_t FEndgameBoost = 3;
+  // Set by SetDifficulty in the constructor.
+  std::int32_t FMaxDepth = 0;
+  std::int32_t FMidgameBoost = 0;
+  std::int32_t FEndgameBoost = 0;
   double FBlunderChance = 0.0;
-  std::int32_t FDifficulty = DefaultDifficulty;
+  std::int32_t FDifficulty = 0;
   std::int64_t FNodesEvaluated = 0;
   std::uint32_t FDeadline = 0;
   std::int32_t FWeightMaterial = DefaultWeightMaterial;

@@ -14,6 +14,13 @@ inline constexpr std::int32_t SearchScoreWin = 100000;
 inline constexpr std::int32_t SearchScoreLoss = -100000;
 inline constexpr std::int32_t SearchScoreInfinity = 2147483647;
 
+// Sums done wide are brought back into the score range.
+constexpr std::int32_t SearchSaturate(std::int64_t AValue) {
+  return AValue > SearchScoreInfinity    ? SearchScoreInfinity
+         : AValue < -SearchScoreInfinity ? -SearchScoreInfinity
+                                         : static_cast<std::int32_t>(AValue);
+}
+
 // Side indices: 0 white, 1 black.
 struct TSearchPosition {
   std::uint32_t Pieces[2];

@@ -1,8 +1,16 @@
 #include "uSearchPool.h"
 
+#include <system_error>
+
 TSearchPool::TSearchPool(std::int32_t AHelpers) {
   FThreads.reserve(static_cast<std::size_t>(AHelpers > 0 ? AHelpers : 0));
-  for (std::int32_t K = 1; K <= AHelpers; ++K) FThreads.emplace_back([this, K] { Loop(K); });
+  for (std::int32_t K = 1; K <= AHelpers; ++K) {
+    try {
+      FThreads.emplace_back([this, K] { Loop(K); });
+    } catch (const std::system_error &) {
+      break; // the system gives no more threads: search with those there are
+    }
+  }
 }
 
 TSearchPool::~TSearchPool() {

@@ -148,6 +148,8 @@ int main(int argc, char **argv) {
   TBrelvaneApplication App(argc, argv);
   Q_INIT_RESOURCE(brelvane);
   TfrmMain Form;
+  Form.show(); // on a screen, as the player sees it
+  QCoreApplication::processEvents();
   GForm = &Form;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -111,18 +111,12 @@ TStepResult TGameController::PlayComputerTurn(const TAIMove &ATurn) {
   TMillEngine &E = FEngine;
   if (E.GameOver() || FStepRunning || E.MustRemove() || !IsComputer(E.CurrentPlayer())) return {};
   const TPieceColor Side = E.CurrentPlayer();
-  if (ATurn.FromPos < 0) {
-    if (!E.CanPlace(ATurn.ToPos)) return {};
+  if (TurnProblem(E, ATurn)) return {};
+  // The removal itself waits for the end of the step.
+  if (ATurn.FromPos < 0)
     E.PlacePiece(ATurn.ToPos);
-  } else {
-    if (!E.CanMove(ATurn.FromPos, ATurn.ToPos)) return {};
+  else
     E.MovePiece(ATurn.FromPos, ATurn.ToPos);
-  }
-  // The removal must be one the rules allow once the piece has arrived.
-  if (E.MustRemove() ? !E.CanRemove(ATurn.RemovePos) : ATurn.RemovePos >= 0) {
-    E.Undo();
-    return {};
-  }
   FRunningTurn = {ATurn.FromPos, ATurn.ToPos, -1};
   FPendingRemove = E.MustRemove() ? ATurn.RemovePos : -1;
   // The point whose piece is about to go is marked with the turn at once.
@@ -163,8 +157,10 @@ void TGameController::FinishTurn(const TAIMove &ATurn) {
   FTurns.push_back(ATurn);
 }
 
+// A turn counts once it is complete: not while it glides, nor while its
+// removal is due.
 std::int32_t TGameController::TurnCount() const {
-  return FEngine.HistoryCount() - (FEngine.MustRemove() ? 1 : 0);
+  return FEngine.HistoryCount() - (FEngine.MustRemove() || FStepRunning ? 1 : 0);
 }
 
 THintRefusal TGameController::HintRefusal() const {

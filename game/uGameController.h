@@ -18,7 +18,7 @@ enum class TStepKind : std::uint8_t {
   Deselect, // the selection was dropped
   Place,    // a placement was applied; the step completes with CompleteTurnStep
   Move,     // a move or flight was applied; likewise
-  Remove,   // a removal was applied and the step is already complete
+  Remove,   // a removal was applied; the step completes with CompleteTurnStep at once
 };
 
 struct TStepResult {
@@ -100,8 +100,8 @@ public:
   // that Redo can play again.
   TGameRecord Record() const;
   TGameRecord FullRecord() const;
-  // Turns of the record played so far (a turn whose removal is still due
-  // does not count yet).
+  // Turns of the record played so far (a turn still gliding or whose
+  // removal is still due does not count yet).
   std::int32_t TurnCount() const;
   // Replaces the game by a record read elsewhere; nothing changes when a
   // turn of it cannot be played.

@@ -73,21 +73,6 @@ bool TakeMoveNumber(std::string_view &AToken) {
   return true;
 }
 
-TRecordProblem WhyNotPlayable(const TMillEngine &AEngine, const TAIMove &ATurn) {
-  if (AEngine.GameOver()) return TRecordProblem::GameOver;
-  TMillEngine Probe = AEngine;
-  const bool Legal = ATurn.FromPos < 0 ? Probe.CanPlace(ATurn.ToPos)
-                                       : Probe.CanMove(ATurn.FromPos, ATurn.ToPos);
-  if (!Legal) return TRecordProblem::IllegalTurn;
-  if (ATurn.FromPos < 0)
-    Probe.PlacePiece(ATurn.ToPos);
-  else
-    Probe.MovePiece(ATurn.FromPos, ATurn.ToPos);
-  if (!Probe.MustRemove()) return TRecordProblem::UnexpectedRemoval;
-  if (ATurn.RemovePos < 0) return TRecordProblem::MissingRemoval;
-  return TRecordProblem::ForbiddenRemoval;
-}
-
 } // namespace
 
 std::string PointName(std::int32_t APos) {
@@ -121,23 +106,37 @@ std::string TurnText(const TAIMove &ATurn) {
   return S;
 }
 
-bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn) {
-  if (AEngine.MustRemove() || AEngine.GameOver()) return false;
-  if (ATurn.FromPos < 0) {
-    if (!AEngine.CanPlace(ATurn.ToPos)) return false;
+std::optional<TRecordProblem> TurnProblem(TMillEngine &AEngine, const TAIMove &ATurn) {
+  if (AEngine.GameOver()) return TRecordProblem::GameOver;
+  if (AEngine.MustRemove()) return TRecordProblem::IllegalTurn;
+  if (ATurn.FromPos < 0 ? !AEngine.CanPlace(ATurn.ToPos)
+                        : !AEngine.CanMove(ATurn.FromPos, ATurn.ToPos))
+    return TRecordProblem::IllegalTurn;
+  // The removal is judged on the board after the piece has arrived.
+  if (ATurn.FromPos < 0)
     AEngine.PlacePiece(ATurn.ToPos);
-  } else {
-    if (!AEngine.CanMove(ATurn.FromPos, ATurn.ToPos)) return false;
+  else
     AEngine.MovePiece(ATurn.FromPos, ATurn.ToPos);
+  std::optional<TRecordProblem> Problem;
+  if (!AEngine.MustRemove()) {
+    if (ATurn.RemovePos >= 0) Problem = TRecordProblem::UnexpectedRemoval;
+  } else if (ATurn.RemovePos < 0) {
+    Problem = TRecordProblem::MissingRemoval;
+  } else if (!AEngine.CanRemove(ATurn.RemovePos)) {
+    Problem = TRecordProblem::ForbiddenRemoval;
   }
-  const bool Owed = AEngine.MustRemove();
-  if (Owed && AEngine.CanRemove(ATurn.RemovePos)) {
-    AEngine.RemovePiece(ATurn.RemovePos);
-    return true;
-  }
-  if (!Owed && ATurn.RemovePos < 0) return true;
   AEngine.Undo();
-  return false;
+  return Problem;
+}
+
+bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn) {
+  if (TurnProblem(AEngine, ATurn)) return false;
+  if (ATurn.FromPos < 0)
+    AEngine.PlacePiece(ATurn.ToPos);
+  else
+    AEngine.MovePiece(ATurn.FromPos, ATurn.ToPos);
+  if (AEngine.MustRemove()) AEngine.RemovePiece(ATurn.RemovePos);
+  return true;
 }
 
 std::string WriteRecord(const TGameRecord &ARecord) {
@@ -145,7 +144,8 @@ std::string WriteRecord(const TGameRecord &ARecord) {
   bool BlackFirst = false;
   if (!ARecord.Start.empty()) {
     Text = "[Start \"" + ARecord.Start + "\"]\n";
-    BlackFirst = ARecord.Start.size() > 25 && ARecord.Start[25] == 'b';
+    TMillEngine Start;
+    BlackFirst = Start.SetPosition(ARecord.Start) && Start.CurrentPlayer() == pcBlack;
   }
   std::string Line;
   auto Put = [&](const std::string &AWord) {
@@ -217,7 +217,8 @@ bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AErr
     if (TakeMoveNumber(Word) && Word.empty()) continue;
     TAIMove Turn;
     if (!ParseTurn(Word, Turn)) return Fail(Token, TRecordProblem::UnknownToken);
-    if (!PlayTurn(Engine, Turn)) return Fail(Token, WhyNotPlayable(Engine, Turn));
+    if (const auto Problem = TurnProblem(Engine, Turn)) return Fail(Token, *Problem);
+    PlayTurn(Engine, Turn);
     Result.Turns.push_back(Turn);
   }
   if (TokenNumber == 0) return Fail("", TRecordProblem::Empty);

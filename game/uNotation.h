@@ -7,6 +7,7 @@
 #include "uEngine.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,11 @@ struct TRecordError {
 // is returned.
 bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError);
 
+// Why the turn cannot be played on the engine now; none when every step of
+// it is legal. A turn that closes a mill must name its removal unless the
+// opponent has nothing on the board. The engine is left as it was.
+std::optional<TRecordProblem> TurnProblem(TMillEngine &AEngine, const TAIMove &ATurn);
+
 // Plays one turn on the engine when every step of it is legal; false (and
-// the engine unchanged) otherwise. A turn that closes a mill must name its
-// removal unless the opponent has nothing on the board.
+// the engine unchanged) otherwise.
 bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn);

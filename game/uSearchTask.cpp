@@ -57,15 +57,21 @@ void TSearchTask::Loop() {
     const TPieceColor Player = FPlayer;
     Lock.unlock();
     // FEngine is not touched by Start while FBusy is set: Start cancels first.
-    const TAIMove Move = FAI.GetBestMove(FEngine, Player);
+    TAIMove Move = NoAIMove;
+    try {
+      Move = FAI.GetBestMove(FEngine, Player);
+    } catch (...) {
+      // Out of threads or memory: no turn rather than an ended program.
+    }
     Lock.lock();
-    const bool Deliver = !FCancelled && Ticket == FTicket;
-    FBusy = false;
-    FIdle.notify_all();
-    if (Deliver) {
+    // Still busy while reporting, so that Cancel returns only once no
+    // report of this search can come any more.
+    if (!FCancelled && Ticket == FTicket) {
       Lock.unlock();
       FDone(Ticket, Move);
       Lock.lock();
     }
+    FBusy = false;
+    FIdle.notify_all();
   }
 }

@@ -27,7 +27,8 @@ public:
   // changed by anyone else until the search has ended or been cancelled.
   std::uint64_t Start(const TMillEngine &AEngine, TPieceColor APlayer);
   // Stops a running search and waits for it (a moment: the search looks at
-  // the stop request every 1024 nodes of each thread). Its result is dropped.
+  // the stop request every 1024 nodes of each thread). Its result is
+  // dropped: once Cancel returns, no report of it comes any more.
   void Cancel();
   bool Running() const;
   std::uint64_t Ticket() const;

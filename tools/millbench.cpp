@@ -99,7 +99,7 @@ int CmdSearch(int argc, char **argv) {
     const std::string Opt = argv[I];
     const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
     if (Opt == "--threads") {
-      if (!ParseInt(Value, 1, 64, Threads)) return Fail("bad thread count (1..64)");
+      if (!ParseInt(Value, 1, TMillAI::MaxThreads, Threads)) return Fail("bad thread count");
     } else if (Opt == "--level") {
       if (!ParseInt(Value, 1, 10, Level)) return Fail("bad level (1..10)");
     } else if (Opt == "--budget") {
@@ -151,7 +151,7 @@ int CmdBench(int argc, char **argv) {
     } else if (Opt == "--positions" && Value != nullptr) {
       File = Value;
     } else if (Opt == "--threads") {
-      if (!ParseInt(Value, 1, 64, Threads)) return Fail("bad thread count (1..64)");
+      if (!ParseInt(Value, 1, TMillAI::MaxThreads, Threads)) return Fail("bad thread count");
     } else {
       return Fail("unknown option: " + Opt);
     }
@@ -222,7 +222,7 @@ int CmdSelfPlay(int argc, char **argv) {
     else if (Opt == "--seed")
       Ok = ParseSeed(Value, Seed);
     else if (Opt == "--threads")
-      Ok = ParseInt(Value, 1, 64, Threads);
+      Ok = ParseInt(Value, 1, TMillAI::MaxThreads, Threads);
     else
       return Fail("unknown option: " + Opt);
     if (!Ok) return Fail("bad value for " + Opt);

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -84,11 +83,7 @@ const QBrush &TDrawCache::Brush(std::int32_t AColor) {
   return E.Brush;
 }
 
-std::uint32_t GetTickCount() {
-  using namespace std::chrono;
-  return static_cast<std::uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+std::uint32_t GetTickCount() { return SearchTickCount(); }
 
 std::int32_t TfrmMain::LightenColor(std::int32_t AColor, double APercent) {
   const TRGB C = Resolve(AColor);
@@ -277,13 +272,15 @@ void TfrmMain::RenderBoard() {
         Canvas.setBrush(FDraw.NoBrush);
         Ellipse(Canvas, P.x() - R - 10, P.y() - Q - 10, P.x() + R + 10, P.y() + Q + 10);
       }
+      // The computer's capture fades into the wood once its own piece has
+      // arrived; faded out, the point shows as empty.
+      int FadeStep = 0;
       if (I == Fading && Elapsed >= AnimDurationMs) {
-        // The computer's capture fades into the wood once its own piece has arrived.
         const double Gone = (Elapsed - AnimDurationMs) / FadeDurationMs;
-        const int Step = std::clamp(static_cast<int>(Gone * (FadeSteps + 1)), 0, FadeSteps + 1);
-        if (Step <= FadeSteps) DrawBoardPiece(Canvas, P, R, Content, Step);
-      } else if (Content == pcWhite || Content == pcBlack) {
-        DrawBoardPiece(Canvas, P, R, Content);
+        FadeStep = std::clamp(static_cast<int>(Gone * (FadeSteps + 1)), 0, FadeSteps + 1);
+      }
+      if ((Content == pcWhite || Content == pcBlack) && FadeStep <= FadeSteps) {
+        DrawBoardPiece(Canvas, P, R, Content, FadeStep);
       } else {
         Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
         Canvas.setBrush(FDraw.Brush(S.ColorBoard));
@@ -456,9 +453,10 @@ void TfrmMain::AnimateStep(const TStepResult &AStep) {
 
 void TfrmMain::FinishAnimation() {
   FAnimTimer->stop();
-  if (FModalDepth > 0) {
+  if (BoxOpen()) {
     // The piece rests on its point; the turn goes on once the box is closed.
     FFinishDeferred = true;
+    WaitForBoxes();
     return;
   }
   FFinishDeferred = false;

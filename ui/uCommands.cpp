@@ -137,7 +137,7 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
 }
 
 void TfrmMain::RedoClick() {
-  if (FAnimating || !FGame->IsHumanTurn() || !FGame->CanRedo()) return;
+  if (!FGame->IsHumanTurn() || !FGame->CanRedo()) return;
   StopTurnFlow();
   FGame->Redo();
   PaintBox1->update();
@@ -182,7 +182,10 @@ void TfrmMain::LoadGameText(const std::string &AText) {
 
 void TfrmMain::ReplaceGame(const TGameRecord &ARecord) {
   StopTurnFlow();
-  FGame->LoadRecord(ARecord);
+  // The record was read through the rules already; a load can only fail
+  // for one that was not, and then the game stays as it stands.
+  if (!FGame->LoadRecord(ARecord))
+    qCWarning(LogUI) << "a game record that does not play was refused";
   PaintBox1->update();
   UpdateStatus();
   GameChanged();
@@ -368,13 +371,13 @@ bool TfrmMain::MoveListVisible() const { return FMoveList != nullptr && FMoveLis
 void TfrmMain::UpdateMoveList() {
   if (!MoveListVisible()) return;
   FMoveList->ShowGame(FGame->FullRecord(), FGame->TurnCount(),
-                      FGame->IsHumanTurn() && !FAnimating, FUI);
+                      FGame->IsHumanTurn(), FUI);
 }
 
 // A turn of the move list double-clicked: back or forward to it, as Undo and
 // Redo go.
 void TfrmMain::GoToTurnClick(int ATurnCount) {
-  if (FAnimating || !FGame->IsHumanTurn()) return;
+  if (!FGame->IsHumanTurn()) return;
   StopTurnFlow();
   if (!FGame->GoToTurn(ATurnCount)) return;
   PaintBox1->update();

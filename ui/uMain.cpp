@@ -36,6 +36,23 @@ namespace {
 
 constexpr std::int32_t DonationMilestones[6] = {50, 100, 200, 500, 1000, 2000};
 
+// The settings that reach the computer player, in the order they are given
+// to it: the level first, so that the weights and time win over what it sets.
+struct TComputerSetting {
+  std::int32_t TGameSettings::*Field;
+  void (TMillAI::*Set)(std::int32_t);
+};
+constexpr TComputerSetting ComputerSettings[] = {
+    {&TGameSettings::Difficulty, &TMillAI::SetDifficulty},
+    {&TGameSettings::AIWeightMaterial, &TMillAI::SetWeightMaterial},
+    {&TGameSettings::AIWeightMaterialHand, &TMillAI::SetWeightMaterialHand},
+    {&TGameSettings::AIWeightMobility, &TMillAI::SetWeightMobility},
+    {&TGameSettings::AIWeightMill, &TMillAI::SetWeightMill},
+    {&TGameSettings::AIWeightOpenMill, &TMillAI::SetWeightOpenMill},
+    {&TGameSettings::AIWeightRepetition, &TMillAI::SetRepetitionPenalty},
+    {&TGameSettings::AITimeBudgetMs, &TMillAI::SetTimeBudgetMs},
+};
+
 // A search shows its progress only once it has taken this long, so that
 // quick turns do not flash a bar.
 constexpr std::uint32_t ThinkingBarDelayMs = 300;
@@ -213,16 +230,8 @@ void TfrmMain::FormResize() { PaintBox1->update(); }
 void TfrmMain::ApplySettings() {
   // A running search reads the computer player; whoever changes its settings
   // cancels the search first, so here they can only be the same.
-  if (!Searching()) {
-    FAI->SetDifficulty(FSettings->Difficulty);
-    FAI->SetWeightMaterial(FSettings->AIWeightMaterial);
-    FAI->SetWeightMaterialHand(FSettings->AIWeightMaterialHand);
-    FAI->SetWeightMobility(FSettings->AIWeightMobility);
-    FAI->SetWeightMill(FSettings->AIWeightMill);
-    FAI->SetWeightOpenMill(FSettings->AIWeightOpenMill);
-    FAI->SetRepetitionPenalty(FSettings->AIWeightRepetition);
-    FAI->SetTimeBudgetMs(FSettings->AITimeBudgetMs);
-  }
+  if (!Searching())
+    for (const TComputerSetting &C : ComputerSettings) ((*FAI).*C.Set)((*FSettings).*C.Field);
   FUI = GetUIStrings(FSettings->Language);
   InstallQtTranslations(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
@@ -253,7 +262,8 @@ void TfrmMain::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std:
 }
 
 void TfrmMain::HandleBoardClick(std::int32_t APos) {
-  if (!FGame->IsHumanTurn()) return;
+  // Assistive technology can press a point past a modal box; a box belongs to the user.
+  if (!FGame->IsHumanTurn() || BoxOpen()) return;
   if (FHintActive) {
     FHintActive = false;
     PaintBox1->update(); // the rings go even when the click itself is ignored
@@ -292,6 +302,12 @@ void TfrmMain::PlayComputerMove() {
   const TMillEngine &E = *FEngine;
   if (E.GameOver() || !IsComputer(E.CurrentPlayer()) || FAnimating || Searching()) return;
   if (FGame->ComputerOwesRemoval()) {
+    // A search may start under a box; a piece may not be taken under one.
+    if (BoxOpen()) {
+      FTurnDeferred = true;
+      WaitForBoxes();
+      return;
+    }
     FGame->TakeOwedRemoval();
     CompleteTurnStep();
     return;
@@ -344,10 +360,11 @@ void TfrmMain::EndSearch() {
 
 void TfrmMain::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
   if (FSearchKind == TSearchKind::None || ATicket != FSearchTicket) return; // cancelled
-  if (FModalDepth > 0) {
+  if (BoxOpen()) {
     FResultDeferred = true;
     FDeferredTicket = ATicket;
     FDeferredMove = AMove;
+    WaitForBoxes();
     return;
   }
   const TSearchKind Kind = FSearchKind;
@@ -384,6 +401,13 @@ void TfrmMain::UpdateThinking() {
 }
 
 int TfrmMain::RunModal(QDialog &ADialog) {
+  // Message boxes stand in the middle of the screen. A box finds its size
+  // only as it is shown, so it is placed once the loop runs.
+  if (qobject_cast<QMessageBox *>(&ADialog) != nullptr) {
+    ADialog.adjustSize();
+    CenterOnScreen(&ADialog);
+    QTimer::singleShot(0, &ADialog, [&ADialog] { CenterOnScreen(&ADialog); });
+  }
   int Result = 0;
   RunModal([&] { Result = ADialog.exec(); });
   return Result;
@@ -402,12 +426,30 @@ void TfrmMain::RunModal(const std::function<void()> &AShow) {
   AShow();
 }
 
+bool TfrmMain::BoxOpen() const {
+  // Our own boxes, and any other modal window (the error box of an escaping
+  // exception, a dialog of the toolkit's).
+  return FModalDepth > 0 || QApplication::activeModalWidget() != nullptr;
+}
+
+void TfrmMain::WaitForBoxes() {
+  // Closing one of our own boxes resumes; another kind of box is watched.
+  if (FModalDepth == 0) QTimer::singleShot(50, this, [this] { ResumeAfterModal(); });
+}
+
 void TfrmMain::ResumeAfterModal() {
-  if (FModalDepth > 0) return;
+  if (BoxOpen()) {
+    if (FFinishDeferred || FResultDeferred || FTurnDeferred) WaitForBoxes();
+    return;
+  }
   if (FFinishDeferred) FinishAnimation();
-  if (FResultDeferred && FModalDepth == 0) {
+  if (FResultDeferred && !BoxOpen()) {
     FResultDeferred = false;
     SearchFinished(FDeferredTicket, FDeferredMove);
+  }
+  if (FTurnDeferred && !BoxOpen()) {
+    FTurnDeferred = false;
+    PlayComputerMove();
   }
 }
 
@@ -562,14 +604,9 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
   // A search under other sides, strength, weights or time would play a turn
   // the user no longer asked for.
   const TGameSettings &S = *FSettings;
-  if (S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind ||
-      S.Difficulty != Before.Difficulty || S.AIWeightMaterial != Before.AIWeightMaterial ||
-      S.AIWeightMaterialHand != Before.AIWeightMaterialHand ||
-      S.AIWeightMobility != Before.AIWeightMobility || S.AIWeightMill != Before.AIWeightMill ||
-      S.AIWeightOpenMill != Before.AIWeightOpenMill ||
-      S.AIWeightRepetition != Before.AIWeightRepetition ||
-      S.AITimeBudgetMs != Before.AITimeBudgetMs)
-    CancelSearch();
+  bool Changed = S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind;
+  for (const TComputerSetting &C : ComputerSettings) Changed = Changed || S.*C.Field != Before.*C.Field;
+  if (Changed) CancelSearch();
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied
   // in any case, and the failure is told afterwards.

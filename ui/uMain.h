@@ -224,6 +224,8 @@ private:
   int RunModal(QDialog &ADialog);
   void RunModal(const std::function<void()> &AShow);
   void ResumeAfterModal();
+  bool BoxOpen() const;
+  void WaitForBoxes();
 
   // Animation.
   void StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, double AToRadius,
@@ -325,6 +327,7 @@ private:
   int FModalDepth = 0;
   bool FFinishDeferred = false;
   bool FResultDeferred = false;
+  bool FTurnDeferred = false;
   TAIMove FDeferredMove{-1, -1, -1};
   std::uint64_t FDeferredTicket = 0;
 };

@@ -11,6 +11,8 @@
 
 namespace {
 
+using A = TMillAITestAccess;
+
 struct TOutcome {
   TAIMove Move;
   int Depth, Score;
@@ -134,6 +136,25 @@ TEST(MillAIThreads, AStopRequestEndsTheSearchOnEveryThread) {
   AI.GetBestMove(Small, pcWhite);
   EXPECT_EQ(AI.LastDepth(), 4);
   EXPECT_EQ(AI.NodesEvaluated(), 30233);
+}
+
+// A stopped search draws no random number: the next search picks as if it
+// had never run.
+TEST(MillAIThreads, AStoppedSearchLeavesTheRandomDrawsAlone) {
+  TMillEngine E;
+  ASSERT_TRUE(E.SetPosition("W.W....B..B...W..B.....B w 0 0"));
+  TMillAI AI, Fresh;
+  AI.SetDifficulty(1); // a blunder draw too
+  AI.Seed(77);
+  Fresh.Seed(77);
+  AI.SetNoDeadline(true);
+  AI.SetMaxDepth(12);
+  std::thread Searcher([&] { AI.GetBestMove(E, pcWhite); });
+  while (AI.Progress().CompletedDepth < 2) std::this_thread::yield();
+  AI.RequestStop();
+  Searcher.join();
+  AI.ClearStop();
+  for (int K = 0; K < 5; ++K) EXPECT_EQ(A::NextRandom(AI), A::NextRandom(Fresh));
 }
 
 TEST(MillAIThreads, HelpersComeAndGoWithThePlayer) {

@@ -54,6 +54,20 @@ TEST_F(Flow, APersonsMillIsOneTurnOfTheRecordAndTwoRememberedPositions) {
   EXPECT_EQ(Engine.PositionText(), "WWW.....B............... b 6 7");
 }
 
+// A copy or a save made while a piece glides holds the complete turns only.
+TEST_F(Flow, TheRecordHoldsOnlyCompleteTurns) {
+  for (int P : {0, 8}) Play(P);
+  Game.HandleBoardClick(1);
+  EXPECT_EQ(Game.TurnCount(), 2);
+  EXPECT_EQ(RecordText(), "1. a7 b6\n");
+  Game.CompleteTurnStep();
+  EXPECT_EQ(RecordText(), "1. a7 b6 2. d7\n");
+  Game.Undo();
+  Game.HandleBoardClick(9); // another turn than the one Redo would play
+  EXPECT_EQ(RecordText(), "1. a7 b6\n");
+  EXPECT_EQ(WriteRecord(Game.FullRecord()), "1. a7 b6 2. d7\n");
+}
+
 TEST_F(Flow, SelectingMovingAndDeselectingFollowTheClicks) {
   ASSERT_TRUE(Game.LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
   EXPECT_EQ(Game.HandleBoardClick(8).Kind, TStepKind::Select); // not own: repaint only

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -88,6 +90,31 @@ TEST(SearchTask, StartingAgainReplacesTheRunningSearch) {
   ASSERT_EQ(Reports.Count(), 1u);
   EXPECT_EQ(Reports.Got[0].first, Second);
   EXPECT_GE(Reports.Got[0].second.ToPos, 0);
+}
+
+// Cancel returns only once no report of the search can come: a report
+// being delivered at that moment is waited for, none comes later.
+TEST(SearchTask, NoReportComesAfterCancelHasReturned) {
+  TMillAI AI;
+  AI.SetThreads(1);
+  AI.SetNoDeadline(true);
+  std::atomic<int> Reports{0};
+  TSearchTask Task(AI, [&](std::uint64_t, const TAIMove &) {
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    ++Reports;
+  });
+  const TMillEngine Quick = At("WW..........W...BB....B. w 6 6");
+  int Late = 0;
+  for (int K = 0; K < 300; ++K) {
+    Task.Start(Quick, pcWhite);
+    std::this_thread::sleep_for(std::chrono::microseconds(K % 7 * 100));
+    Task.Cancel();
+    const int After = Reports;
+    std::this_thread::sleep_for(std::chrono::microseconds(400));
+    Late += Reports != After;
+  }
+  EXPECT_EQ(Late, 0);
+  EXPECT_GT(Reports.load(), 0); // some searches did end before their cancel
 }
 
 TEST(SearchTask, GoesWhileSearchingAndCancelsWhatIsNotRunning) {

@@ -169,4 +169,29 @@ TEST_F(Thinking, AResultThatArrivesWhileABoxIsOpenWaitsForItToClose) {
   EXPECT_NE(Position(), Before);
 }
 
+// The computer handed a removal it owes takes its piece only once the box
+// in front of the window is closed.
+TEST_F(Thinking, AnOwedRemovalWaitsForTheBox) {
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WW......BB.B............ w 6 6", {}}));
+  A::Click(*Form, 2);
+  Clock.Advance(350);
+  A::FireAnimTick(*Form);
+  ASSERT_TRUE(A::Engine(*Form).MustRemove());
+  A::Settings(*Form).Player1Kind = pkComputer;
+  Form->ApplySettings();
+  const std::string Owed = Position();
+  bool Checked = false;
+  TModalAnswerer No([&](QWidget *W) {
+    A::Timer1Timer(*Form); // the computer's turn comes while the box is open
+    EXPECT_EQ(Position(), Owed);
+    Checked = true;
+    PressButton(W, QMessageBox::No);
+  });
+  A::NewGame(*Form);
+  EXPECT_TRUE(Checked);
+  QTest::qWait(30);
+  EXPECT_FALSE(A::Engine(*Form).MustRemove());
+  EXPECT_EQ(A::Engine(*Form).BlackOnBoard(), 2);
+}
+
 } // namespace

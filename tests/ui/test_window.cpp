@@ -144,3 +144,25 @@ TEST(Icons, StrokesTakeTheTextColourOfADarkPalette) {
 }
 
 } // namespace
+
+namespace {
+
+// The result box, the new-game question and the hint boxes stand in the
+// middle of the screen, wherever the window is.
+TEST(Boxes, MessageBoxesAreCentredOnTheScreen) {
+  TfrmMain Form;
+  Form.show();
+  Form.move(0, 0);
+  QPoint Centre, Screen;
+  TModalAnswerer No([&](QWidget *W) {
+    Centre = W->frameGeometry().center();
+    Screen = W->screen()->availableGeometry().center();
+    PressButton(W, QMessageBox::No);
+  });
+  TfrmMainTestAccess::Game(Form).LoadRecord({"", {{-1, 0, -1}}});
+  TfrmMainTestAccess::NewGame(Form);
+  ASSERT_EQ(No.Count(), 1);
+  EXPECT_LE((Centre - Screen).manhattanLength(), 4) << Centre.x() << "," << Centre.y();
+}
+
+} // namespace
