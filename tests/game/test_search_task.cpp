@@ -97,6 +97,7 @@ TEST(SearchTask, StartingAgainReplacesTheRunningSearch) {
 TEST(SearchTask, NoReportComesAfterCancelHasReturned) {
   TMillAI AI;
   AI.SetThreads(1);
+  AI.SetDifficulty(1); // a search of a few nodes: many end before, or while, they are cancelled
   AI.SetNoDeadline(true);
   std::atomic<int> Reports{0};
   TSearchTask Task(AI, [&](std::uint64_t, const TAIMove &) {
