@@ -17,5 +17,8 @@ int main(int argc, char **argv) {
   RunStartupTasks(argv[0]);
   TfrmMain frmMain;
   frmMain.show();
+  // Keys and shortcuts go to the active window; not every desktop activates
+  // a new one by itself.
+  frmMain.activateWindow();
   return App.exec();
 }
