@@ -44,14 +44,14 @@ def main():
                 return
             gen = os.path.join(args.dir, urllib.parse.unquote(self.path.split("?")[0]).lstrip("/"))
             if os.path.isfile(gen + ".gen"):
-                with open(gen + ".gen") as spec:
-                    self.send_generated(json.load(spec))
+                with open(gen + ".gen") as plan_file:
+                    self.send_generated(json.load(plan_file))
                 return
             super().do_GET()
 
-        def send_generated(self, spec):
-            size, mode, rate = spec["size"], spec.get("mode", "length"), spec.get("rate", 0)
-            head = spec.get("head", "").encode()
+        def send_generated(self, plan):
+            size, mode, rate = plan["size"], plan.get("mode", "length"), plan.get("rate", 0)
+            head = plan.get("head", "").encode()
             if mode == "chunked":
                 self.protocol_version = "HTTP/1.1"
             self.close_connection = True
