@@ -51,3 +51,28 @@ macro(brelvane_include_fragments)
     include(${_fragment})
   endforeach()
 endmacro()
+
+# A short libFuzzer run as a test: the fuzz target built by clang with its own
+# sanitizers (so only in the normal build), seeded from a folder of inputs.
+find_program(BRELVANE_CLANGXX NAMES clang++ clang++-14)
+function(brelvane_add_fuzz_test name)
+  cmake_parse_arguments(ARG "" "SEEDS;MAX_LEN;LABEL;COMMENT" "SOURCES;INCLUDES" ${ARGN})
+  if(NOT BRELVANE_CLANGXX OR BRELVANE_SANITIZE OR BRELVANE_TSAN)
+    return()
+  endif()
+  set(bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+  list(TRANSFORM ARG_INCLUDES PREPEND -I)
+  add_custom_command(OUTPUT ${bin}
+    COMMAND ${BRELVANE_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
+            ${ARG_INCLUDES} ${ARG_SOURCES} -o ${bin}
+    DEPENDS ${ARG_SOURCES}
+    COMMENT "${ARG_COMMENT}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${bin})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            ${bin} -max_total_time=5 -max_len=${ARG_MAX_LEN} -timeout=10 ${corpus} ${ARG_SEEDS})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
+endfunction()

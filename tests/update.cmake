@@ -40,31 +40,17 @@ target_compile_definitions(update_tests PRIVATE
   TEST_PROBE_NEW="$<TARGET_FILE:brelvane_update_probe_new>"
   TEST_PROBE_BARE="$<TARGET_FILE:brelvane_update_probe_bare>")
 
-# A short libFuzzer run over the parsers of untrusted bytes. Built with clang's
-# own sanitizers, so only in the normal build.
-find_program(BRELVANE_CLANGXX NAMES clang++ clang++-14)
-if(BRELVANE_CLANGXX AND NOT BRELVANE_SANITIZE)
-  set(_fuzz_sources
+# The parsers of untrusted bytes.
+brelvane_add_fuzz_test(update_fuzz
+  SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_update.cpp
     ${PROJECT_SOURCE_DIR}/update/uDescriptor.cpp
     ${PROJECT_SOURCE_DIR}/update/uVersion.cpp
     ${PROJECT_SOURCE_DIR}/platform/uSystem.cpp
     ${PROJECT_SOURCE_DIR}/platform/uUnicode.cpp
-    ${PROJECT_SOURCE_DIR}/platform/uVersionRecord.cpp)
-  set(_fuzz_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/update_fuzz)
-  add_custom_command(OUTPUT ${_fuzz_bin}
-    COMMAND ${BRELVANE_CLANGXX} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined
-            -I${PROJECT_SOURCE_DIR}/update -I${PROJECT_SOURCE_DIR}/platform
-            ${_fuzz_sources} -o ${_fuzz_bin}
-    DEPENDS ${_fuzz_sources}
-    COMMENT "Building the update parsers' fuzz target"
-    VERBATIM)
-  add_custom_target(update_fuzz ALL DEPENDS ${_fuzz_bin})
-  set(_fuzz_corpus ${CMAKE_CURRENT_BINARY_DIR}/update_fuzz_corpus)
-  add_test(NAME update_fuzz
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            ${_fuzz_bin} -max_total_time=5 -max_len=4096 -timeout=10
-            ${_fuzz_corpus} ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_seeds)
-  set_tests_properties(update_fuzz PROPERTIES LABELS update)
-  file(MAKE_DIRECTORY ${_fuzz_corpus})
-endif()
+    ${PROJECT_SOURCE_DIR}/platform/uVersionRecord.cpp
+  INCLUDES ${PROJECT_SOURCE_DIR}/update ${PROJECT_SOURCE_DIR}/platform
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_seeds
+  MAX_LEN 4096
+  LABEL update
+  COMMENT "Building the update parsers' fuzz target")

@@ -21,25 +21,9 @@ namespace {
 
 using A = TfrmMainTestAccess;
 
-class Records : public ::testing::Test {
+class Records : public TWindowTest {
 protected:
-  void SetUp() override { Open(); }
-  void TearDown() override { Form.reset(); }
-
-  void Open() {
-    Form = std::make_unique<TfrmMain>();
-    Form->SetTickSource(Clock.Source());
-    TGameSettings &S = A::Settings(*Form);
-    S.SetDefaults();
-    S.Player1Kind = pkHuman;
-    S.Player2Kind = pkHuman;
-    S.Language = langEN;
-    Form->ApplySettings();
-    A::UpdateStatus(*Form);
-    Form->show();
-    QCoreApplication::processEvents();
-    Form->ComputeLayout();
-  }
+  void SetUp() override { Open(langEN); }
   void Step(int APos) {
     A::Click(*Form, APos);
     if (!A::Animating(*Form)) return;
@@ -53,9 +37,6 @@ protected:
   }
   std::string Position() { return A::Engine(*Form).PositionText(); }
   std::string Record() { return WriteRecord(A::Game(*Form).Record()); }
-
-  TFakeClock Clock;
-  std::unique_ptr<TfrmMain> Form;
 };
 
 const QColor Board(198, 162, 110);
@@ -155,7 +136,7 @@ TEST_F(Records, CopyThenPasteIntoANewStartReachesTheSamePosition) {
   Form.reset();
   std::string Error;
   ASSERT_TRUE(SaveStoredGame("", Error)); // a new start without the game kept for it
-  Open();
+  Open(langEN);
   QTest::keyClick(Form.get(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Position(), Played);
   EXPECT_EQ(A::Game(*Form).TurnCount(), 6);
@@ -208,7 +189,7 @@ TEST_F(Records, TheUnfinishedGameComesBackAtTheNextStart) {
   for (int P : {0, 8, 1}) Step(P);
   EXPECT_EQ(LoadStoredGame(), "1. a7 b6 2. d7\n");
   Form.reset();
-  Open();
+  Open(langEN);
   EXPECT_EQ(Position(), "WW......B............... b 7 8");
   EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
   // New game clears it.
@@ -221,13 +202,13 @@ TEST_F(Records, AStoredRecordThatDoesNotReadIsIgnoredAndLeftAlone) {
   Form.reset();
   std::string Error;
   ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
-  Open();
+  Open(langEN);
   EXPECT_EQ(Position(), "........................ w 9 9");
   EXPECT_EQ(LoadStoredGame(), "1. a7 a7 and nonsense");
   // A finished game is not resumed.
   Form.reset();
   ASSERT_TRUE(SaveStoredGame("[Start \"WWW......BB............. b 0 0\"]", Error));
-  Open();
+  Open(langEN);
   EXPECT_EQ(Position(), "........................ w 9 9");
 }
 

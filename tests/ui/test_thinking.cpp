@@ -16,21 +16,9 @@ using A = TfrmMainTestAccess;
 // minutes: the search runs until something stops it.
 constexpr const char *Endgame = "W.W....B..B...W..B.....B w 0 0";
 
-class Thinking : public ::testing::Test {
+class Thinking : public TWindowTest {
 protected:
-  void SetUp() override {
-    Form = std::make_unique<TfrmMain>();
-    Form->SetTickSource(Clock.Source());
-    TGameSettings &S = A::Settings(*Form);
-    S.SetDefaults();
-    S.Player1Kind = pkHuman;
-    S.Player2Kind = pkHuman;
-    Form->ApplySettings();
-    A::UpdateStatus(*Form);
-    Form->show();
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override { Form.reset(); }
+  void SetUp() override { Open(); }
 
   // White, the computer, starts an endless search in the endgame.
   void StartEndlessSearch() {
@@ -44,9 +32,6 @@ protected:
     ASSERT_TRUE(A::Searching(*Form));
   }
   std::string Position() { return A::Engine(*Form).PositionText(); }
-
-  TFakeClock Clock;
-  std::unique_ptr<TfrmMain> Form;
 };
 
 TEST_F(Thinking, TheWindowKeepsServingEventsAndShowsItsProgress) {

@@ -123,6 +123,31 @@ struct TFakeClock {
   void Advance(std::uint32_t AMs) const { *Now += AMs; }
 };
 
+// A shown window with two people playing, in ALanguage, on a clock the test
+// moves by hand.
+class TWindowTest : public ::testing::Test {
+protected:
+  void TearDown() override { Form.reset(); }
+
+  void Open(TAppLanguage ALanguage = langFR) {
+    Form = std::make_unique<TfrmMain>();
+    Form->SetTickSource(Clock.Source());
+    TGameSettings &S = TfrmMainTestAccess::Settings(*Form);
+    S.SetDefaults();
+    S.Player1Kind = pkHuman;
+    S.Player2Kind = pkHuman;
+    S.Language = ALanguage;
+    Form->ApplySettings();
+    TfrmMainTestAccess::UpdateStatus(*Form);
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->ComputeLayout();
+  }
+
+  TFakeClock Clock;
+  std::unique_ptr<TfrmMain> Form;
+};
+
 // While alive, answers every modal box (message box or dialog) that shows up
 // with AAnswer and records its text.
 class TModalAnswerer {
