@@ -144,8 +144,13 @@ void TMillAI::PoolWork(void *AData, std::int32_t AThread) {
   AI.FSearch->SearchRoots(*AI.FIteration, AI.FContexts[static_cast<std::size_t>(AThread)]);
 }
 
-// One iteration over all root turns; false when it was abandoned.
-bool TMillAI::RunIteration() {
+// One iteration over all root turns to ADepth; false when it was abandoned.
+bool TMillAI::RunIteration(std::int32_t ADepth) {
+  TSearchIteration &It = *FIteration;
+  It.Depth = ADepth;
+  It.Aborted.store(false, std::memory_order_relaxed);
+  It.NextRoot.store(0, std::memory_order_relaxed);
+  It.RootsDone.store(0, std::memory_order_relaxed);
   for (TSearchContext &C : FContexts) C.Aborted = false;
   if (FThreads == 1) {
     FSearch->SearchRoots(*FIteration, FContexts[0]);
@@ -207,11 +212,7 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
   std::int32_t PreviousScore = 0, StableCount = 0;
   for (std::int32_t D = 1; D <= Depth; ++D) {
     if (StopRequested() || (!FNoDeadline && DeadlinePassed())) break;
-    It.Depth = D;
-    It.Aborted.store(false, std::memory_order_relaxed);
-    It.NextRoot.store(0, std::memory_order_relaxed);
-    It.RootsDone.store(0, std::memory_order_relaxed);
-    if (!RunIteration()) break;
+    if (!RunIteration(D)) break;
     // Scores in root order, so penalties, ties and draws do not depend on
     // which thread finished first.
     std::int32_t Best = -ScoreInfinity;

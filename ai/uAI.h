@@ -129,7 +129,7 @@ private:
   friend struct TMillAITestAccess;
 
   bool IsRepeated(const TBoardArray &ABoard, TPieceColor AToMove) const;
-  bool RunIteration();
+  bool RunIteration(std::int32_t ADepth);
   static void PoolWork(void *AData, std::int32_t AThread);
   static TSearchPosition PositionOf(const TBoardArray &ABoard, std::int32_t AWhiteInHand,
                                     std::int32_t ABlackInHand, std::int32_t AWhiteOnBoard,

@@ -204,7 +204,7 @@ bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AErr
   } else {
     // A position text alone is a game that starts there.
     const std::string Joined = JoinBlanks(Rest);
-    if (!Joined.empty() && Joined.size() >= 24 && SetStart(Joined)) {
+    if (Joined.size() >= 24 && SetStart(Joined)) {
       ARecord = Result;
       return true;
     }

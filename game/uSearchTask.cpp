@@ -41,11 +41,6 @@ bool TSearchTask::Running() const {
   return FPending || FBusy;
 }
 
-std::uint64_t TSearchTask::Ticket() const {
-  std::lock_guard<std::mutex> Lock(FMutex);
-  return FTicket;
-}
-
 void TSearchTask::Loop() {
   std::unique_lock<std::mutex> Lock(FMutex);
   for (;;) {

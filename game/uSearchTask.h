@@ -31,7 +31,6 @@ public:
   // dropped: once Cancel returns, no report of it comes any more.
   void Cancel();
   bool Running() const;
-  std::uint64_t Ticket() const;
 
 private:
   void Loop();

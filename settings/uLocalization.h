@@ -89,6 +89,7 @@ struct TUIStrings {
   std::string FmtBadRecord;      // %s why, %d the item's number, %s the item
   std::string FmtSaveFailed;     // %s file, %s reason
   std::string FmtOpenFailed;     // %s file, %s reason
+  std::string FileTooLarge;      // the reason for a file far too large to be a game
   std::string RecordEmpty;
   std::string RecordBadStart;
   std::string RecordUnknown;

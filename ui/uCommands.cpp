@@ -238,13 +238,9 @@ void TfrmMain::OpenGameFrom(const QString &AFile) {
     return ShowMessage(ToQString(
         FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
   const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
-  if (Bytes.size() > MaxGameFileBytes) {
-    TRecordError TooLong;
-    TooLong.Problem = TRecordProblem::UnknownToken;
-    TooLong.TokenNumber = 1;
-    TooLong.Token = AFile.toStdString();
-    return ShowMessage(BadRecordText(TooLong));
-  }
+  if (Bytes.size() > MaxGameFileBytes)
+    return ShowMessage(
+        ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge})));
   LoadGameText(Bytes.toStdString());
 }
 

@@ -337,7 +337,6 @@ void TfrmMain::StartSearch(TSearchKind AKind) {
   CancelSearch();
   FSearchKind = AKind;
   FSearchStartTick = TickCount();
-  FSearchClock.start();
   FSearchTicket = FSearchTask->Start(*FEngine, FEngine->CurrentPlayer());
   PaintBox1->setCursor(Qt::BusyCursor);
   FThinkingTimer->start();
@@ -372,7 +371,7 @@ void TfrmMain::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
                            << (FEngine->CurrentPlayer() == pcWhite ? "white" : "black")
                            << ": depth " << FAI->LastDepth() << ", score " << FAI->LastScore()
                            << ", nodes " << FAI->NodesEvaluated() << ", "
-                           << FSearchClock.elapsed() << " ms, " << FAI->Threads() << " threads, "
+                           << TickCount() - FSearchStartTick << " ms, " << FAI->Threads() << " threads, "
                            << QString::fromStdString(TurnText(AMove));
   EndSearch();
   if (Kind == TSearchKind::Computer) {

@@ -11,7 +11,6 @@
 #include "uLocalization.h"
 
 #include <QBrush>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -321,7 +320,6 @@ private:
   TSearchKind FSearchKind = TSearchKind::None;
   std::uint64_t FSearchTicket = 0;
   std::uint32_t FSearchStartTick = 0;
-  QElapsedTimer FSearchClock;
   QTimer *FThinkingTimer = nullptr;
   QProgressBar *FThinkingBar = nullptr;
   int FModalDepth = 0;
