@@ -119,7 +119,7 @@ TSearchPosition TMillAI::PositionOf(const TBoardArray &ABoard, std::int32_t AWhi
                                     std::int32_t ABlackInHand, std::int32_t AWhiteOnBoard,
                                     std::int32_t ABlackOnBoard) {
   TSearchPosition P{{0, 0}, {AWhiteInHand, ABlackInHand}, {AWhiteOnBoard, ABlackOnBoard}};
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     if (ABoard[I] == pcWhite)
       P.Pieces[0] |= 1u << I;
     else if (ABoard[I] == pcBlack)
@@ -130,7 +130,7 @@ TSearchPosition TMillAI::PositionOf(const TBoardArray &ABoard, std::int32_t AWhi
 
 TBoardArray TMillAI::BoardOf(const TSearchPosition &APos) {
   TBoardArray B{};
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     if (APos.Pieces[0] >> I & 1)
       B[I] = pcWhite;
     else if (APos.Pieces[1] >> I & 1)

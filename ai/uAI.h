@@ -10,17 +10,6 @@
 #include <memory>
 #include <vector>
 
-// One complete turn; -1 marks an unused field, all three -1 means no move.
-struct TAIMove {
-  std::int32_t FromPos;
-  std::int32_t ToPos;
-  std::int32_t RemovePos;
-
-  friend bool operator==(const TAIMove &, const TAIMove &) = default;
-};
-
-inline constexpr TAIMove NoAIMove{-1, -1, -1};
-
 struct TRepetitionEntry {
   TBoardArray Board;
   TPieceColor ToMove;

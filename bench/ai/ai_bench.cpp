@@ -24,7 +24,7 @@ TSearchPosition PositionOf(const TMillEngine &AEngine) {
   TSearchPosition P{{0, 0},
                     {AEngine.WhiteInHand(), AEngine.BlackInHand()},
                     {AEngine.WhiteOnBoard(), AEngine.BlackOnBoard()}};
-  for (int I = 0; I < 24; ++I)
+  for (int I = 0; I < PointCount; ++I)
     if (AEngine.Board()[I] != pcEmpty) P.Pieces[AEngine.Board()[I] == pcWhite ? 0 : 1] |= 1u << I;
   return P;
 }
