@@ -33,7 +33,7 @@ TSearchPosition PositionOf(const TMillEngine &AEngine) {
 void BM_Evaluate(benchmark::State &AState) {
   TSearchPosition Pos = PositionOf(EngineAt(Positions[AState.range(0)]));
   const TSearchFunctions &F = AState.range(1) ? BaselineSearchFunctions() : SearchFunctions();
-  const TSearchWeights W{60, 15, 6, 12, 20};
+  const TAITuning W{60, 15, 6, 12, 20};
   AState.SetLabel(F.Name);
   for (auto _ : AState) {
     benchmark::DoNotOptimize(Pos);
