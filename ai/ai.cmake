@@ -2,13 +2,15 @@ add_library(brelvane_ai STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uAI.h
   ${CMAKE_CURRENT_LIST_DIR}/uAITuning.h
+  ${CMAKE_CURRENT_LIST_DIR}/uMaster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uMaster.h
   ${CMAKE_CURRENT_LIST_DIR}/uSearchBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uSearchCore.h
   ${CMAKE_CURRENT_LIST_DIR}/uSearchCore.inc
   ${CMAKE_CURRENT_LIST_DIR}/uSearchPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uSearchPool.h)
 target_include_directories(brelvane_ai PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(brelvane_ai PUBLIC brelvane_engine Threads::Threads)
+target_link_libraries(brelvane_ai PUBLIC brelvane_engine brelvane_tables Threads::Threads)
 
 # The hot loops a second time with POPCNT, chosen at run time where the
 # processor has it; one build runs on every x86-64 processor.

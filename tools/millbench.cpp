@@ -1,8 +1,10 @@
 // Command-line tool for the engine and the computer player: perft, searches,
 // the benchmark suite and self-play.
 #include "uAI.h"
+#include "uEndgameTables.h"
 #include "uEngine.h"
 #include "uGameController.h"
+#include "uMaster.h"
 #include "uPerft.h"
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +24,11 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr, "usage: millbench perft \"<position>\" <depth> | search \"<position>\" "
-                       "[--level L] [--budget MS] [--seed S] [--threads N] | bench [--positions "
-                       "FILE] [--threads N] [--baseline] | selfplay --games N --white L --black L [--budget MS] "
-                       "[--seed S] [--max-turns T] [--threads N]\n");
+                       "[--level L] [--budget MS] [--seed S] [--threads N] | search \"<position>\" --master "
+                       "[--budget MS] [--depth D] [--threads N] [--tables DIR] | bench [--positions "
+                       "FILE] [--threads N] [--baseline] | selfplay --games N --white L|master "
+                       "--black L|master [--budget MS] [--seed S] [--max-turns T] [--threads N] "
+                       "[--tables DIR]\n");
   return 2;
 }
 
@@ -86,6 +91,56 @@ int CmdPerft(int argc, char **argv) {
   return 0;
 }
 
+// The tables of ADir (the program's folder when empty); none when they cannot
+// be opened, which the tool says on stderr.
+const TEndgameTables *OpenTables(TEndgameTables &ATables, const std::string &ADir) {
+  const std::string Dir = ADir.empty() ? DefaultTablesFolder() : ADir;
+  if (!Dir.empty() && ATables.Open(Dir)) return &ATables;
+  std::fprintf(stderr, "millbench: no endgame tables in %s\n", Dir.empty() ? "(no folder)" : Dir.c_str());
+  return nullptr;
+}
+
+int CmdSearchMaster(TMillEngine &AEngine, int argc, char **argv) {
+  long long Budget = TAITuning{}.TimeBudgetMs, Depth = -1, Threads = 1;
+  std::string TablesDir;
+  for (int I = 3; I < argc; I += 2) {
+    const std::string Opt = argv[I];
+    const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
+    if (Opt == "--master") {
+      --I;
+    } else if (Opt == "--threads") {
+      if (!ParseInt(Value, 1, TMasterAI::MaxThreads, Threads)) return Fail("bad thread count");
+    } else if (Opt == "--budget") {
+      if (!ParseInt(Value, 0, 2147483647, Budget)) return Fail("bad budget (milliseconds)");
+    } else if (Opt == "--depth") {
+      if (!ParseInt(Value, 1, TMasterAI::MaxPly - 8, Depth)) return Fail("bad depth");
+    } else if (Opt == "--tables" && Value != nullptr) {
+      TablesDir = Value;
+    } else {
+      return Fail("unknown option: " + Opt);
+    }
+  }
+  TEndgameTables Tables;
+  TMasterAI AI;
+  AI.SetTables(OpenTables(Tables, TablesDir));
+  AI.SetThreads(static_cast<std::int32_t>(Threads));
+  AI.SetTimeBudgetMs(static_cast<std::int32_t>(Budget));
+  if (Depth > 0) { // a fixed depth, without the clock: repeatable
+    AI.SetNoDeadline(true);
+    AI.SetMaxDepth(static_cast<std::int32_t>(Depth));
+  }
+  const auto Start = std::chrono::steady_clock::now();
+  const TAIMove Move = AI.GetBestMove(AEngine, AEngine.CurrentPlayer());
+  const double Seconds = SecondsSince(Start);
+  std::printf("depth %d\nscore %d\nnodes %lld\n", AI.LastDepth(), AI.LastScore(),
+              static_cast<long long>(AI.NodesEvaluated()));
+  if (AI.LastFromTables()) std::printf("tables %s\n", AI.LastScore() > 0 ? "win" : AI.LastScore() < 0 ? "loss" : "draw");
+  std::printf("move %s\n", MoveText(Move).c_str());
+  std::printf("nps %lld\n", static_cast<long long>(Seconds > 0 ? static_cast<double>(AI.NodesEvaluated()) / Seconds : 0));
+  std::printf("time %.3f s\n", Seconds);
+  return 0;
+}
+
 int CmdSearch(int argc, char **argv) {
   if (argc < 3) return Usage();
   TMillEngine Engine;
@@ -93,6 +148,8 @@ int CmdSearch(int argc, char **argv) {
   if (!Engine.SetPosition(argv[2], &Error)) return Fail("bad position: " + Error);
   // The computer chooses whole turns; it is never asked while a removal waits.
   if (Engine.MustRemove()) return Fail("bad position: a removal is pending");
+  for (int I = 3; I < argc; ++I)
+    if (std::strcmp(argv[I], "--master") == 0) return CmdSearchMaster(Engine, argc, argv);
   long long Level = 10, Budget = -1, Threads = 1;
   std::uint64_t Seed = 1;
   for (int I = 3; I < argc; I += 2) {
@@ -202,9 +259,19 @@ int CmdBench(int argc, char **argv) {
   return 0;
 }
 
+// A level 1..10, or 0 for the Master.
+bool ParseLevel(const char *AText, long long &AValue) {
+  if (AText != nullptr && std::strcmp(AText, "master") == 0) {
+    AValue = 0;
+    return true;
+  }
+  return ParseInt(AText, 1, 10, AValue);
+}
+
 int CmdSelfPlay(int argc, char **argv) {
   long long Games = -1, White = -1, Black = -1, Budget = -1, MaxTurns = 1000, Threads = 1;
   std::uint64_t Seed = 1;
+  std::string TablesDir;
   for (int I = 2; I < argc; I += 2) {
     const std::string Opt = argv[I];
     const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
@@ -212,9 +279,9 @@ int CmdSelfPlay(int argc, char **argv) {
     if (Opt == "--games")
       Ok = ParseInt(Value, 1, 1000000, Games);
     else if (Opt == "--white")
-      Ok = ParseInt(Value, 1, 10, White);
+      Ok = ParseLevel(Value, White);
     else if (Opt == "--black")
-      Ok = ParseInt(Value, 1, 10, Black);
+      Ok = ParseLevel(Value, Black);
     else if (Opt == "--budget")
       Ok = ParseInt(Value, 0, 2147483647, Budget);
     else if (Opt == "--max-turns")
@@ -223,15 +290,19 @@ int CmdSelfPlay(int argc, char **argv) {
       Ok = ParseSeed(Value, Seed);
     else if (Opt == "--threads")
       Ok = ParseInt(Value, 1, TMillAI::MaxThreads, Threads);
-    else
+    else if (Opt == "--tables" && Value != nullptr) {
+      TablesDir = Value;
+      Ok = true;
+    } else
       return Fail("unknown option: " + Opt);
     if (!Ok) return Fail("bad value for " + Opt);
   }
   if (Games < 0 || White < 0 || Black < 0) return Fail("--games, --white and --black are required");
   TMillAI WhiteAI, BlackAI;
   TMillAI *AIs[2] = {&WhiteAI, &BlackAI};
-  WhiteAI.SetDifficulty(static_cast<std::int32_t>(White));
-  BlackAI.SetDifficulty(static_cast<std::int32_t>(Black));
+  const bool MasterPlays[2] = {White == 0, Black == 0};
+  WhiteAI.SetDifficulty(static_cast<std::int32_t>(MasterPlays[0] ? 10 : White));
+  BlackAI.SetDifficulty(static_cast<std::int32_t>(MasterPlays[1] ? 10 : Black));
   WhiteAI.Seed(Seed);
   BlackAI.Seed(Seed ^ 0x5DEECE66Dull);
   for (TMillAI *AI : AIs) {
@@ -241,30 +312,59 @@ int CmdSelfPlay(int argc, char **argv) {
     else
       AI->SetNoDeadline(true);
   }
+  // The Master (one per side that it plays) always plays with a budget.
+  TEndgameTables Tables;
+  const TEndgameTables *Found =
+      MasterPlays[0] || MasterPlays[1] ? OpenTables(Tables, TablesDir) : nullptr;
+  std::unique_ptr<TMasterAI> Masters[2];
+  for (std::int32_t K = 0; K < 2; ++K) {
+    if (!MasterPlays[K]) continue;
+    Masters[K] = std::make_unique<TMasterAI>();
+    Masters[K]->SetThreads(static_cast<std::int32_t>(Threads));
+    Masters[K]->SetTables(Found);
+    if (Budget >= 0) Masters[K]->SetTimeBudgetMs(static_cast<std::int32_t>(Budget));
+  }
   long long WhiteWins = 0, BlackWins = 0, Unfinished = 0;
   TMillEngine Engine;
   // The same turn flow as the window's, with the computer on both sides.
   TGameController Game(Engine, WhiteAI, BlackAI, [](TPieceColor) { return true; });
+  const auto SecondsStart = std::chrono::steady_clock::now();
   for (long long G = 0; G < Games; ++G) {
     Game.NewGame();
+    for (auto &M : Masters)
+      if (M) {
+        M->ClearHistory();
+        M->RecordPosition(Engine.Board(), Engine.CurrentPlayer());
+      }
     long long Turns = 0;
     while (!Engine.GameOver() && Turns < MaxTurns) {
-      TMillAI &AI = Engine.CurrentPlayer() == pcWhite ? WhiteAI : BlackAI;
-      const TAIMove Move = AI.GetBestMove(Engine, Engine.CurrentPlayer());
+      const std::int32_t Side = Engine.CurrentPlayer() == pcWhite ? 0 : 1;
+      const TAIMove Move = Masters[Side] ? Masters[Side]->GetBestMove(Engine, Engine.CurrentPlayer())
+                                         : AIs[Side]->GetBestMove(Engine, Engine.CurrentPlayer());
       if (Game.PlayComputerTurn(Move).Kind == TStepKind::None) {
         std::fprintf(stderr, "millbench: game %lld: illegal turn %s in %s\n", G + 1,
                      MoveText(Move).c_str(), Engine.PositionText().c_str());
         return 1;
       }
       Game.CompleteTurnStep();
+      for (auto &M : Masters)
+        if (M) M->RecordPosition(Engine.Board(), Engine.CurrentPlayer());
       ++Turns;
     }
+    const char *Result = !Engine.GameOver() ? "unfinished" : Engine.Winner() == pcWhite ? "white" : "black";
     if (!Engine.GameOver())
       ++Unfinished;
     else if (Engine.Winner() == pcWhite)
       ++WhiteWins;
     else
       ++BlackWins;
+    if (Masters[0] || Masters[1]) {
+      std::fprintf(stderr, "game %lld: %s after %lld turns (%.0f s)\n", G + 1, Result, Turns,
+                   SecondsSince(SecondsStart));
+      // A game the Master did not win, for study.
+      if (!Engine.GameOver() || !Masters[Engine.Winner() == pcWhite ? 0 : 1])
+        std::fprintf(stderr, "%s\n", WriteRecord(Game.Record()).c_str());
+    }
   }
   std::printf("white %lld black %lld unfinished %lld\n", WhiteWins, BlackWins, Unfinished);
   return 0;
