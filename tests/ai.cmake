@@ -1,5 +1,6 @@
 brelvane_add_test(brelvane_ai_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ai/ai_config_eval_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ai/ai_master_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ai/ai_search_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ai/ai_threads_test.cpp
   LIBS brelvane_ai

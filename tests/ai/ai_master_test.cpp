@@ -1,0 +1,227 @@
+// The Master player without tables: exact win distances checked against a
+// plain solver on the rules engine, repeatability, the stop request, threads
+// and the game's recorded positions.
+#include "AITestSupport.h"
+#include "uMaster.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Every whole turn of the side to move, from the rules engine alone.
+std::vector<TAIMove> LegalTurns(const TMillEngine &AEngine) {
+  std::vector<TAIMove> Turns;
+  const TPieceColor Side = AEngine.CurrentPlayer();
+  const bool Placing = Side == pcWhite ? AEngine.WhiteInHand() > 0 : AEngine.BlackInHand() > 0;
+  for (std::int32_t From = Placing ? -1 : 0; From < (Placing ? 0 : PointCount); ++From) {
+    if (From >= 0 && AEngine.Board()[From] != Side) continue;
+    for (std::int32_t To = 0; To < PointCount; ++To) {
+      const TAIMove Plain{From, To, -1};
+      const TTurnFault Fault = AEngine.TurnFault(Plain);
+      if (Fault == TTurnFault::None) {
+        Turns.push_back(Plain);
+      } else if (Fault == TTurnFault::MissingRemoval) {
+        for (std::int32_t R = 0; R < PointCount; ++R)
+          if (AEngine.IsLegalTurn({From, To, R})) Turns.push_back({From, To, R});
+      }
+    }
+  }
+  return Turns;
+}
+
+bool LosesWithin(TMillEngine &AEngine, std::int32_t ATurns);
+
+// The side to move wins within ATurns turns (odd), whatever the other does.
+bool WinsWithin(TMillEngine &AEngine, std::int32_t ATurns) {
+  const TPieceColor Side = AEngine.CurrentPlayer();
+  for (const TAIMove &T : LegalTurns(AEngine)) {
+    EXPECT_TRUE(AEngine.PlayTurn(T));
+    const bool Won = AEngine.GameOver() ? AEngine.Winner() == Side
+                                        : ATurns >= 3 && LosesWithin(AEngine, ATurns - 1);
+    AEngine.Undo();
+    if (Won) return true;
+  }
+  return false;
+}
+
+// The side to move, in a game still going, loses within ATurns turns (even).
+bool LosesWithin(TMillEngine &AEngine, std::int32_t ATurns) {
+  const TPieceColor Side = AEngine.CurrentPlayer();
+  for (const TAIMove &T : LegalTurns(AEngine)) {
+    EXPECT_TRUE(AEngine.PlayTurn(T));
+    const bool Lost = AEngine.GameOver() ? AEngine.Winner() != Side
+                                         : WinsWithin(AEngine, ATurns - 1);
+    AEngine.Undo();
+    if (!Lost) return false;
+  }
+  return true;
+}
+
+// Positions after placement with three or four pieces a side, the game going on.
+std::vector<std::string> SmallPositions(unsigned ASeed, int ACount) {
+  std::mt19937 Rng(ASeed);
+  std::vector<std::string> Result;
+  while (static_cast<int>(Result.size()) < ACount) {
+    std::string Board(24, '.');
+    std::vector<int> Points(24);
+    for (int K = 0; K < 24; ++K) Points[K] = K;
+    std::shuffle(Points.begin(), Points.end(), Rng);
+    const int White = 3 + static_cast<int>(Rng() % 2), Black = 3 + static_cast<int>(Rng() % 2);
+    for (int K = 0; K < White + Black; ++K) Board[Points[K]] = K < White ? 'W' : 'B';
+    const std::string Text = Board + (Rng() % 2 ? " w 0 0" : " b 0 0");
+    TMillEngine E;
+    if (E.SetPosition(Text) && !E.GameOver()) Result.push_back(Text);
+  }
+  return Result;
+}
+
+TMasterAI &FixedDepth(TMasterAI &AAI, std::int32_t ADepth) {
+  AAI.SetThreads(1);
+  AAI.SetNoDeadline(true);
+  AAI.SetMaxDepth(ADepth);
+  return AAI;
+}
+
+} // namespace
+
+// A win in one turn or three is found exactly, with the quickest win chosen;
+// the loser sees its loss as far away as it is; where the solver finds no
+// win, none is claimed.
+TEST(MasterAI, WinDistancesAgreeWithAPlainSolver) {
+  TMasterAI AI(4);
+  FixedDepth(AI, 6);
+  int InOne = 0, InThree = 0, Others = 0;
+  for (const std::string &Text : SmallPositions(19, 600)) {
+    if (InOne >= 4 && InThree >= 4 && Others >= 12) break;
+    SCOPED_TRACE(Text);
+    TMillEngine E;
+    ASSERT_TRUE(E.SetPosition(Text));
+    AI.ClearTable();
+    const TAIMove Move = AI.GetBestMove(E, E.CurrentPlayer());
+    const std::int32_t Turns = TMasterAI::TurnsToEnd(AI.LastScore());
+    ASSERT_TRUE(E.IsLegalTurn(Move));
+    if (WinsWithin(E, 1)) {
+      ++InOne;
+      EXPECT_EQ(AI.LastScore(), TMasterAI::ScoreMate - 1);
+      const TPieceColor Side = E.CurrentPlayer();
+      ASSERT_TRUE(E.PlayTurn(Move));
+      EXPECT_TRUE(E.GameOver() && E.Winner() == Side);
+    } else if (WinsWithin(E, 3)) {
+      ++InThree;
+      EXPECT_EQ(AI.LastScore(), TMasterAI::ScoreMate - 3);
+      ASSERT_TRUE(E.PlayTurn(Move));
+      EXPECT_TRUE(!E.GameOver() && LosesWithin(E, 2));
+      // The other side sees its loss two turns away, however it defends.
+      AI.ClearTable();
+      AI.GetBestMove(E, E.CurrentPlayer());
+      EXPECT_EQ(AI.LastScore(), -(TMasterAI::ScoreMate - 2));
+    } else {
+      ++Others;
+      EXPECT_FALSE(AI.LastScore() >= TMasterAI::MateBound && Turns <= 3) << AI.LastScore();
+    }
+  }
+  // The sample holds both kinds, so neither branch is idle.
+  EXPECT_GT(InOne, 0);
+  EXPECT_GT(InThree, 0);
+}
+
+TEST(MasterAI, OneThreadWithoutDeadlineIsRepeatable) {
+  for (const char *Text : {"........................ w 9 9", "WW..........W...BB....B. w 6 6",
+                           "W.W....B..B...W..B.....B w 0 0"}) {
+    SCOPED_TRACE(Text);
+    TMillEngine E;
+    ASSERT_TRUE(E.SetPosition(Text));
+    TMasterAI A(8), B(8);
+    const TAIMove MA = FixedDepth(A, 7).GetBestMove(E, E.CurrentPlayer());
+    const TAIMove MB = FixedDepth(B, 7).GetBestMove(E, E.CurrentPlayer());
+    EXPECT_EQ(MA, MB);
+    EXPECT_EQ(A.LastScore(), B.LastScore());
+    EXPECT_EQ(A.NodesEvaluated(), B.NodesEvaluated());
+    EXPECT_EQ(A.LastDepth(), 7);
+    EXPECT_TRUE(E.IsLegalTurn(MA));
+    // After ClearTable the same player repeats itself too.
+    A.ClearTable();
+    EXPECT_EQ(A.GetBestMove(E, E.CurrentPlayer()), MA);
+    EXPECT_EQ(A.NodesEvaluated(), B.NodesEvaluated());
+  }
+}
+
+TEST(MasterAI, AStopRequestEndsTheSearchOnEveryThread) {
+  TMillEngine E;
+  TMasterAI AI(8);
+  AI.SetThreads(2);
+  AI.SetNoDeadline(true);
+  std::atomic<bool> Returned{false};
+  std::thread Searcher([&] {
+    AI.GetBestMove(E, pcWhite);
+    Returned = true;
+  });
+  while (AI.Progress().PlannedDepth == 0) std::this_thread::yield();
+  AI.RequestStop();
+  Searcher.join();
+  EXPECT_TRUE(Returned);
+  EXPECT_LT(AI.LastDepth(), TMasterAI::MaxPly - 8);
+  EXPECT_EQ(AI.Progress().PlannedDepth, 0);
+  // The request holds until cleared.
+  AI.GetBestMove(E, pcWhite);
+  EXPECT_EQ(AI.LastDepth(), 0);
+  AI.ClearStop();
+  AI.SetMaxDepth(3);
+  EXPECT_TRUE(E.IsLegalTurn(AI.GetBestMove(E, pcWhite)));
+  EXPECT_EQ(AI.LastDepth(), 3);
+}
+
+// With a budget the search deepens until the clock stops it and still plays a
+// turn of a completed iteration; two threads find the same forced win.
+TEST(MasterAI, BudgetAndThreadsFindTheSameWin) {
+  TMillEngine E;
+  ASSERT_TRUE(E.SetPosition("......B....B..W.B.WW.W.. w 0 0"));
+  TMasterAI One(4), Two(4);
+  FixedDepth(One, 5);
+  Two.SetThreads(2);
+  Two.SetTimeBudgetMs(200);
+  const TAIMove A = One.GetBestMove(E, pcWhite);
+  const TAIMove B = Two.GetBestMove(E, pcWhite);
+  EXPECT_EQ(One.LastScore(), TMasterAI::ScoreMate - 1);
+  EXPECT_EQ(Two.LastScore(), TMasterAI::ScoreMate - 1);
+  for (const TAIMove &M : {A, B}) {
+    TMillEngine After = E;
+    ASSERT_TRUE(After.PlayTurn(M));
+    EXPECT_TRUE(After.GameOver());
+    EXPECT_EQ(After.Winner(), pcWhite);
+  }
+}
+
+// Ahead, the Master does not walk back into a position the game has seen:
+// a repetition counts as a draw, below its advantage.
+TEST(MasterAI, WhenAheadItAvoidsTheGamesEarlierPositions) {
+  TMillEngine E;
+  // White with seven pieces against four, nothing forced soon.
+  ASSERT_TRUE(E.SetPosition("WW.W.W....W.W..W.B...BBB w 0 0"));
+  TMasterAI AI(8);
+  FixedDepth(AI, 5);
+  const TAIMove First = AI.GetBestMove(E, pcWhite);
+  ASSERT_GT(AI.LastScore(), 0);
+  ASSERT_LT(AI.LastScore(), TMasterAI::MateBound);
+  TMillEngine After = E;
+  ASSERT_TRUE(After.PlayTurn(First));
+  AI.RecordPosition(After.Board(), After.CurrentPlayer());
+  AI.ClearTable();
+  const TAIMove Second = AI.GetBestMove(E, pcWhite);
+  EXPECT_NE(Second, First);
+  EXPECT_GT(AI.LastScore(), 0);
+  // Forgetting the game brings the first choice back.
+  AI.ClearHistory();
+  AI.ClearTable();
+  EXPECT_EQ(AI.GetBestMove(E, pcWhite), First);
+}
+
+TEST(MasterAI, NoTurnForNobody) {
+  TMillEngine E;
+  TMasterAI AI(4);
+  EXPECT_EQ(AI.GetBestMove(E, pcEmpty), NoAIMove);
+}
