@@ -6,6 +6,8 @@
 // memory-mapped by TEndgameTables.
 #pragma once
 
+#include "uBoardFacts.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +66,9 @@ public:
   TTableProbe Probe(std::uint32_t AWhite, std::uint32_t ABlack, bool AWhiteToMove) const noexcept;
   // Unknown outside the tables, with pieces in hand or a removal pending.
   TTableProbe Probe(const TMillEngine &AEngine) const noexcept;
+  // The value of ATurn (legal in AEngine: the caller's business) for the side
+  // that plays it; a turn that leaves the other side 2 pieces wins in 1.
+  TTableProbe ProbeTurn(const TMillEngine &AEngine, const TAIMove &ATurn) const noexcept;
 
   // One entry per sub-space file looked for by the last Open, up to the
   // largest K asked for by any file present.
@@ -86,6 +91,10 @@ inline constexpr std::int32_t MaxTablePieces = 6;
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads,
                            const std::function<bool(double)> &AProgress);
+// The same, with the reason when it fails ("stopped" when AProgress stopped it).
+bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
+                           std::int32_t AThreads, const std::function<bool(double)> &AProgress,
+                           std::string *AError);
 
 // Where the program keeps its tables: $XDG_DATA_HOME/Brelvane/tables, else
 // ~/.local/share/Brelvane/tables (empty when neither is known).
