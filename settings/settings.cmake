@@ -3,6 +3,8 @@ add_library(brelvane_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uGameSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.h
+  ${CMAKE_CURRENT_LIST_DIR}/uMasterOption.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uMasterOption.h
   ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.h)
 target_include_directories(brelvane_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
