@@ -1,6 +1,7 @@
 // Computer player of the mill game: strength levels, evaluation, search.
 #pragma once
 
+#include "uComputerPlayer.h"
 #include "uEngine.h"
 #include "uSearchCore.h"
 
@@ -17,17 +18,9 @@ struct TRepetitionEntry {
 };
 static_assert(sizeof(TRepetitionEntry) == 26);
 
-// How far a running search has come; safe to read from any thread.
-struct TSearchProgress {
-  std::int32_t PlannedDepth = 0;   // depth the search aims for, 0 when idle
-  std::int32_t CompletedDepth = 0; // last iteration that completed
-  std::int32_t RootsDone = 0;      // root turns finished in the running iteration
-  std::int32_t RootCount = 0;      // root turns of the position
-};
-
 class TSearchPool;
 
-class TMillAI {
+class TMillAI final : public TComputerPlayer {
 public:
   static constexpr std::int32_t MaxMoves = SearchMaxMoves;
   static constexpr std::int32_t HistorySize = 10;
@@ -41,7 +34,7 @@ public:
   static constexpr std::int32_t DefaultDifficulty = 10;
 
   TMillAI();
-  ~TMillAI();
+  ~TMillAI() override;
   TMillAI(const TMillAI &) = delete;
   TMillAI &operator=(const TMillAI &) = delete;
 
@@ -75,7 +68,7 @@ public:
   // Threads that search the root turns of an iteration together (1 to
   // MaxThreads; by default one per hardware thread). With no deadline cutting in, the
   // result is the same for every count. Change it only between searches.
-  std::int32_t Threads() const { return FThreads; }
+  std::int32_t Threads() const override { return FThreads; }
   void SetThreads(std::int32_t AValue);
 
   // Tools and tests only: the copy of the hot loops to search with (by
@@ -91,25 +84,25 @@ public:
   // Makes the random choices (ties, blunders) repeatable.
   void Seed(std::uint64_t ASeed);
 
-  void RecordPosition(const TBoardArray &ABoard, TPieceColor AToMove);
-  void ClearHistory();
+  void RecordPosition(const TBoardArray &ABoard, TPieceColor AToMove) override;
+  void ClearHistory() override;
 
-  TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer);
+  TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) override;
 
   // From any thread: makes a running GetBestMove return within a moment, with
   // a turn that means nothing. Every later search stops at once too, until
   // ClearStop, which only the searching thread's owner calls between searches.
-  void RequestStop() { FStopRequested.store(true, std::memory_order_relaxed); }
-  void ClearStop() { FStopRequested.store(false, std::memory_order_relaxed); }
+  void RequestStop() override { FStopRequested.store(true, std::memory_order_relaxed); }
+  void ClearStop() override { FStopRequested.store(false, std::memory_order_relaxed); }
   bool StopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
-  TSearchProgress Progress() const;
+  TSearchProgress Progress() const override;
 
   // What the last GetBestMove found: the depth and best score of its last
   // completed iteration (depth 0 when none completed), the nodes it visited
   // over all iterations, and that iteration's tied root turns in root order.
-  std::int32_t LastDepth() const { return FLastDepth; }
-  std::int32_t LastScore() const { return FLastScore; }
-  std::int64_t NodesEvaluated() const { return FNodesEvaluated; }
+  std::int32_t LastDepth() const override { return FLastDepth; }
+  std::int32_t LastScore() const override { return FLastScore; }
+  std::int64_t NodesEvaluated() const override { return FNodesEvaluated; }
   std::vector<TAIMove> LastTies() const;
 
 private:

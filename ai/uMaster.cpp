@@ -49,7 +49,8 @@ constexpr TKeys Keys = MakeKeys();
 std::uint64_t KeyOf(const TSearchPosition &APos, std::int32_t ASide) {
   std::uint64_t Key = ASide == 1 ? Keys.Black : 0;
   for (std::int32_t S = 0; S < 2; ++S) {
-    for (std::uint32_t B = APos.Pieces[S]; B != 0; B &= B - 1) Key ^= Keys.Piece[S][__builtin_ctz(B)];
+    for (std::uint32_t B = APos.Pieces[S]; B != 0; B &= B - 1)
+      Key ^= Keys.Piece[S][__builtin_ctz(B)];
     Key ^= Keys.Hand[S][std::clamp(APos.InHand[S], 0, PiecesPerSide)];
   }
   return Key;
@@ -554,7 +555,8 @@ std::int32_t TMasterAI::TurnsToEnd(std::int32_t AScore) {
 // draw that leaves the opponent the most losing replies, else the longest
 // defence. False when the tables do not cover the position.
 bool TMasterAI::ChooseFromTables(const TSearchPosition &APos, std::int32_t ASide) {
-  if (FTables == nullptr || !AfterPlacement(APos) || !FTables->Covers(APos.OnBoard[0], APos.OnBoard[1]))
+  if (FTables == nullptr || !AfterPlacement(APos) ||
+      !FTables->Covers(APos.OnBoard[0], APos.OnBoard[1]))
     return false;
   const std::int32_t Opp = ASide ^ 1;
   std::int64_t BestRank = -1;
@@ -581,8 +583,8 @@ bool TMasterAI::ChooseFromTables(const TSearchPosition &APos, std::int32_t ASide
         TSearchPosition After = Child;
         Apply(After, Opp, Replies.Moves[R]);
         if (After.OnBoard[ASide] < 3) continue;
-        Losing += FTables->Probe(After.Pieces[0], After.Pieces[1], ASide == 0).Value ==
-                  TTableValue::Win;
+        Losing +=
+            FTables->Probe(After.Pieces[0], After.Pieces[1], ASide == 0).Value == TTableValue::Win;
       }
       Rank = 2000000 + Losing;
       Score = 0;

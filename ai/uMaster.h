@@ -20,7 +20,7 @@ class TSearchPool;
 struct TMasterThread;
 struct TMasterEntry;
 
-class TMasterAI {
+class TMasterAI final : public TComputerPlayer {
 public:
   static constexpr std::int32_t MaxThreads = TMillAI::MaxThreads;
   static constexpr std::int32_t MaxPly = 128;
@@ -32,7 +32,7 @@ public:
   static constexpr std::int32_t DefaultTableMegabytes = 32;
 
   explicit TMasterAI(std::int32_t ATableMegabytes = DefaultTableMegabytes);
-  ~TMasterAI();
+  ~TMasterAI() override;
   TMasterAI(const TMasterAI &) = delete;
   TMasterAI &operator=(const TMasterAI &) = delete;
 
@@ -44,7 +44,7 @@ public:
 
   // Threads searching together (1 to MaxThreads; one per hardware thread by
   // default). Change it only between searches.
-  std::int32_t Threads() const { return FThreads; }
+  std::int32_t Threads() const override { return FThreads; }
   void SetThreads(std::int32_t AValue);
 
   // Tools and tests: no clock, the iterations stop at MaxDepth. With one
@@ -65,25 +65,25 @@ public:
 
   // The game's recent positions: a search never counts on reaching one of
   // them again (a repetition scores as a draw).
-  void RecordPosition(const TBoardArray &ABoard, TPieceColor AToMove);
-  void ClearHistory();
+  void RecordPosition(const TBoardArray &ABoard, TPieceColor AToMove) override;
+  void ClearHistory() override;
 
-  TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer);
+  TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) override;
 
   // From any thread, as TMillAI's.
-  void RequestStop() { FStopRequested.store(true, std::memory_order_relaxed); }
-  void ClearStop() { FStopRequested.store(false, std::memory_order_relaxed); }
+  void RequestStop() override { FStopRequested.store(true, std::memory_order_relaxed); }
+  void ClearStop() override { FStopRequested.store(false, std::memory_order_relaxed); }
   bool StopRequested() const { return FStopRequested.load(std::memory_order_relaxed); }
   // PlannedDepth 100 and CompletedDepth the hundredths of the budget spent:
   // the Master searches until the budget ends, whatever the depth.
-  TSearchProgress Progress() const;
+  TSearchProgress Progress() const override;
 
   // What the last GetBestMove found: the depth of its last completed
   // iteration (0 when the tables decided), its score for the side to move,
   // the nodes of all threads, and whether the tables chose the turn.
-  std::int32_t LastDepth() const { return FLastDepth; }
-  std::int32_t LastScore() const { return FLastScore; }
-  std::int64_t NodesEvaluated() const { return FNodesEvaluated; }
+  std::int32_t LastDepth() const override { return FLastDepth; }
+  std::int32_t LastScore() const override { return FLastScore; }
+  std::int64_t NodesEvaluated() const override { return FNodesEvaluated; }
   bool LastFromTables() const { return FLastFromTables; }
 
   // A score beyond MateBound as the turns to the end; 0 for an estimate.

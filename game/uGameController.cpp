@@ -12,12 +12,12 @@ std::int32_t InHandOf(const TMillEngine &AEngine, TPieceColor ASide) {
 }
 } // namespace
 
-TGameController::TGameController(TMillEngine &AEngine, TMillAI &AWhiteAI, TMillAI &ABlackAI,
-                                 TIsComputer AIsComputer)
+TGameController::TGameController(TMillEngine &AEngine, TComputerPlayer &AWhiteAI,
+                                 TComputerPlayer &ABlackAI, TIsComputer AIsComputer)
     : FEngine(AEngine), FWhiteAI(AWhiteAI), FBlackAI(ABlackAI),
       FIsComputer(std::move(AIsComputer)) {}
 
-TMillAI &TGameController::AIFor(TPieceColor APlayer) const {
+TComputerPlayer &TGameController::AIFor(TPieceColor APlayer) const {
   return APlayer == pcWhite ? FWhiteAI : FBlackAI;
 }
 

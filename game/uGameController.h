@@ -5,6 +5,7 @@
 #pragma once
 
 #include "uAI.h"
+#include "uComputerPlayer.h"
 #include "uEngine.h"
 #include "uNotation.h"
 
@@ -49,7 +50,7 @@ public:
   using TIsComputer = std::function<bool(TPieceColor APlayer)>;
 
   // Both sides may share one computer player.
-  TGameController(TMillEngine &AEngine, TMillAI &AWhiteAI, TMillAI &ABlackAI,
+  TGameController(TMillEngine &AEngine, TComputerPlayer &AWhiteAI, TComputerPlayer &ABlackAI,
                   TIsComputer AIsComputer);
 
   const TMillEngine &Engine() const { return FEngine; }
@@ -114,7 +115,7 @@ public:
   TAIMove LastMove() const { return FLastMove; }
 
 private:
-  TMillAI &AIFor(TPieceColor APlayer) const;
+  TComputerPlayer &AIFor(TPieceColor APlayer) const;
   void RecordPosition();
   void ClearHistory();
   void FinishTurn(const TAIMove &ATurn);
@@ -122,8 +123,8 @@ private:
   bool StepForward();
 
   TMillEngine &FEngine;
-  TMillAI &FWhiteAI;
-  TMillAI &FBlackAI;
+  TComputerPlayer &FWhiteAI;
+  TComputerPlayer &FBlackAI;
   TIsComputer FIsComputer;
   std::int32_t FSelectedPos = -1;
   bool FStepRunning = false;

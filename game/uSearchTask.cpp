@@ -1,6 +1,6 @@
 #include "uSearchTask.h"
 
-TSearchTask::TSearchTask(TMillAI &AAI, TDone ADone)
+TSearchTask::TSearchTask(TComputerPlayer &AAI, TDone ADone)
     : FAI(AAI), FDone(std::move(ADone)), FThread([this] { Loop(); }) {}
 
 TSearchTask::~TSearchTask() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "uAI.h"
+#include "uComputerPlayer.h"
 #include "uEngine.h"
 
 #include <condition_variable>
@@ -16,7 +17,7 @@ public:
   // Called on the task's thread when a search ends that was not cancelled.
   using TDone = std::function<void(std::uint64_t ATicket, const TAIMove &AMove)>;
 
-  TSearchTask(TMillAI &AAI, TDone ADone);
+  TSearchTask(TComputerPlayer &AAI, TDone ADone);
   // Cancels a running search and joins the thread.
   ~TSearchTask();
   TSearchTask(const TSearchTask &) = delete;
@@ -35,7 +36,7 @@ public:
 private:
   void Loop();
 
-  TMillAI &FAI;
+  TComputerPlayer &FAI;
   TDone FDone;
   mutable std::mutex FMutex;
   std::condition_variable FWake;

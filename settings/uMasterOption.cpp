@@ -22,8 +22,8 @@ bool SaveMasterOption(bool AOn) {
   try {
     TRegistryKey Key;
     if (!Key.OpenForWrite(MasterOptionKey)) {
-      Log(TLogCategory::Settings, TLogLevel::Warning, "Master option not stored: ",
-          Key.LastOpenError());
+      Log(TLogCategory::Settings, TLogLevel::Warning,
+          "Master option not stored: ", Key.LastOpenError());
       return false;
     }
     Key.WriteInteger(MasterOptionValue, AOn ? 1 : 0);

@@ -57,8 +57,8 @@ bool LosesWithin(TMillEngine &AEngine, std::int32_t ATurns) {
   const TPieceColor Side = AEngine.CurrentPlayer();
   for (const TAIMove &T : LegalTurns(AEngine)) {
     EXPECT_TRUE(AEngine.PlayTurn(T));
-    const bool Lost = AEngine.GameOver() ? AEngine.Winner() != Side
-                                         : WinsWithin(AEngine, ATurns - 1);
+    const bool Lost =
+        AEngine.GameOver() ? AEngine.Winner() != Side : WinsWithin(AEngine, ATurns - 1);
     AEngine.Undo();
     if (!Lost) return false;
   }
@@ -307,14 +307,19 @@ TEST_F(MasterTables, TheMasterNeverLeavesATableValue) {
     }
     const TTableProbe After = Tables->Probe(E);
     switch (Before.Value) {
-    case TTableValue::Win: EXPECT_EQ(After, (TTableProbe{TTableValue::Loss, Before.Turns - 1})); break;
+    case TTableValue::Win:
+      EXPECT_EQ(After, (TTableProbe{TTableValue::Loss, Before.Turns - 1}));
+      break;
     case TTableValue::Draw: EXPECT_EQ(After.Value, TTableValue::Draw); break;
-    case TTableValue::Loss: EXPECT_EQ(After, (TTableProbe{TTableValue::Win, Before.Turns - 1})); break;
+    case TTableValue::Loss:
+      EXPECT_EQ(After, (TTableProbe{TTableValue::Win, Before.Turns - 1}));
+      break;
     case TTableValue::Unknown: break;
     }
-    const std::int32_t Expected = Before.Value == TTableValue::Win    ? TMasterAI::ScoreMate - Before.Turns
-                                  : Before.Value == TTableValue::Loss ? -(TMasterAI::ScoreMate - Before.Turns)
-                                                                      : 0;
+    const std::int32_t Expected =
+        Before.Value == TTableValue::Win    ? TMasterAI::ScoreMate - Before.Turns
+        : Before.Value == TTableValue::Loss ? -(TMasterAI::ScoreMate - Before.Turns)
+                                            : 0;
     EXPECT_EQ(AI.LastScore(), Expected);
   }
   // The sample holds wins, draws and losses.
