@@ -36,7 +36,14 @@ public:
   TMasterAI(const TMasterAI &) = delete;
   TMasterAI &operator=(const TMasterAI &) = delete;
 
-  // The evaluation's weights and the time budget, as the settings give them.
+  // Its own evaluation weights: the levels' with more weight on mobility,
+  // which a deep search turns into blockades and mills (measured against
+  // level 10). The settings hand it only their time budget.
+  static constexpr TAITuning DefaultTuning() {
+    TAITuning T;
+    T.Mobility = 24;
+    return T;
+  }
   const TAITuning &Tuning() const { return FTuning; }
   void SetTuning(const TAITuning &AValue) { FTuning = AValue; }
   std::int32_t TimeBudgetMs() const { return FTuning.TimeBudgetMs; }
@@ -96,7 +103,7 @@ private:
   void ThreadMain(std::int32_t AThread);
   bool IsRecorded(std::uint64_t AKey) const;
 
-  TAITuning FTuning;
+  TAITuning FTuning = DefaultTuning();
   std::int32_t FThreads = 1;
   bool FNoDeadline = false;
   std::int32_t FMaxDepth = MaxPly - 8;
