@@ -35,6 +35,9 @@ const TUIStrings &FrenchTexts() {
       .BtnHuman = "Humain",
       .BtnComputer = "Ordinateur",
       .LblDifficulty = "Niveau de difficulté de l'ordinateur :",
+      .ChkMaster = "Maître",
+      .HintMasterBox = "Le joueur le plus fort : il réfléchit pendant tout le temps imparti "
+                       "et joue parfaitement les finales résolues.",
       .LblColFelt = "Fond / tapis",
       .LblColBoard = "Plateau (bois)",
       .LblColBorder = "Bordure du plateau",
@@ -132,6 +135,9 @@ const TUIStrings &EnglishTexts() {
       .BtnHuman = "Human",
       .BtnComputer = "Computer",
       .LblDifficulty = "Computer difficulty level:",
+      .ChkMaster = "Master",
+      .HintMasterBox = "The strongest player: it thinks for the whole time allowed and plays "
+                       "solved endgames perfectly.",
       .LblColFelt = "Background / felt",
       .LblColBoard = "Board (wood)",
       .LblColBorder = "Board border",
@@ -230,6 +236,9 @@ const TUIStrings &GermanTexts() {
       .BtnHuman = "Mensch",
       .BtnComputer = "Computer",
       .LblDifficulty = "Schwierigkeitsgrad des Computers:",
+      .ChkMaster = "Meister",
+      .HintMasterBox = "Der stärkste Gegner: Er nutzt die ganze Bedenkzeit und spielt gelöste "
+                       "Endspiele fehlerfrei.",
       .LblColFelt = "Hintergrund / Filz",
       .LblColBoard = "Spielbrett (Holz)",
       .LblColBorder = "Brettrand",

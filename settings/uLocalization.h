@@ -41,6 +41,9 @@ struct TUIStrings {
   std::string BtnHuman;
   std::string BtnComputer;
   std::string LblDifficulty;
+  // The check box under the difficulty slider that makes the computer the Master.
+  std::string ChkMaster;
+  std::string HintMasterBox;
   std::string LblColFelt;
   std::string LblColBoard;
   std::string LblColBorder;

@@ -9,9 +9,10 @@
 
 namespace {
 
-// The record is nothing but its strings, in order: the 55 of the window and
-// the settings dialog, then those of the commands beyond them.
-constexpr int TextCount = 88;
+// The record is nothing but its strings, in order: the 57 of the window and
+// the settings dialog (with the two of the Master box), then those of the
+// commands beyond them.
+constexpr int TextCount = 90;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -38,6 +39,12 @@ TEST(UIStrings, ExamplesFromEachLanguage) {
   EXPECT_EQ(FR.LblPlayer1, "Joueur 1 (blanc \xE2\x97\x8B) :");
   EXPECT_EQ(FR.LblPlayer2, "Joueur 2 (noir \xE2\x9A\xAB) :");
   EXPECT_EQ(FR.BtnSettings, "Configuration...");
+}
+
+TEST(UIStrings, TheMasterBoxInEachLanguage) {
+  EXPECT_EQ(GetUIStrings(langEN).ChkMaster, "Master");
+  EXPECT_EQ(GetUIStrings(langFR).ChkMaster, "Ma\xC3\xAEtre");
+  EXPECT_EQ(GetUIStrings(langDE).ChkMaster, "Meister");
 }
 
 TEST(UIStrings, AllTextsPresentAndLanguagesDiffer) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -131,6 +132,7 @@ inline std::vector<QString> Captions(TfrmSettings &D) {
         static_cast<QAbstractButton *>(D.ButtonReset), static_cast<QAbstractButton *>(D.ButtonOK),
         static_cast<QAbstractButton *>(D.ButtonCancel)})
     C.push_back(B->text());
+  C.push_back(D.CheckBoxMaster->text());
   return C;
 }
 
@@ -144,7 +146,7 @@ inline std::vector<QString> ExpectedCaptions(TAppLanguage ALang) {
       S.LblColRemovable, S.LblColHint,   S.LblWMaterial,   S.LblWMaterialHand, S.LblWMobility,
       S.LblWMill,        S.LblWOpenMill, S.LblWRepetition, S.LblWTimeBudget,   S.LblLanguage,
       S.LangFR,          S.LangEN,       S.LangDE,         S.BtnReset,         S.BtnOK,
-      S.BtnCancel};
+      S.BtnCancel,       S.ChkMaster};
   std::vector<QString> C;
   for (const std::string &Text : T) C.push_back(QString::fromUtf8(Text));
   return C;

@@ -271,6 +271,52 @@ TEST_F(SettingsDialog, OpensOnThePlayersTabShowingTheSettings) {
   }));
 }
 
+// The Master box sits under the difficulty slider and dims it while
+// checked; it is handed in and out beside the settings, which it never changes.
+TEST_F(SettingsDialog, TheMasterBoxDimsTheSliderAndIsReturnedOnOKOnly) {
+  // A press on the box itself, at the left of the control.
+  const auto Toggle = [](TfrmSettings &D) {
+    D.PageControl1->setCurrentWidget(D.TabSheetDifficulty);
+    QTest::mouseClick(D.CheckBoxMaster, Qt::LeftButton, {},
+                      QPoint(8, D.CheckBoxMaster->height() / 2));
+  };
+  bool Master = false;
+  WhenDialogShows([&](TfrmSettings &D) {
+    EXPECT_GE(D.CheckBoxMaster->geometry().top(), D.TrackBarDifficulty->geometry().bottom());
+    EXPECT_EQ(D.CheckBoxMaster->parentWidget(), D.TabSheetDifficulty);
+    EXPECT_FALSE(D.CheckBoxMaster->isChecked());
+    EXPECT_TRUE(D.TrackBarDifficulty->isEnabled());
+    Toggle(D);
+    EXPECT_TRUE(D.CheckBoxMaster->isChecked());
+    EXPECT_FALSE(D.TrackBarDifficulty->isEnabled());
+    EXPECT_FALSE(D.LabelDifficultyValue->isEnabled());
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  const TGameSettings Before = Start;
+  ASSERT_TRUE(Dialog->Execute(Start, Master));
+  EXPECT_TRUE(Master);
+  EXPECT_EQ(Fields(Start), Fields(Before));
+
+  // Shown as handed in; Cancel leaves it; Reset clears it.
+  WhenDialogShows([&](TfrmSettings &D) {
+    EXPECT_TRUE(D.CheckBoxMaster->isChecked());
+    EXPECT_FALSE(D.TrackBarDifficulty->isEnabled());
+    Toggle(D);
+    EXPECT_TRUE(D.TrackBarDifficulty->isEnabled());
+    CloseDialog(D, TCloseBy::CancelButton);
+  });
+  EXPECT_FALSE(Dialog->Execute(Start, Master));
+  EXPECT_TRUE(Master);
+  WhenDialogShows([&](TfrmSettings &D) {
+    QTest::mouseClick(D.ButtonReset, Qt::LeftButton);
+    EXPECT_FALSE(D.CheckBoxMaster->isChecked());
+    EXPECT_TRUE(D.TrackBarDifficulty->isEnabled());
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  ASSERT_TRUE(Dialog->Execute(Start, Master));
+  EXPECT_FALSE(Master);
+}
+
 TEST_F(SettingsDialog, PickingALanguageRelabelsTheOpenDialogAtOnce) {
   EXPECT_FALSE(Run([&](TfrmSettings &D) {
     EXPECT_EQ(Captions(D), ExpectedCaptions(langFR));

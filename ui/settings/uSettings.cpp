@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
@@ -169,6 +170,10 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
   LabelDifficultyValue = MakeLabel(TabSheetDifficulty, "LabelDifficultyValue", 384, 66);
   FSliders.push_back({TrackBarDifficulty, LabelDifficultyValue, &TGameSettings::Difficulty});
   connect(TrackBarDifficulty, &QSlider::valueChanged, this, [this] { TrackBarDifficultyChange(); });
+  CheckBoxMaster = new QCheckBox(TabSheetDifficulty);
+  CheckBoxMaster->setObjectName("CheckBoxMaster");
+  CheckBoxMaster->setGeometry(24, 112, 350, 28);
+  connect(CheckBoxMaster, &QCheckBox::toggled, this, [this] { CheckBoxMasterClick(); });
 
   // Colours: nine rows of a label and a swatch.
   struct TColorRow {
@@ -315,6 +320,21 @@ bool TfrmSettings::Execute(TGameSettings &ASettings) {
   return true;
 }
 
+bool TfrmSettings::Execute(TGameSettings &ASettings, bool &AMaster) {
+  CheckBoxMaster->setChecked(AMaster);
+  CheckBoxMasterClick();
+  if (!Execute(ASettings)) return false;
+  AMaster = CheckBoxMaster->isChecked();
+  return true;
+}
+
+void TfrmSettings::CheckBoxMasterClick() {
+  // The Master has no level: the slider shows the level kept for later.
+  const bool Levels = !CheckBoxMaster->isChecked();
+  TrackBarDifficulty->setEnabled(Levels);
+  LabelDifficultyValue->setEnabled(Levels);
+}
+
 void TfrmSettings::LoadFromSettings(const TGameSettings &ASettings) {
   // A kind outside the two (a hand-edited store) counts as a person, as it
   // does in the game; OK then stores pkHuman.
@@ -373,6 +393,8 @@ void TfrmSettings::ApplyLanguage(TAppLanguage ALang) {
   SpeedButtonP1Computer->setText(ToQString(S.BtnComputer));
   SpeedButtonP2Computer->setText(ToQString(S.BtnComputer));
   SetCaption(LabelDifficultyTitle, S.LblDifficulty);
+  CheckBoxMaster->setText(ToQString(S.ChkMaster));
+  CheckBoxMaster->setToolTip(ToQString(S.HintMasterBox));
   SetCaption(LabelColFelt, S.LblColFelt);
   SetCaption(LabelColBoard, S.LblColBoard);
   SetCaption(LabelColBoardBorder, S.LblColBorder);
@@ -433,4 +455,5 @@ void TfrmSettings::ShapeColorClick(TShape *ASender) {
 void TfrmSettings::ButtonResetClick() {
   const TGameSettings Defaults;
   LoadFromSettings(Defaults);
+  CheckBoxMaster->setChecked(false);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -56,6 +57,9 @@ public:
   // True when the user confirmed with OK; ASettings then holds the edited
   // values. Otherwise ASettings is untouched.
   bool Execute(TGameSettings &ASettings);
+  // The same with the Master box, which is not one of the settings: it shows
+  // AMaster, and on OK AMaster takes the box's state.
+  bool Execute(TGameSettings &ASettings, bool &AMaster);
 
   // The platform's standard colour chooser, run modally.
   static std::optional<QColor> RunColorDialog(const QColor &AInitial, QWidget *AParent);
@@ -65,6 +69,7 @@ public:
   // Event handlers.
   void SpeedButtonLangClick();
   void TrackBarDifficultyChange();
+  void CheckBoxMasterClick();
   void TrackBarWMaterialChange();
   void TrackBarWMaterialHandChange();
   void TrackBarWMobilityChange();
@@ -91,6 +96,8 @@ public:
   QWidget *TabSheetColors = nullptr;
   QWidget *TabSheetLanguage = nullptr;
   QWidget *TabSheetAdvanced = nullptr;
+  // Under the difficulty slider; while checked the slider is dimmed.
+  QCheckBox *CheckBoxMaster = nullptr;
 
   QLabel *LabelPlayer1 = nullptr;
   QToolButton *SpeedButtonP1Human = nullptr;
