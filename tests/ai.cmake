@@ -38,3 +38,20 @@ if(TARGET millbench)
     LABELS ai
     PASS_REGULAR_EXPRESSION "^white [0-9]+ black [0-9]+ unfinished [0-9]+\n$")
 endif()
+
+# The Master from the tool: its turn on the move line, with or without tables,
+# and as a side of self-play.
+if(TARGET millbench)
+  add_test(NAME millbench_search_master
+    COMMAND millbench search "......B....B..W.B.WW.W.. w 0 0" --master --depth 3
+            --tables ${CMAKE_CURRENT_BINARY_DIR}/no-tables)
+  set_tests_properties(millbench_search_master PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION "depth 3\nscore 99999\nnodes [0-9]+\nmove 21,20,6\nnps [0-9]+\n")
+  add_test(NAME millbench_selfplay_master
+    COMMAND millbench selfplay --games 2 --white master --black 3 --budget 20 --max-turns 80
+            --tables ${CMAKE_CURRENT_BINARY_DIR}/no-tables)
+  set_tests_properties(millbench_selfplay_master PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION "white [0-9]+ black [0-9]+ unfinished [0-9]+\n$")
+endif()
