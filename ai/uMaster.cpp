@@ -473,12 +473,11 @@ struct TMasterSearch {
 };
 
 TMasterAI::TMasterAI(std::int32_t ATableMegabytes) : FSearch(&SearchFunctions()) {
-  // A power of two of buckets of two 16-byte entries.
-  std::uint64_t Buckets = 1;
+  // A power of two of buckets of two 16-byte entries, made by the first search.
   const std::uint64_t Wanted =
       std::uint64_t(std::max(ATableMegabytes, 1)) * 1024 * 1024 / (2 * sizeof(TMasterEntry));
+  std::uint64_t Buckets = 1;
   while (Buckets * 2 <= Wanted) Buckets *= 2;
-  FTable = std::make_unique<TMasterEntry[]>(Buckets * 2);
   FTableMask = Buckets - 1;
   SetThreads(HardwareThreads());
 }
@@ -500,7 +499,7 @@ void TMasterAI::SetThreads(std::int32_t AValue) {
 void TMasterAI::SetMaxDepth(std::int32_t AValue) { FMaxDepth = std::clamp(AValue, 1, MaxPly - 8); }
 
 void TMasterAI::ClearTable() {
-  const std::uint64_t Count = (FTableMask + 1) * 2;
+  const std::uint64_t Count = FTable ? (FTableMask + 1) * 2 : 0;
   for (std::uint64_t K = 0; K < Count; ++K) {
     FTable[K].Check.store(0, std::memory_order_relaxed);
     FTable[K].Data.store(0, std::memory_order_relaxed);
@@ -672,6 +671,7 @@ TAIMove TMasterAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) 
   // A single turn needs no thought.
   if (FRootList.Count == 1) return Chosen();
 
+  if (!FTable) FTable = std::make_unique<TMasterEntry[]>((FTableMask + 1) * 2);
   FStart = SearchTickCount();
   FDeadline = FStart + static_cast<std::uint32_t>(std::max(FTuning.TimeBudgetMs, 0));
   FProgressStart.store(FStart, std::memory_order_relaxed);

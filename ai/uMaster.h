@@ -110,7 +110,8 @@ private:
   const TEndgameTables *FTables = nullptr;
   const TSearchFunctions *FSearch;
 
-  // The transposition table: buckets of two entries, made once.
+  // The transposition table: buckets of two entries, made by the first search
+  // and kept.
   std::unique_ptr<TMasterEntry[]> FTable;
   std::uint64_t FTableMask = 0;
   std::uint8_t FAge = 0;
