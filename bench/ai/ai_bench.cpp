@@ -1,5 +1,6 @@
 // Speed of the computer player's evaluation and search.
 #include "uAI.h"
+#include "uMaster.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +61,30 @@ void BM_GetBestMove(benchmark::State &AState) {
 }
 BENCHMARK(BM_GetBestMove)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The Master to a fixed depth (range 2) on range(1) threads, its table
+// cleared each time; nodes per second of wall time as a counter.
+void BM_MasterSearch(benchmark::State &AState) {
+  const TMillEngine E = EngineAt(Positions[AState.range(0)]);
+  TMasterAI AI;
+  AI.SetThreads(static_cast<std::int32_t>(AState.range(1)));
+  AI.SetNoDeadline(true);
+  AI.SetMaxDepth(static_cast<std::int32_t>(AState.range(2)));
+  std::int64_t Nodes = 0;
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    AI.ClearTable();
+    AState.ResumeTiming();
+    benchmark::DoNotOptimize(AI.GetBestMove(E, E.CurrentPlayer()));
+    Nodes += AI.NodesEvaluated();
+  }
+  AState.counters["nodes/s"] =
+      benchmark::Counter(static_cast<double>(Nodes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MasterSearch)
+    ->ArgsProduct({{0, 1, 3}, {1, 2}, {9}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
