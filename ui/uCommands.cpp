@@ -213,7 +213,7 @@ void TfrmMain::SaveClick() {
 bool TfrmMain::SaveGameTo(const QString &AFile) {
   // Written beside the target and renamed over it: a failure keeps the old file.
   QSaveFile File(AFile);
-  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FGame->Record()));
+  const QByteArray Text = QByteArray::fromStdString(WriteGameFile(FGame->Record()));
   if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
     return true;
   ShowMessage(ToQString(
