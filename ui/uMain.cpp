@@ -241,6 +241,7 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
+  UpdateHelp();
   PrepareFade();
   PaintBox1->update();
 }

@@ -32,6 +32,7 @@ class QPushButton;
 class QTimer;
 class TSearchTask;
 class TfrmMain;
+class TfrmHelp;
 class TfrmMoveList;
 
 // The board area: an opaque surface whose paint and mouse-press events go to
@@ -126,6 +127,9 @@ public:
   // along a line where there is one, otherwise the nearest point that way.
   static std::int32_t PointToward(std::int32_t APos, int ADX, int ADY);
 
+  // The game file named on the command line, read as Open reads it.
+  void OpenFileAtStart(const QString &AFile);
+
   const QImage &BackBuffer() const { return FBackBuffer; }
   void SetTickSource(TTickSource ASource) { FTickSource = std::move(ASource); }
 
@@ -187,6 +191,10 @@ private:
   bool MoveListVisible() const;
   void UpdateMoveList();
   void GoToTurnClick(int ATurnCount);
+  void HelpClick();
+  void ShortcutsClick();
+  // The help windows follow the language while they are open.
+  void UpdateHelp();
   void AccessibleBoardChanged();
 
   // What assistive technology asks about the board.
@@ -206,6 +214,8 @@ private:
   bool SaveGameTo(const QString &AFile);
   QString GameFolder() const;
   void OpenGameFrom(const QString &AFile);
+  // Empty when AFile holds a game, else the message that says why not.
+  QString ReadGameFile(const QString &AFile, TGameRecord &ARecord) const;
   void FullScreenClick();
   // Replaces the game by one read from text (pasted or opened): a text that
   // is not a game is reported with its first bad item and changes nothing.
@@ -309,6 +319,10 @@ private:
   QAction *FActSettings = nullptr;
   QAction *FActAbout = nullptr;
   QAction *FActQuit = nullptr;
+  QAction *FActHelp = nullptr;
+  QAction *FActShortcuts = nullptr;
+  TfrmHelp *FHelp = nullptr;
+  TfrmHelp *FShortcuts = nullptr;
   QString FLastFolder;
   TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;

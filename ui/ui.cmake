@@ -21,7 +21,11 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uHelp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uHelp.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
