@@ -7,6 +7,9 @@
 #include "uLogging.h"
 #include "uSearchTask.h"
 #include "uSettings.h"
+#include "uWindowAccessible.h"
+#include "uWindowState.h"
+#include "uNotation.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -91,7 +94,7 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
 
-  LabelStatus = new QLabel(this);
+  LabelStatus = new TStatusLine(this);
   LabelStatus->setFixedHeight(34);
   LabelStatus->setAlignment(Qt::AlignCenter);
   LabelStatus->setWordWrap(true);
@@ -155,11 +158,13 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Timer1->setSingleShot(true);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
+  InstallWindowAccessibility(this);
   resize(1000, 800);
   // Below this the board is too small to play on; the width is the button bar's.
   setMinimumSize(881, 480);
   FormCreate();
   CenterOnScreen(this);
+  RestoreWindowPlacement(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -203,10 +208,12 @@ void TfrmMain::FormCreate() {
   FThinkingTimer = new QTimer(this);
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
-  InstallBoardAccessibility(PaintBox1, this);
   ApplySettings();
   RestoreStoredGame();
   UpdateStatus();
+  // Once the texts and the game are in place: what assistive technology is
+  // told from here on are changes, not the start.
+  InstallBoardAccessibility(PaintBox1, this);
   ScheduleComputerMove();
   PaintBox1->setFocus();
 }
@@ -222,7 +229,25 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
+  KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
+}
+
+void TfrmMain::changeEvent(QEvent *AEvent) {
+  QWidget::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::FontChange) FitButtons();
+}
+
+void TfrmMain::FitButtons() {
+  if (BitBtn1 == nullptr) return; // a font set while the window is being built
+  // The sizes of the design are those at the default font.
+  for (QPushButton *B : {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint})
+    B->setFixedSize(ButtonSizeFor(B, QSize(150, 33)));
+  bbtAbout->setFixedSize(ButtonSizeFor(bbtAbout, QSize(33, 33)));
+  BitBtn1->setFixedSize(ButtonSizeFor(BitBtn1, QSize(112, 33)));
+  int Height = 0;
+  for (const QPushButton *B : {bbtAbout, ButtonNewGame, BitBtn1}) Height = std::max(Height, B->height());
+  PanelBottom->setFixedHeight(Height + 8);
 }
 
 void TfrmMain::FormResize() { PaintBox1->update(); }
@@ -241,9 +266,11 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
+  FitButtons();
   UpdateHelp();
   PrepareFade();
   PaintBox1->update();
+  AccessibleBoardChanged(); // the points' names follow the language
 }
 
 bool TfrmMain::IsComputer(TPieceColor APlayer) const {
@@ -270,6 +297,7 @@ void TfrmMain::HandleBoardClick(std::int32_t APos) {
     PaintBox1->update(); // the rings go even when the click itself is ignored
   }
   const TStepResult Step = FGame->HandleBoardClick(APos);
+  if (Step.Kind != TStepKind::None) FComputerTurnSpoken.clear();
   switch (Step.Kind) {
   case TStepKind::None: return;
   case TStepKind::Select:
@@ -319,8 +347,10 @@ void TfrmMain::PlayComputerMove() {
 void TfrmMain::ApplyComputerMove(const TAIMove &AMove) {
   if (AMove.ToPos < 0) return; // no move: the game stands, nothing is scheduled
   // Checked by the turn flow: a turn that no longer fits the game changes nothing.
+  const TPieceColor Side = FEngine->CurrentPlayer();
   const TStepResult Step = FGame->PlayComputerTurn(AMove);
   if (Step.Kind == TStepKind::None) return;
+  FComputerTurnSpoken = FormatUI(FUI.FmtPlayed, {PlayerName(Side), TurnText(AMove)});
   AnimateStep(Step);
 }
 
@@ -468,7 +498,12 @@ void TfrmMain::UpdateStatus() {
                     {PlayerName(Side), Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()});
   else
     Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
-  LabelStatus->setText(ToQString(Text));
+  // After the computer's turn, a screen reader first hears what it played.
+  const std::string Spoken =
+      FComputerTurnSpoken.empty() || (!E.GameOver() && IsComputer(Side))
+          ? Text
+          : FComputerTurnSpoken + " " + Text;
+  static_cast<TStatusLine *>(LabelStatus)->SetStatus(ToQString(Text), ToQString(Spoken));
   UpdateButtons();
 }
 
@@ -549,6 +584,7 @@ void TfrmMain::StopTurnFlow() {
   FFinishDeferred = false;
   FGame->AbandonStep(); // a computer's removal still due is dropped
   FHintActive = false;
+  FComputerTurnSpoken.clear();
 }
 
 void TfrmMain::ButtonNewGameClick() {
@@ -640,4 +676,6 @@ void TfrmMain::ReportSaveFailure() {
   RunModal(Box);
 }
 
-void TfrmMain::bbtAboutClick() { RunModal([] { ShowAbout(); }); }
+void TfrmMain::bbtAboutClick() {
+  RunModal([this] { ShowAbout(FSettings->Language); });
+}

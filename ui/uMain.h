@@ -136,12 +136,15 @@ public:
 protected:
   void resizeEvent(QResizeEvent *AEvent) override;
   void closeEvent(QCloseEvent *AEvent) override;
+  void changeEvent(QEvent *AEvent) override;
 
 private:
   friend struct TfrmMainTestAccess;
 
   void FormCreate();
   void FormResize();
+  // The buttons take the room their captions need in the window's font.
+  void FitButtons();
 
   // Turn controller: the window's side of the game's turn flow (timers,
   // animation, dialogs and message boxes); the rules of the flow are FGame's.
@@ -327,6 +330,8 @@ private:
   TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;
   bool FSaveFailureTold = false;
+  // What the computer just played, for the status line's announcement.
+  std::string FComputerTurnSpoken;
   // The keyboard's point on the board, shown once the keyboard was used there.
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;
