@@ -48,7 +48,8 @@ QSize ButtonSizeFor(const QPushButton *AButton, QSize ADesign) {
   const int Text = Caption.isEmpty() ? 0 : Metrics.horizontalAdvance(Caption);
   // The room the style's frame and margins take around the contents.
   constexpr int Frame = 24;
-  const int Width = std::max(ADesign.width(), Text + Icon + Frame);
+  // A button of an icon alone keeps its width.
+  const int Width = Caption.isEmpty() ? ADesign.width() : std::max(ADesign.width(), Text + Icon + Frame);
   const int Height = std::max(ADesign.height(), Metrics.height() + 14);
   return {Width, Height};
 }
