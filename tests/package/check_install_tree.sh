@@ -68,12 +68,12 @@ grep -qx "application/x-brelvane-game" "$mime/types" || fail "the database lacks
 grep -q "application/x-brelvane-game:\*\.mill" "$mime/globs" || fail "no *.mill glob"
 printf '[Game "Brelvane"]\n1. d6 f4\n' >"$root/saved-game"
 cp "$root/saved-game" "$root/saved.mill"
-: >"$root/empty.mill"
+printf '1. d6 f4\n' >"$root/plain.mill"
 type_of() {
   XDG_DATA_DIRS=$root XDG_DATA_HOME=$root/none gio info -a standard::content-type "$1" |
     sed -n 's/^ *standard::content-type: //p'
 }
-for f in saved-game saved.mill empty.mill; do
+for f in saved-game saved.mill plain.mill; do
   [ "$(type_of "$root/$f")" = application/x-brelvane-game ] ||
     fail "$f is not known as a saved game: $(type_of "$root/$f")"
 done

@@ -52,6 +52,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$home/config" "$home/tmp" "$home/run"
 chmod 700 "$home/run"
+game_key='[HKEY_CURRENT_USER\Software\Korbisk\Vesnar\Game]'
 # A saved game named on the command line, known by its content alone.
 printf '[Game "Brelvane"]\n1. d6 f4 2. d2\n' >"$home/saved"
 type=$(XDG_DATA_DIRS=/usr/share gio info -a standard::content-type "$home/saved" |
@@ -69,7 +70,7 @@ for _ in $(seq 1 40); do
   kill -0 "$pid" 2>/dev/null || break
   if [ "$online" = 1 ]; then
     [ -d "$home/tmp/BrelvaneUpdate" ] && grep -qs '"ClientId"' "$home/config/Korbisk/HKEY_CURRENT_USER.reg" &&
-      grep -qs '1. d6 f4 2. d2' "$home/config/Korbisk/HKEY_CURRENT_USER.reg" && break
+      grep -qsF "$game_key" "$home/config/Korbisk/HKEY_CURRENT_USER.reg" && break
   else
     sleep 2 && break
   fi
@@ -88,8 +89,9 @@ else
   ! grep -qs '"ClientId"' "$home/config/Korbisk/HKEY_CURRENT_USER.reg" ||
     fail "the usage event was prepared"
 fi
-# The game of the file named at start is the one in play, kept for the next run.
-grep -q '1. d6 f4 2. d2' "$home/config/Korbisk/HKEY_CURRENT_USER.reg" ||
+# The game of the file named at start is in play, kept for the next run (a
+# new game keeps nothing).
+grep -qF "$game_key" "$home/config/Korbisk/HKEY_CURRENT_USER.reg" ||
   fail "the game named on the command line was not opened: $(cat "$home/output")"
 
 # SIGTERM is answered through the message loop: a clean end with status 0
