@@ -34,8 +34,8 @@ QList<TShortcutRow> ShortcutRows(const QList<QAction *> &AActions, const TUIStri
     for (const int Key : AKeys) Names << KeyText(QKeySequence(Key));
     return Names.join(QStringLiteral(", "));
   };
-  Rows.push_back({Keys({Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}),
-                  ToQString(ATexts.KeyArrows)});
+  Rows.push_back(
+      {Keys({Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}), ToQString(ATexts.KeyArrows)});
   Rows.push_back({Keys({Qt::Key_Space, Qt::Key_Return}), ToQString(ATexts.KeyPlay)});
   Rows.push_back({Keys({Qt::Key_Escape}), ToQString(ATexts.KeyDrop)});
   return Rows;

@@ -26,9 +26,8 @@ void RestoreWindowPlacement(QWidget *AWindow) {
 
 void KeepWindowPlacement(const QWidget *AWindow) {
   // The normal frame, so that leaving the maximised state goes back to it.
-  const QRect Normal = AWindow->isMaximized() || AWindow->isFullScreen()
-                           ? AWindow->normalGeometry()
-                           : AWindow->geometry();
+  const QRect Normal = AWindow->isMaximized() || AWindow->isFullScreen() ? AWindow->normalGeometry()
+                                                                         : AWindow->geometry();
   if (Normal.isEmpty()) return;
   TWindowOptions O;
   O.Left = Normal.left();
@@ -49,7 +48,8 @@ QSize ButtonSizeFor(const QPushButton *AButton, QSize ADesign) {
   // The room the style's frame and margins take around the contents.
   constexpr int Frame = 24;
   // A button of an icon alone keeps its width.
-  const int Width = Caption.isEmpty() ? ADesign.width() : std::max(ADesign.width(), Text + Icon + Frame);
+  const int Width =
+      Caption.isEmpty() ? ADesign.width() : std::max(ADesign.width(), Text + Icon + Frame);
   const int Height = std::max(ADesign.height(), Metrics.height() + 14);
   return {Width, Height};
 }

@@ -42,20 +42,25 @@ TEST_F(WindowOptions, UnusableValuesAreIgnored) {
     std::string Values;
     bool Usable;
   } Cases[] = {
-      {"all there", "\"WindowLeft\"=dword:0000000a\n\"WindowTop\"=dword:00000014\n"
-                    "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000300\n",
+      {"all there",
+       "\"WindowLeft\"=dword:0000000a\n\"WindowTop\"=dword:00000014\n"
+       "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000300\n",
        true},
-      {"no width", "\"WindowLeft\"=dword:0000000a\n\"WindowTop\"=dword:00000014\n"
-                   "\"WindowHeight\"=dword:00000300\n",
+      {"no width",
+       "\"WindowLeft\"=dword:0000000a\n\"WindowTop\"=dword:00000014\n"
+       "\"WindowHeight\"=dword:00000300\n",
        false},
-      {"zero height", "\"WindowLeft\"=dword:0000000a\n\"WindowTop\"=dword:00000014\n"
-                      "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000000\n",
+      {"zero height",
+       "\"WindowLeft\"=dword:0000000a\n\"WindowTop\"=dword:00000014\n"
+       "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000000\n",
        false},
-      {"text, not a DWORD", "\"WindowLeft\"=\"10\"\n\"WindowTop\"=dword:00000014\n"
-                            "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000300\n",
+      {"text, not a DWORD",
+       "\"WindowLeft\"=\"10\"\n\"WindowTop\"=dword:00000014\n"
+       "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000300\n",
        false},
-      {"far away", "\"WindowLeft\"=dword:7fffffff\n\"WindowTop\"=dword:00000014\n"
-                   "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000300\n",
+      {"far away",
+       "\"WindowLeft\"=dword:7fffffff\n\"WindowTop\"=dword:00000014\n"
+       "\"WindowWidth\"=dword:00000400\n\"WindowHeight\"=dword:00000300\n",
        false},
   };
   for (const auto &C : Cases) {

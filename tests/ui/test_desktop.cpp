@@ -1,20 +1,20 @@
 // The window as a desktop program: help on F1 and the table of keys, the
 // command line and a game file named on it, the window kept between runs,
 // buttons that grow with the font, and the status line a screen reader hears.
-#include "ui_test_support.h"
 #include "uCommandLine.h"
 #include "uNotation.h"
+#include "uWidgets.h"
 #include "uWindowOptions.h"
 #include "uWindowState.h"
-#include "uWidgets.h"
+#include "ui_test_support.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
       if (Action->shortcut().isEmpty()) continue;
       ++Keys;
       const QString Key = Action->shortcut().toString(QKeySequence::NativeText);
-      EXPECT_TRUE(Text.contains(Key)) << Key.toStdString() << " missing, language " << int(Language);
+      EXPECT_TRUE(Text.contains(Key))
+          << Key.toStdString() << " missing, language " << int(Language);
       QString Name = Action->text();
       while (Name.endsWith(QLatin1Char('.'))) Name.chop(1);
       EXPECT_TRUE(Text.contains(Name)) << Name.toStdString();
@@ -58,16 +59,15 @@ TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
     EXPECT_GE(Keys, 12);
     // The sections' words reach the window.
     for (const std::string *Section : {&T.HelpRules, &T.HelpNotation})
-      EXPECT_TRUE(Text.contains(QTextDocumentFragment::fromHtml(ToQString(*Section))
-                                    .toPlainText()
-                                    .left(20)))
+      EXPECT_TRUE(Text.contains(
+          QTextDocumentFragment::fromHtml(ToQString(*Section)).toPlainText().left(20)))
           << int(Language);
     QTest::keyClick(Form.get(), Qt::Key_Question, Qt::ControlModifier);
     TfrmHelp *Table = A::Shortcuts(*Form);
     ASSERT_NE(Table, nullptr);
     EXPECT_TRUE(Table->isVisible());
-    EXPECT_TRUE(Table->Text().contains(QKeySequence(Qt::CTRL | Qt::Key_Z).toString(
-        QKeySequence::NativeText)));
+    EXPECT_TRUE(Table->Text().contains(
+        QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText)));
     EXPECT_FALSE(Table->Text().contains(ToQString(T.HelpTitle)));
     Form.reset();
   }
@@ -97,9 +97,8 @@ TEST(CommandLine, HelpVersionAndAFile) {
   EXPECT_TRUE(Help.Output.contains(QStringLiteral("--version")));
   EXPECT_TRUE(Help.Output.contains(ToQString(T.CmdFileArgument)));
   EXPECT_TRUE(Help.Output.contains(ToQString(T.CmdDescription)));
-  const TCommandLine German =
-      ParseCommandLine({QStringLiteral("Brelvane"), QStringLiteral("-h")}, GetUIStrings(langDE),
-                       QStringLiteral("1"));
+  const TCommandLine German = ParseCommandLine({QStringLiteral("Brelvane"), QStringLiteral("-h")},
+                                               GetUIStrings(langDE), QStringLiteral("1"));
   EXPECT_TRUE(German.Output.contains(QStringLiteral("Eine gespeicherte Partie zum Öffnen.")));
   for (const char *Option : {"--version", "-v"}) {
     const TCommandLine Version = Parse({QString::fromLatin1(Option)});
@@ -189,8 +188,8 @@ TEST_F(Desktop, ButtonsGrowWithTheFont) {
   QFont Large = Form->font();
   Large.setPointSize(16);
   Form->setFont(Large);
-  for (QPushButton *B : {Form->ButtonNewGame, Form->ButtonSettings, Form->ButtonUndo,
-                         Form->ButtonHint}) {
+  for (QPushButton *B :
+       {Form->ButtonNewGame, Form->ButtonSettings, Form->ButtonUndo, Form->ButtonHint}) {
     const int Caption = QFontMetrics(Large).horizontalAdvance(B->text());
     EXPECT_GE(B->width(), Caption + B->iconSize().width()) << B->text().toStdString();
     EXPECT_GT(B->height(), 33);
