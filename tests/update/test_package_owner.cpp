@@ -32,6 +32,7 @@ TEST(PackageOwner, AMarkedCopyIsThePackageManagers) {
 TEST(PackageOwner, UnderUsrThePackageDatabaseDecides) {
   if (!fs::exists("/var/lib/dpkg/status")) GTEST_SKIP() << "not a dpkg system";
   EXPECT_TRUE(IsOwnedByPackageManager("/usr/bin/dpkg-query"));
-  EXPECT_FALSE(IsOwnedByPackageManager("/usr/games/no-such-brelvane-file"));
+  // (Not in /usr/games: with the package installed, its mark covers that folder.)
+  EXPECT_FALSE(IsOwnedByPackageManager("/usr/lib/no-such-brelvane-folder/Brelvane"));
   EXPECT_FALSE(IsOwnedByPackageManager("/usr/local/games/Brelvane"));
 }
