@@ -5,11 +5,11 @@
 #include "uAbout102.h"
 #include "uApplication.h"
 #include "uLogging.h"
+#include "uNotation.h"
 #include "uSearchTask.h"
 #include "uSettings.h"
 #include "uWindowAccessible.h"
 #include "uWindowState.h"
-#include "uNotation.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -246,8 +246,16 @@ void TfrmMain::FitButtons() {
   bbtAbout->setFixedSize(ButtonSizeFor(bbtAbout, QSize(33, 33)));
   BitBtn1->setFixedSize(ButtonSizeFor(BitBtn1, QSize(112, 33)));
   int Height = 0;
-  for (const QPushButton *B : {bbtAbout, ButtonNewGame, BitBtn1}) Height = std::max(Height, B->height());
+  for (const QPushButton *B : {bbtAbout, ButtonNewGame, BitBtn1})
+    Height = std::max(Height, B->height());
   PanelBottom->setFixedHeight(Height + 8);
+  // The window is as wide as the button bar: margins, buttons and the gaps
+  // between them (881 at the default font).
+  int Width = 4 + 4 * 32 + 4;
+  for (const QPushButton *B :
+       {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint, BitBtn1})
+    Width += B->width();
+  setMinimumWidth(std::max(881, Width));
 }
 
 void TfrmMain::FormResize() { PaintBox1->update(); }
@@ -499,10 +507,9 @@ void TfrmMain::UpdateStatus() {
   else
     Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
   // After the computer's turn, a screen reader first hears what it played.
-  const std::string Spoken =
-      FComputerTurnSpoken.empty() || (!E.GameOver() && IsComputer(Side))
-          ? Text
-          : FComputerTurnSpoken + " " + Text;
+  const std::string Spoken = FComputerTurnSpoken.empty() || (!E.GameOver() && IsComputer(Side))
+                                 ? Text
+                                 : FComputerTurnSpoken + " " + Text;
   static_cast<TStatusLine *>(LabelStatus)->SetStatus(ToQString(Text), ToQString(Spoken));
   UpdateButtons();
 }

@@ -188,6 +188,7 @@ TEST_F(Desktop, ButtonsGrowWithTheFont) {
   QFont Large = Form->font();
   Large.setPointSize(16);
   Form->setFont(Large);
+  QCoreApplication::processEvents(); // the layouts settle
   for (QPushButton *B :
        {Form->ButtonNewGame, Form->ButtonSettings, Form->ButtonUndo, Form->ButtonHint}) {
     const int Caption = QFontMetrics(Large).horizontalAdvance(B->text());
@@ -195,8 +196,16 @@ TEST_F(Desktop, ButtonsGrowWithTheFont) {
     EXPECT_GT(B->height(), 33);
     EXPECT_LE(B->height(), Form->PanelBottom->height());
   }
+  // The window widens with the bar, and no two buttons touch.
+  EXPECT_GT(Form->minimumWidth(), 881);
+  EXPECT_GE(Form->width(), Form->minimumWidth());
+  const QPushButton *Row[] = {Form->bbtAbout, Form->ButtonNewGame, Form->ButtonSettings,
+                              Form->ButtonUndo, Form->ButtonHint};
+  for (int I = 0; I + 1 < 5; ++I)
+    EXPECT_GE(Row[I + 1]->x() - (Row[I]->x() + Row[I]->width()), 32) << I;
   Form->setFont(QFont());
   EXPECT_EQ(Form->ButtonNewGame->size(), QSize(150, 33));
+  EXPECT_EQ(Form->minimumWidth(), 881);
 }
 
 // The status line is a status bar to assistive technology, and after the
