@@ -8,6 +8,7 @@ brelvane_add_test(settings_tests
           ${CMAKE_CURRENT_LIST_DIR}/settings/LocalizationTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/settings/MasterOptionTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/settings/StoreLogTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/settings/WindowOptionsTest.cpp
   LIBS brelvane_settings brelvane_ai brelvane_platform_log
   LABELS settings)
 foreach(_target registry_tests settings_tests)

@@ -20,6 +20,7 @@ brelvane_add_test(update_tests
     ${CMAKE_CURRENT_LIST_DIR}/update/test_crypto.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_descriptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_net.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_package_owner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_unicode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version.cpp
@@ -46,6 +47,7 @@ brelvane_add_fuzz_test(update_fuzz
     ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_update.cpp
     ${PROJECT_SOURCE_DIR}/update/uDescriptor.cpp
     ${PROJECT_SOURCE_DIR}/update/uVersion.cpp
+    ${PROJECT_SOURCE_DIR}/platform/uLog.cpp
     ${PROJECT_SOURCE_DIR}/platform/uSystem.cpp
     ${PROJECT_SOURCE_DIR}/platform/uUnicode.cpp
     ${PROJECT_SOURCE_DIR}/platform/uVersionRecord.cpp

@@ -5,6 +5,7 @@
 #include "uWidgets.h"
 
 #include "uApplication.h"
+#include "uHelp.h"
 #include "uLogging.h"
 #include "uMoveList.h"
 #include "uNotation.h"
@@ -85,6 +86,8 @@ void TfrmMain::CreateActions() {
   Make(FActSettings, {}, [this] { ButtonSettingsClick(); });
   Make(FActAbout, {}, [this] { bbtAboutClick(); });
   Make(FActQuit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+  Make(FActHelp, {QKeySequence(Qt::Key_F1)}, [this] { HelpClick(); });
+  Make(FActShortcuts, {QKeySequence(Qt::CTRL | Qt::Key_Question)}, [this] { ShortcutsClick(); });
   FActFullScreen->setCheckable(true);
   FActMoveList->setCheckable(true);
 }
@@ -103,6 +106,8 @@ void TfrmMain::ApplyActionTexts() {
   FActSettings->setText(ToQString(FUI.BtnSettings));
   FActAbout->setText(ToQString(FUI.ActAbout));
   FActQuit->setText(ToQString(FUI.ActQuit));
+  FActHelp->setText(ToQString(FUI.ActHelp));
+  FActShortcuts->setText(ToQString(FUI.ActShortcuts));
   ButtonNewGame->setToolTip(WithShortcut(ToQString(FUI.BtnNewGame), FActNewGame));
   ButtonUndo->setToolTip(WithShortcut(ToQString(FUI.BtnUndo), FActUndo));
   ButtonHint->setToolTip(WithShortcut(ToQString(FUI.BtnHint), FActHint));
@@ -111,6 +116,22 @@ void TfrmMain::ApplyActionTexts() {
   bbtAbout->setAccessibleName(ToQString(FUI.ActAbout));
   BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActQuit));
   PaintBox1->setAccessibleName(ToQString(FUI.BoardName));
+}
+
+void TfrmMain::HelpClick() {
+  if (FHelp == nullptr) FHelp = new TfrmHelp(this, "HelpWindow", QSize(640, 600));
+  FHelp->ShowText(ToQString(FUI.HelpTitle), HelpHtml(FUI, ShortcutRows(actions(), FUI)));
+}
+
+void TfrmMain::ShortcutsClick() {
+  if (FShortcuts == nullptr) FShortcuts = new TfrmHelp(this, "ShortcutsWindow", QSize(460, 420));
+  FShortcuts->ShowText(WithoutDots(ToQString(FUI.ActShortcuts)),
+                       ShortcutTableHtml(ShortcutRows(actions(), FUI), FUI));
+}
+
+void TfrmMain::UpdateHelp() {
+  if (FHelp != nullptr && FHelp->isVisible()) HelpClick();
+  if (FShortcuts != nullptr && FShortcuts->isVisible()) ShortcutsClick();
 }
 
 void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
@@ -128,6 +149,8 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
   Menu.addAction(FActMoveList);
   Menu.addAction(FActFullScreen);
   Menu.addAction(FActSettings);
+  Menu.addAction(FActHelp);
+  Menu.addAction(FActShortcuts);
   Menu.addAction(FActAbout);
   Menu.addSeparator();
   Menu.addAction(FActQuit);
@@ -213,7 +236,7 @@ void TfrmMain::SaveClick() {
 bool TfrmMain::SaveGameTo(const QString &AFile) {
   // Written beside the target and renamed over it: a failure keeps the old file.
   QSaveFile File(AFile);
-  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FGame->Record()));
+  const QByteArray Text = QByteArray::fromStdString(WriteGameFile(FGame->Record()));
   if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
     return true;
   ShowMessage(ToQString(
@@ -232,16 +255,43 @@ void TfrmMain::OpenClick() {
   OpenGameFrom(Name);
 }
 
-void TfrmMain::OpenGameFrom(const QString &AFile) {
+QString TfrmMain::ReadGameFile(const QString &AFile, TGameRecord &ARecord) const {
   QFile File(AFile);
   if (!File.open(QIODevice::ReadOnly))
-    return ShowMessage(ToQString(
-        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
+    return ToQString(
+        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()}));
   const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
   if (Bytes.size() > MaxGameFileBytes)
-    return ShowMessage(
-        ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge})));
-  LoadGameText(Bytes.toStdString());
+    return ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge}));
+  TRecordError Error;
+  if (!ReadRecord(Bytes.toStdString(), ARecord, Error)) return BadRecordText(Error);
+  return {};
+}
+
+void TfrmMain::OpenGameFrom(const QString &AFile) {
+  TGameRecord Record;
+  const QString Problem = ReadGameFile(AFile, Record);
+  if (!Problem.isEmpty()) return ShowMessage(Problem);
+  if (!ConfirmLeavingGame()) return;
+  ReplaceGame(Record);
+}
+
+void TfrmMain::OpenFileAtStart(const QString &AFile) {
+  FLastFolder = QFileInfo(AFile).absolutePath();
+  TGameRecord Record;
+  const QString Problem = ReadGameFile(AFile, Record);
+  // Asked for by name: it takes the place of the game kept from the last run
+  // without a question.
+  if (Problem.isEmpty()) return ReplaceGame(Record);
+  // A file that does not read leaves the opening on the board; the kept game
+  // stays in the store until the next turn.
+  StopTurnFlow();
+  FGame->NewGame();
+  PaintBox1->update();
+  UpdateStatus();
+  AccessibleBoardChanged();
+  ScheduleComputerMove();
+  ShowMessage(Problem);
 }
 
 void TfrmMain::FullScreenClick() {

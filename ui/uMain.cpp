@@ -5,8 +5,11 @@
 #include "uAbout102.h"
 #include "uApplication.h"
 #include "uLogging.h"
+#include "uNotation.h"
 #include "uSearchTask.h"
 #include "uSettings.h"
+#include "uWindowAccessible.h"
+#include "uWindowState.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -74,7 +77,7 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
 
-  LabelStatus = new QLabel(this);
+  LabelStatus = new TStatusLine(this);
   LabelStatus->setFixedHeight(34);
   LabelStatus->setAlignment(Qt::AlignCenter);
   LabelStatus->setWordWrap(true);
@@ -138,11 +141,13 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Timer1->setSingleShot(true);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
+  InstallWindowAccessibility(this);
   resize(1000, 800);
   // Below this the board is too small to play on; the width is the button bar's.
   setMinimumSize(881, 480);
   FormCreate();
   CenterOnScreen(this);
+  RestoreWindowPlacement(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -186,10 +191,12 @@ void TfrmMain::FormCreate() {
   FThinkingTimer = new QTimer(this);
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
-  InstallBoardAccessibility(PaintBox1, this);
   ApplySettings();
   RestoreStoredGame();
   UpdateStatus();
+  // Once the texts and the game are in place: what assistive technology is
+  // told from here on are changes, not the start.
+  InstallBoardAccessibility(PaintBox1, this);
   ScheduleComputerMove();
   PaintBox1->setFocus();
 }
@@ -205,7 +212,33 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
+  KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
+}
+
+void TfrmMain::changeEvent(QEvent *AEvent) {
+  QWidget::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::FontChange) FitButtons();
+}
+
+void TfrmMain::FitButtons() {
+  if (BitBtn1 == nullptr) return; // a font set while the window is being built
+  // The sizes of the design are those at the default font.
+  for (QPushButton *B : {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint})
+    B->setFixedSize(ButtonSizeFor(B, QSize(150, 33)));
+  bbtAbout->setFixedSize(ButtonSizeFor(bbtAbout, QSize(33, 33)));
+  BitBtn1->setFixedSize(ButtonSizeFor(BitBtn1, QSize(112, 33)));
+  int Height = 0;
+  for (const QPushButton *B : {bbtAbout, ButtonNewGame, BitBtn1})
+    Height = std::max(Height, B->height());
+  PanelBottom->setFixedHeight(Height + 8);
+  // The window is as wide as the button bar: margins, buttons and the gaps
+  // between them (881 at the default font).
+  int Width = 4 + 4 * 32 + 4;
+  for (const QPushButton *B :
+       {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint, BitBtn1})
+    Width += B->width();
+  setMinimumWidth(std::max(881, Width));
 }
 
 void TfrmMain::FormResize() { PaintBox1->update(); }
@@ -227,8 +260,11 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
+  FitButtons();
+  UpdateHelp();
   PrepareFade();
   PaintBox1->update();
+  AccessibleBoardChanged(); // the points' names follow the language
 }
 
 bool TfrmMain::IsComputer(TPieceColor APlayer) const {
@@ -255,6 +291,7 @@ void TfrmMain::HandleBoardClick(std::int32_t APos) {
     PaintBox1->update(); // the rings go even when the click itself is ignored
   }
   const TStepResult Step = FGame->HandleBoardClick(APos);
+  if (Step.Kind != TStepKind::None) FComputerTurnSpoken.clear();
   switch (Step.Kind) {
   case TStepKind::None: return;
   case TStepKind::Select:
@@ -304,8 +341,10 @@ void TfrmMain::PlayComputerMove() {
 void TfrmMain::ApplyComputerMove(const TAIMove &AMove) {
   if (AMove.ToPos < 0) return; // no move: the game stands, nothing is scheduled
   // Checked by the turn flow: a turn that no longer fits the game changes nothing.
+  const TPieceColor Side = FEngine->CurrentPlayer();
   const TStepResult Step = FGame->PlayComputerTurn(AMove);
   if (Step.Kind == TStepKind::None) return;
+  FComputerTurnSpoken = FormatUI(FUI.FmtPlayed, {PlayerName(Side), TurnText(AMove)});
   AnimateStep(Step);
 }
 
@@ -453,7 +492,11 @@ void TfrmMain::UpdateStatus() {
                     {PlayerName(Side), Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()});
   else
     Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
-  LabelStatus->setText(ToQString(Text));
+  // After the computer's turn, a screen reader first hears what it played.
+  const std::string Spoken = FComputerTurnSpoken.empty() || (!E.GameOver() && IsComputer(Side))
+                                 ? Text
+                                 : FComputerTurnSpoken + " " + Text;
+  static_cast<TStatusLine *>(LabelStatus)->SetStatus(ToQString(Text), ToQString(Spoken));
   UpdateButtons();
 }
 
@@ -534,6 +577,7 @@ void TfrmMain::StopTurnFlow() {
   FFinishDeferred = false;
   FGame->AbandonStep(); // a computer's removal still due is dropped
   FHintActive = false;
+  FComputerTurnSpoken.clear();
 }
 
 void TfrmMain::ButtonNewGameClick() {
@@ -603,16 +647,10 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
 }
 
 bool TfrmMain::SaveSettings() {
-  // Caught here: an exception must never leave a slot.
-  try {
-    FSettings->SaveToRegistry();
-  } catch (...) {
-  }
-  if (FSettings->LastSaveError().empty()) {
-    FSaveFailureTold = false;
-    return true;
-  }
-  return false;
+  // Save never throws: an exception must never leave a slot.
+  if (!FSettings->Save()) return false;
+  FSaveFailureTold = false;
+  return true;
 }
 
 void TfrmMain::ReportSaveFailure() {
@@ -625,4 +663,6 @@ void TfrmMain::ReportSaveFailure() {
   RunModal(Box);
 }
 
-void TfrmMain::bbtAboutClick() { RunModal([] { ShowAbout(); }); }
+void TfrmMain::bbtAboutClick() {
+  RunModal([this] { ShowAbout(FSettings->Language); });
+}

@@ -32,6 +32,7 @@ class QPushButton;
 class QTimer;
 class TSearchTask;
 class TfrmMain;
+class TfrmHelp;
 class TfrmMoveList;
 
 // The board area: an opaque surface whose paint and mouse-press events go to
@@ -126,18 +127,24 @@ public:
   // along a line where there is one, otherwise the nearest point that way.
   static std::int32_t PointToward(std::int32_t APos, int ADX, int ADY);
 
+  // The game file named on the command line, read as Open reads it.
+  void OpenFileAtStart(const QString &AFile);
+
   const QImage &BackBuffer() const { return FBackBuffer; }
   void SetTickSource(TTickSource ASource) { FTickSource = std::move(ASource); }
 
 protected:
   void resizeEvent(QResizeEvent *AEvent) override;
   void closeEvent(QCloseEvent *AEvent) override;
+  void changeEvent(QEvent *AEvent) override;
 
 private:
   friend struct TfrmMainTestAccess;
 
   void FormCreate();
   void FormResize();
+  // The buttons take the room their captions need in the window's font.
+  void FitButtons();
 
   // Turn controller: the window's side of the game's turn flow (timers,
   // animation, dialogs and message boxes); the rules of the flow are FGame's.
@@ -187,6 +194,10 @@ private:
   bool MoveListVisible() const;
   void UpdateMoveList();
   void GoToTurnClick(int ATurnCount);
+  void HelpClick();
+  void ShortcutsClick();
+  // The help windows follow the language while they are open.
+  void UpdateHelp();
   void AccessibleBoardChanged();
 
   // What assistive technology asks about the board.
@@ -206,6 +217,8 @@ private:
   bool SaveGameTo(const QString &AFile);
   QString GameFolder() const;
   void OpenGameFrom(const QString &AFile);
+  // Empty when AFile holds a game, else the message that says why not.
+  QString ReadGameFile(const QString &AFile, TGameRecord &ARecord) const;
   void FullScreenClick();
   // Replaces the game by one read from text (pasted or opened): a text that
   // is not a game is reported with its first bad item and changes nothing.
@@ -309,10 +322,16 @@ private:
   QAction *FActSettings = nullptr;
   QAction *FActAbout = nullptr;
   QAction *FActQuit = nullptr;
+  QAction *FActHelp = nullptr;
+  QAction *FActShortcuts = nullptr;
+  TfrmHelp *FHelp = nullptr;
+  TfrmHelp *FShortcuts = nullptr;
   QString FLastFolder;
   TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;
   bool FSaveFailureTold = false;
+  // What the computer just played, for the status line's announcement.
+  std::string FComputerTurnSpoken;
   // The keyboard's point on the board, shown once the keyboard was used there.
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;

@@ -1,7 +1,9 @@
 #include "uAutoUpdate.h"
+#include "uPackageOwner.h"
 
 #include "uCrypto.h"
 #include "uLog.h"
+#include "uResult.h"
 #include "uSystem.h"
 
 #include <cerrno>
@@ -197,11 +199,9 @@ TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
       Result = TDownloadResult::Failed;
       AReport->Error = "empty";
     }
-  } catch (const std::exception &E) {
-    Result = TDownloadResult::Failed;
-    AReport->Error = E.what();
   } catch (...) {
     Result = TDownloadResult::Failed;
+    AReport->Error = CurrentFailure().Reason;
   }
   if (Result != TDownloadResult::Done && EntryExists(ADest)) ::unlink(ADest.c_str());
   return Result;
@@ -255,6 +255,7 @@ const char *OutcomeText(TUpdateOutcome AOutcome) {
   case TUpdateOutcome::UnsafeName: return "unsafe file name";
   case TUpdateOutcome::NotNewer: return "nothing newer";
   case TUpdateOutcome::NotWritable: return "not writable";
+  case TUpdateOutcome::SystemPackage: return "owned by the package manager";
   case TUpdateOutcome::UnsafeFolder: return "unsafe update folder";
   case TUpdateOutcome::NoPackage: return "no package";
   case TUpdateOutcome::SizeMismatch: return "size mismatch";
@@ -318,6 +319,10 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
       return Done(O::NotNewer, Info, "published ", D.NewVersion, ", running ",
                   Current.empty() ? std::string("a build without a version") : Current);
 
+    // Root may write there, but the package database would then lie about
+    // the installed version.
+    if (IsOwnedByPackageManager(AExePath))
+      return Done(O::SystemPackage, Info, "the system's package manager updates ", AExePath);
     if (!IsWritablePath(AExePath) || !IsWritablePath(FolderOf(AExePath)))
       return Done(O::NotWritable, Warning, "this user cannot replace ", AExePath);
 
@@ -412,6 +417,8 @@ bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {
     return WriteNewFile(Temp, Text, 0600) &&
            ::rename(Temp.c_str(), JoinPath(Folder, AppliedRecordName).c_str()) == 0;
   } catch (...) {
+    Log(TLogCategory::Update, TLogLevel::Warning,
+        "applied package not recorded: ", CurrentFailure().Reason);
     return false;
   }
 }
@@ -453,8 +460,7 @@ void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APol
       Log(TLogCategory::Update, TLogLevel::Warning,
           "update not applied: the restart script cannot be started");
     }
-  } catch (const std::exception &E) {
-    Log(TLogCategory::Update, TLogLevel::Warning, "update not applied: ", E.what());
   } catch (...) {
+    Log(TLogCategory::Update, TLogLevel::Warning, "update not applied: ", CurrentFailure().Reason);
   }
 }

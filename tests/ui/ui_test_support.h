@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uMain.h"
+#include "uHelp.h"
 #include "uStoredGame.h"
 
 #include <QApplication>
@@ -96,6 +97,11 @@ struct TfrmMainTestAccess {
   static void UpdateStatus(TfrmMain &F) { F.UpdateStatus(); }
   static void UpdateButtons(TfrmMain &F) { F.UpdateButtons(); }
   static void ScheduleComputerMove(TfrmMain &F) { F.ScheduleComputerMove(); }
+  static TfrmHelp *Help(TfrmMain &F) { return F.FHelp; }
+  static TfrmHelp *Shortcuts(TfrmMain &F) { return F.FShortcuts; }
+  static QString ReadGameFile(TfrmMain &F, const QString &AFile, TGameRecord &ARecord) {
+    return F.ReadGameFile(AFile, ARecord);
+  }
   static int HistoryUsed(TfrmMain &F);
   static bool Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove);
 };
