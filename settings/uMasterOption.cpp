@@ -8,7 +8,7 @@
 bool LoadMasterOption() {
   try {
     TRegistryKey Key;
-    if (!Key.OpenForRead(MasterOptionKey) || !Key.ValueExists(MasterOptionValue)) return false;
+    if (!Key.OpenForRead(OptionsRegistryKey) || !Key.ValueExists(MasterOptionValue)) return false;
     return Key.ReadInteger(MasterOptionValue) == 1;
   } catch (const std::exception &Error) {
     // A value of another type: the levels play, and the value stays as it is.
@@ -21,7 +21,7 @@ bool LoadMasterOption() {
 bool SaveMasterOption(bool AOn) {
   try {
     TRegistryKey Key;
-    if (!Key.OpenForWrite(MasterOptionKey)) {
+    if (!Key.OpenForWrite(OptionsRegistryKey)) {
       Log(TLogCategory::Settings, TLogLevel::Warning,
           "Master option not stored: ", Key.LastOpenError());
       return false;

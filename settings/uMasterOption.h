@@ -3,7 +3,9 @@
 // (0 or 1).
 #pragma once
 
-inline constexpr const char *MasterOptionKey = "Software\\Korbisk\\Vesnar\\Options";
+#include "uWindowOptions.h"
+
+// In OptionsRegistryKey, with the window's frame.
 inline constexpr const char *MasterOptionValue = "Master";
 
 // False when nothing is stored, the value cannot be read or is not 1.
