@@ -1,6 +1,7 @@
 // TfrmMain: window life, settings, and the turn controller.
 #include "uMain.h"
 #include "uWidgets.h"
+#include "uWindowFit.h"
 
 #include "uAbout102.h"
 #include "uApplication.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -124,10 +126,16 @@ TfrmMain::TfrmMain(QWidget *AParent)
   ButtonHint = MakeButton("magic-wand", 150);
   QPushButton *Left[] = {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint};
   for (int I = 0; I < 5; ++I) {
-    if (I > 0) Buttons->addSpacing(32);
+    if (I > 0) {
+      FButtonGaps[I - 1] = new QSpacerItem(32, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      Buttons->addSpacerItem(FButtonGaps[I - 1]);
+    }
     Buttons->addWidget(Left[I]);
   }
-  Buttons->addStretch(1);
+  // What is left goes between Hint and Close, never less than a small gap.
+  Buttons->addSpacerItem(
+      new QSpacerItem(ButtonRowMinGap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+  Buttons->setStretch(Buttons->count() - 1, 1);
   // The toolkit's own Close button, with its own (untranslated) caption.
   auto *CloseBox = new QDialogButtonBox(QDialogButtonBox::Close, PanelBottom);
   BitBtn1 = CloseBox->button(QDialogButtonBox::Close);
@@ -155,11 +163,10 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Timer1->setSingleShot(true);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-  resize(1000, 800);
-  // Below this the board is too small to play on; the width is the button bar's.
-  setMinimumSize(881, 480);
+  // Below 881 x 480 the board is too small to play on and the button bar too
+  // narrow; on a smaller screen both give way, so that the window fits it.
+  FitToScreen(this, screen(), QSize(1000, 800), QSize(881, 480), QSize(ButtonRowSmallest, 240));
   FormCreate();
-  CenterOnScreen(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -218,14 +225,47 @@ void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // Closing ends the program: a running glide, search or pending computer
-  // turn is dropped, never applied.
+  // turn is dropped, never applied; but a turn already on its way is kept
+  // for the next start as it would have ended.
   CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
+  if (FAnimating) StoreGame();
   QWidget::closeEvent(AEvent);
 }
 
-void TfrmMain::FormResize() { PaintBox1->update(); }
+void TfrmMain::FormResize() {
+  FitButtonRow();
+  PaintBox1->update();
+}
+
+void TfrmMain::FitButtonRow() {
+  QPushButton *const Captioned[] = {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint};
+  const std::string *const Captions[] = {&FUI.BtnNewGame, &FUI.BtnSettings, &FUI.BtnUndo,
+                                         &FUI.BtnHint};
+  const QFontMetrics Metrics(ButtonNewGame->font());
+  int Need = 0;
+  for (const std::string *Caption : Captions)
+    Need = std::max(Need, Metrics.horizontalAdvance(ToQString(*Caption)));
+  // The icon, the space beside it and the button's own margins.
+  Need += SVGIconImageList24.Size() + 20;
+  const TButtonRowPlan Plan = PlanButtonRow(width(), Need);
+  for (QSpacerItem *Gap : FButtonGaps)
+    Gap->changeSize(Plan.Gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  for (int I = 0; I < 4; ++I) {
+    const QString Caption = ToQString(*Captions[I]);
+    Captioned[I]->setFixedSize(Plan.ButtonWidth, 33);
+    Captioned[I]->setText(Plan.Captions ? Caption : QString());
+    Captioned[I]->setAccessibleName(Plan.Captions ? QString() : QString(Caption).remove(QStringLiteral("...")));
+  }
+  // The toolkit's own caption, kept aside while the button shows its icon alone.
+  if (!BitBtn1->text().isEmpty()) FCloseCaption = BitBtn1->text();
+  BitBtn1->setText(Plan.CloseCaption ? FCloseCaption : QString());
+  BitBtn1->setAccessibleName(Plan.CloseCaption ? QString()
+                                                : QString(FCloseCaption).remove(QLatin1Char('&')));
+  BitBtn1->setFixedSize(Plan.CloseWidth, 33);
+  PanelBottom->layout()->invalidate();
+}
 
 void TfrmMain::ApplySettings() {
   // A running search reads the computer player; whoever changes its settings
@@ -240,6 +280,7 @@ void TfrmMain::ApplySettings() {
   ButtonSettings->setText(ToQString(FUI.BtnSettings));
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
+  FitButtonRow();
   ApplyActionTexts();
   PrepareFade();
   PaintBox1->update();
@@ -255,9 +296,17 @@ std::string TfrmMain::PlayerName(TPieceColor APlayer) const {
 }
 
 void TfrmMain::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY) {
+  // The mouse plays: the keyboard's ring goes until the next arrow key, which
+  // goes on from the point last clicked.
+  if (FKeyboardUsed) {
+    FKeyboardUsed = false;
+    PaintBox1->update();
+    AccessibleBoardChanged();
+  }
   if (AButton != Qt::LeftButton) return;
   const std::int32_t Pos = PointAtPixel(AX, AY);
   if (Pos < 0) return;
+  FCursorPos = Pos;
   HandleBoardClick(Pos);
 }
 
@@ -417,12 +466,27 @@ void TfrmMain::RunModal(const std::function<void()> &AShow) {
   struct TLeave {
     TfrmMain *Form;
     ~TLeave() {
+      if (--Form->FModalDepth > 0) return;
+      // The keys play on the board again, without a click; and again once
+      // the toolkit has given the focus back where it was before the box.
+      Form->FocusBoard();
       // What waited is resumed once the handler that opened the box is done.
-      if (--Form->FModalDepth == 0)
-        QTimer::singleShot(0, Form, [F = Form] { F->ResumeAfterModal(); });
+      QTimer::singleShot(0, Form, [F = Form] {
+        if (!F->BoxOpen()) F->FocusBoard();
+        F->ResumeAfterModal();
+      });
     }
   } Leave{this};
   AShow();
+}
+
+void TfrmMain::FocusBoard() {
+  if (!isVisible()) return;
+  // Without a window manager nothing gives the window back its activation
+  // from a box that is gone.
+  const QWidget *Active = QApplication::activeWindow();
+  if (Active == nullptr || !Active->isVisible()) activateWindow();
+  PaintBox1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmMain::BoxOpen() const {

@@ -25,10 +25,12 @@
 
 class QAction;
 class QDialog;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSpacerItem;
 class QTimer;
 class TSearchTask;
 class TfrmMain;
@@ -138,6 +140,8 @@ private:
 
   void FormCreate();
   void FormResize();
+  // The button row for the window's width: captions, then icons alone.
+  void FitButtonRow();
 
   // Turn controller: the window's side of the game's turn flow (timers,
   // animation, dialogs and message boxes); the rules of the flow are FGame's.
@@ -205,6 +209,7 @@ private:
   void OpenClick();
   bool SaveGameTo(const QString &AFile);
   QString GameFolder() const;
+  void PrepareFileDialog(QFileDialog &ADialog) const;
   void OpenGameFrom(const QString &AFile);
   void FullScreenClick();
   // Replaces the game by one read from text (pasted or opened): a text that
@@ -223,6 +228,8 @@ private:
   int RunModal(QDialog &ADialog);
   void RunModal(const std::function<void()> &AShow);
   void ResumeAfterModal();
+  // After a box: the keyboard is the board's again.
+  void FocusBoard();
   bool BoxOpen() const;
   void WaitForBoxes();
 
@@ -309,7 +316,11 @@ private:
   QAction *FActSettings = nullptr;
   QAction *FActAbout = nullptr;
   QAction *FActQuit = nullptr;
-  QString FLastFolder;
+  // The game file last saved or opened.
+  QString FLastFile;
+  std::array<QSpacerItem *, 4> FButtonGaps{};
+  // The Close button's caption, the toolkit's own, in the current language.
+  QString FCloseCaption;
   TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;
   bool FSaveFailureTold = false;
