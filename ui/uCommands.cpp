@@ -8,6 +8,7 @@
 #include "uLogging.h"
 #include "uMoveList.h"
 #include "uNotation.h"
+#include "uQtTranslations.h"
 #include "uStoredGame.h"
 
 #include <QAction>
@@ -208,6 +209,7 @@ QString TfrmMain::GameFolder() const {
 // are text files of any name.
 void TfrmMain::PrepareFileDialog(QFileDialog &ADialog) const {
   const QString Text = ToQString(FUI.FileFilterText);
+  ADialog.setProxyModel(new TFileListTexts(&ADialog)); // the dialog takes it
   ADialog.setDirectory(GameFolder());
   ADialog.setNameFilters({ToQString(FUI.FileFilter), Text, ToQString(FUI.FileFilterAll)});
   if (FLastFile.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) ADialog.selectNameFilter(Text);
