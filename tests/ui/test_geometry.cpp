@@ -194,7 +194,9 @@ void ExpectRowFits(TfrmMain &AForm) {
     SCOPED_TRACE(B->toolTip().toStdString());
     EXPECT_TRUE(B->isVisible());
     EXPECT_TRUE(Panel.contains(R)) << R.x() << "," << R.width() << " in " << Panel.width();
-    if (I > 0) EXPECT_GT(R.left(), Row[I - 1].second.right() + 1);
+    if (I > 0) {
+      EXPECT_GT(R.left(), Row[I - 1].second.right() + 1);
+    }
     const QString Caption = B->text().remove(QLatin1Char('&'));
     if (Caption.isEmpty())
       EXPECT_FALSE(B->toolTip().isEmpty());

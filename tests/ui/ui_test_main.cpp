@@ -11,9 +11,10 @@
 
 int main(int argc, char **argv) {
   QTemporaryDir Config;
+#ifdef BRELVANE_TEST_SCREENS
+  const char *Platform = std::getenv("QT_QPA_PLATFORM");
   // A desktop screen where the window opens at its own size, then a small
   // one and a scaled one (1600 x 1200 at twice the scale) the window must fit.
-  const char *Platform = std::getenv("QT_QPA_PLATFORM");
   if (Platform == nullptr || std::string_view(Platform) == "offscreen") {
     const QString Screens = Config.filePath(QStringLiteral("screens.json"));
     QFile File(Screens);
@@ -26,6 +27,8 @@ int main(int argc, char **argv) {
       setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + Screens).toUtf8().constData(), 1);
     }
   }
+#endif
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("XDG_CONFIG_HOME", Config.path().toUtf8().constData(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   TBrelvaneApplication App(argc, argv);
