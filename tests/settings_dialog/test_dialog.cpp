@@ -299,29 +299,6 @@ TEST_F(SettingsDialog, PickingALanguageRelabelsTheOpenDialogAtOnce) {
   }));
 }
 
-// While alive, the desktop speaks ALocale.
-class TDesktopLocale {
-public:
-  explicit TDesktopLocale(const char *ALocale) {
-    for (std::size_t I = 0; I < std::size(Names); ++I) {
-      if (const char *Old = std::getenv(Names[I])) FOld[I] = Old;
-      ::unsetenv(Names[I]);
-    }
-    ::setenv("LANG", ALocale, 1);
-  }
-  ~TDesktopLocale() {
-    for (std::size_t I = 0; I < std::size(Names); ++I)
-      if (FOld[I])
-        ::setenv(Names[I], FOld[I]->c_str(), 1);
-      else
-        ::unsetenv(Names[I]);
-  }
-
-private:
-  static constexpr const char *Names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
-  std::optional<std::string> FOld[std::size(Names)];
-};
-
 class ResetWhileGerman : public SettingsDialog, public ::testing::WithParamInterface<TCloseBy> {};
 
 TEST_P(ResetWhileGerman, ShowsTheDefaultsInFrenchAndOnlyOKStoresThem) {
