@@ -256,7 +256,8 @@ void TfrmMain::FitButtonRow() {
     const QString Caption = ToQString(*Captions[I]);
     Captioned[I]->setFixedSize(Plan.ButtonWidth, 33);
     Captioned[I]->setText(Plan.Captions ? Caption : QString());
-    Captioned[I]->setAccessibleName(Plan.Captions ? QString() : QString(Caption).remove(QStringLiteral("...")));
+    Captioned[I]->setAccessibleName(Plan.Captions ? QString()
+                                                  : QString(Caption).remove(QStringLiteral("...")));
   }
   // The toolkit's own caption, kept aside while the button shows its icon alone.
   if (!BitBtn1->text().isEmpty()) FCloseCaption = BitBtn1->text();

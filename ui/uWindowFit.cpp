@@ -44,7 +44,8 @@ TButtonRowPlan PlanButtonRow(int AWidth, int ACaptionWidth) {
   if (Gap >= ButtonRowMinGap) return {Gap, FullWidth, true, CloseFull, true};
   // Narrower buttons, as long as their captions fit.
   const int Width = (Room - CloseFull - 5 * ButtonRowMinGap) / 4;
-  if (Width >= ACaptionWidth) return {ButtonRowMinGap, std::min(Width, FullWidth), true, CloseFull, true};
+  if (Width >= ACaptionWidth)
+    return {ButtonRowMinGap, std::min(Width, FullWidth), true, CloseFull, true};
   // Icons with their tooltips; Close keeps its caption longest.
   if (Room >= 4 * ButtonRowIcon + CloseFull + 5 * ButtonRowMinGap)
     return {ButtonRowMinGap, ButtonRowIcon, false, CloseFull, true};
