@@ -9,11 +9,13 @@
 #include "uLogging.h"
 #include "uMoveList.h"
 #include "uNotation.h"
+#include "uQtTranslations.h"
 #include "uStoredGame.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -114,7 +116,7 @@ void TfrmMain::ApplyActionTexts() {
   ButtonSettings->setToolTip(WithoutDots(ToQString(FUI.BtnSettings)));
   bbtAbout->setToolTip(ToQString(FUI.ActAbout));
   bbtAbout->setAccessibleName(ToQString(FUI.ActAbout));
-  BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActQuit));
+  BitBtn1->setToolTip(WithShortcut(QString(FCloseCaption).remove(QLatin1Char('&')), FActQuit));
   PaintBox1->setAccessibleName(ToQString(FUI.BoardName));
 }
 
@@ -215,21 +217,40 @@ void TfrmMain::ReplaceGame(const TGameRecord &ARecord) {
   ScheduleComputerMove();
 }
 
-// Where the file dialogs open: the folder last used, else the documents.
+// Where the file dialogs open: the folder of the file last used, else the
+// documents folder where there is one, else the home folder.
 QString TfrmMain::GameFolder() const {
-  return FLastFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : FLastFolder;
+  if (!FLastFile.isEmpty()) {
+    const QString Folder = QFileInfo(FLastFile).absolutePath();
+    if (QFileInfo(Folder).isDir()) return Folder;
+  }
+  const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !Documents.isEmpty() && QFileInfo(Documents).isDir() ? Documents : QDir::homePath();
+}
+
+// Games are written as .mill files; older ones, and games from elsewhere,
+// are text files of any name.
+void TfrmMain::PrepareFileDialog(QFileDialog &ADialog) const {
+  const QString Text = ToQString(FUI.FileFilterText);
+  ADialog.setProxyModel(new TFileListTexts(&ADialog)); // the dialog takes it
+  ADialog.setDirectory(GameFolder());
+  ADialog.setNameFilters({ToQString(FUI.FileFilter), Text, ToQString(FUI.FileFilterAll)});
+  if (FLastFile.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) ADialog.selectNameFilter(Text);
 }
 
 void TfrmMain::SaveClick() {
-  QString Name;
-  RunModal([&] {
-    Name = QFileDialog::getSaveFileName(this, WithoutDots(ToQString(FUI.ActSave)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
+  QFileDialog Dialog(this, WithoutDots(ToQString(FUI.ActSave)));
+  Dialog.setAcceptMode(QFileDialog::AcceptSave);
+  Dialog.setFileMode(QFileDialog::AnyFile);
+  PrepareFileDialog(Dialog);
+  Dialog.setDefaultSuffix(QStringLiteral("mill"));
+  Dialog.selectFile(FLastFile.isEmpty() ? QStringLiteral("game.mill") : QFileInfo(FLastFile).fileName());
+  if (RunModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return;
+  QString Name = Dialog.selectedFiles().constFirst();
   if (Name.isEmpty()) return;
-  if (!Name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) Name += QStringLiteral(".txt");
-  FLastFolder = QFileInfo(Name).absolutePath();
+  // A desktop's own dialog may not add the ending.
+  if (QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".mill");
+  FLastFile = Name;
   SaveGameTo(Name);
 }
 
@@ -245,13 +266,14 @@ bool TfrmMain::SaveGameTo(const QString &AFile) {
 }
 
 void TfrmMain::OpenClick() {
-  QString Name;
-  RunModal([&] {
-    Name = QFileDialog::getOpenFileName(this, WithoutDots(ToQString(FUI.ActOpen)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
+  QFileDialog Dialog(this, WithoutDots(ToQString(FUI.ActOpen)));
+  Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  PrepareFileDialog(Dialog);
+  if (RunModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return;
+  const QString Name = Dialog.selectedFiles().constFirst();
   if (Name.isEmpty()) return;
-  FLastFolder = QFileInfo(Name).absolutePath();
+  FLastFile = Name;
   OpenGameFrom(Name);
 }
 
@@ -277,7 +299,7 @@ void TfrmMain::OpenGameFrom(const QString &AFile) {
 }
 
 void TfrmMain::OpenFileAtStart(const QString &AFile) {
-  FLastFolder = QFileInfo(AFile).absolutePath();
+  FLastFile = QFileInfo(AFile).absoluteFilePath();
   TGameRecord Record;
   const QString Problem = ReadGameFile(AFile, Record);
   // Asked for by name: it takes the place of the game kept from the last run
@@ -309,7 +331,8 @@ void TfrmMain::GameChanged() {
 void TfrmMain::StoreGame() {
   const TMillEngine &E = *FEngine;
   // A finished game, or one where nothing happened yet, leaves nothing to resume.
-  const TGameRecord Record = FGame->Record();
+  // A step still running (only on closing) counts as ended.
+  const TGameRecord Record = FGame->RecordWithRunningStep();
   const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;
