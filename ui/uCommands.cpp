@@ -9,6 +9,7 @@
 #include "uMoveList.h"
 #include "uNotation.h"
 #include "uStoredGame.h"
+#include "uSystem.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -24,10 +25,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace {
+#include <cstring>
 
-// A game file larger than this is no game written by a person or a program.
-constexpr qint64 MaxGameFileBytes = 4 * 1024 * 1024;
+namespace {
 
 QString WithShortcut(const QString &AText, const QAction *AAction) {
   const QKeySequence Key = AAction->shortcut();
@@ -151,13 +151,19 @@ void TfrmMain::CopyClick() {
 }
 
 void TfrmMain::PasteClick() {
-  LoadGameText(QGuiApplication::clipboard()->text().toStdString());
+  const QString Text = QGuiApplication::clipboard()->text();
+  // Judged before it is converted: each unit is at least one byte of text.
+  if (static_cast<std::size_t>(Text.size()) > MaxRecordBytes)
+    return ShowMessage(BadRecordText({0, {}, TRecordProblem::TooLarge}));
+  LoadGameText(Text.toStdString());
 }
 
 QString TfrmMain::BadRecordText(const TRecordError &AError) const {
   const std::string *Why = &FUI.RecordUnknown;
   switch (AError.Problem) {
   case TRecordProblem::Empty: return ToQString(FUI.RecordEmpty);
+  case TRecordProblem::TooLarge: return ToQString(FormatUI(FUI.FmtPasteRefused, {GameTooLargeText()}));
+  case TRecordProblem::NotAGame: return ToQString(FormatUI(FUI.FmtPasteRefused, {FUI.TextNotAGame}));
   case TRecordProblem::BadStart: Why = &FUI.RecordBadStart; break;
   case TRecordProblem::UnknownToken: Why = &FUI.RecordUnknown; break;
   case TRecordProblem::IllegalTurn: Why = &FUI.RecordIllegal; break;
@@ -167,9 +173,12 @@ QString TfrmMain::BadRecordText(const TRecordError &AError) const {
   case TRecordProblem::GameOver: Why = &FUI.RecordGameOver; break;
   }
   // A very long item is cut: the box must stay readable.
-  std::string Item = AError.Token;
-  if (Item.size() > 60) Item = Item.substr(0, 57) + "...";
-  return ToQString(FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
+  return ToQString(FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, QuotableItem(AError.Token)}));
+}
+
+std::string TfrmMain::GameTooLargeText() const {
+  return FormatUI(FUI.FmtGameTooLarge, {static_cast<std::int32_t>(MaxRecordTurns),
+                                        static_cast<std::int32_t>(MaxRecordBytes / 1024)});
 }
 
 void TfrmMain::LoadGameText(const std::string &AText) {
@@ -233,15 +242,31 @@ void TfrmMain::OpenClick() {
 }
 
 void TfrmMain::OpenGameFrom(const QString &AFile) {
-  QFile File(AFile);
-  if (!File.open(QIODevice::ReadOnly))
-    return ShowMessage(ToQString(
-        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
-  const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
-  if (Bytes.size() > MaxGameFileBytes)
-    return ShowMessage(
-        ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge})));
-  LoadGameText(Bytes.toStdString());
+  const std::string Name = AFile.toStdString();
+  const auto Refuse = [&](const std::string &AWhy) {
+    ShowMessage(ToQString(FormatUI(FUI.FmtOpenFailed, {Name, AWhy})));
+  };
+  std::string Text;
+  int Errno = 0;
+  switch (ReadRegularFile(Name, MaxRecordBytes, Text, Errno)) {
+  case TReadFileResult::Ok: break;
+  case TReadFileResult::CannotOpen:
+  case TReadFileResult::CannotRead: return Refuse(std::strerror(Errno));
+  case TReadFileResult::Folder: return Refuse(FUI.FileIsFolder);
+  case TReadFileResult::Pipe: return Refuse(FUI.FileIsPipe);
+  case TReadFileResult::Device: return Refuse(FUI.FileIsDevice);
+  case TReadFileResult::NotRegular: return Refuse(FUI.FileNotRegular);
+  case TReadFileResult::TooLarge: return Refuse(GameTooLargeText());
+  }
+  TGameRecord Record;
+  TRecordError Error;
+  if (!ReadRecord(Text, Record, Error)) {
+    if (Error.Problem == TRecordProblem::NotAGame) return Refuse(FUI.FileNotAGame);
+    if (Error.Problem == TRecordProblem::TooLarge) return Refuse(GameTooLargeText());
+    return ShowMessage(BadRecordText(Error));
+  }
+  if (!ConfirmLeavingGame()) return;
+  ReplaceGame(Record);
 }
 
 void TfrmMain::FullScreenClick() {

@@ -217,6 +217,7 @@ private:
   void StoreGame();
   bool RestoreStoredGame();
   QString BadRecordText(const TRecordError &AError) const;
+  std::string GameTooLargeText() const;
 
   // Modal boxes belong to the user: while one is open no turn, glide end or
   // search result is applied; they wait until it closes.

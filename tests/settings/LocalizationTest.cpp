@@ -11,7 +11,7 @@ namespace {
 
 // The record is nothing but its strings, in order: the 55 of the window and
 // the settings dialog, then those of the commands beyond them.
-constexpr int TextCount = 88;
+constexpr int TextCount = 96;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -68,7 +68,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 15u) << int(Lang);
+    EXPECT_EQ(Total, 19u) << int(Lang);
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +185,121 @@ TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   EXPECT_FALSE(A::SaveGameTo(*Form, Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
   ASSERT_EQ(Ok.Count(), 1);
   EXPECT_TRUE(Ok.Texts()[0].startsWith(QStringLiteral("The game could not be saved to ")));
+}
+
+TEST_F(Records, OpenRefusesWhatIsNoOrdinaryFileWithoutWaitingAndSaysWhy) {
+  for (int P : {0, 8}) Step(P);
+  const std::string Before = Record();
+  QTemporaryDir Dir;
+  const QString Fifo = Dir.filePath(QStringLiteral("g.txt"));
+  ASSERT_EQ(::mkfifo(Fifo.toLocal8Bit().constData(), 0600), 0);
+  struct TCase {
+    QString File;
+    QString Why;
+  };
+  const TCase Cases[] = {
+      {Fifo, QStringLiteral("it is a pipe, not a file")},
+      {Dir.path(), QStringLiteral("it is a folder, not a file")},
+      {QStringLiteral("/dev/zero"), QStringLiteral("it is a device, not a file")},
+  };
+  for (const TCase &C : Cases) {
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    A::OpenGameFrom(*Form, C.File); // a pipe with no writer would block here for ever
+    ASSERT_EQ(Ok.Count(), 1) << C.File.toStdString();
+    EXPECT_EQ(Ok.Texts()[0], C.File + QStringLiteral(" could not be read: ") + C.Why);
+    EXPECT_EQ(Record(), Before);
+  }
+}
+
+TEST_F(Records, AGameOverTheBoundIsRefusedByFileAndByPasteAndTheBoxSaysSo) {
+  for (int P : {0, 8}) Step(P);
+  const std::string Before = Record();
+  std::string Long = "1. d6 f4\n";
+  Long.resize(MaxRecordBytes + 1, ' ');
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("long.txt"));
+  {
+    QFile Out(File);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write(Long.data(), static_cast<qint64>(Long.size()));
+  }
+  const QString Bound = QStringLiteral("a game has at most 20000 moves and 1024 KiB of text");
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  A::OpenGameFrom(*Form, File);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Long));
+  A::PasteClick(*Form);
+  ASSERT_EQ(Ok.Count(), 2);
+  EXPECT_EQ(Ok.Texts()[0], File + QStringLiteral(" could not be read: ") + Bound);
+  EXPECT_EQ(Ok.Texts()[1], QStringLiteral("This text cannot be used as a game: ") + Bound +
+                               QStringLiteral("."));
+  EXPECT_EQ(Record(), Before);
+}
+
+TEST_F(Records, AFileThatIsNoGameIsToldApartFromABadMoveInEachLanguage) {
+  QTemporaryDir Dir;
+  const QString Binary = Dir.filePath(QStringLiteral("photo.txt"));
+  const QString BadMove = Dir.filePath(QStringLiteral("game.txt"));
+  {
+    QFile Out(Binary);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    QByteArray Bytes(600000, '\0');
+    for (int K = 0; K < Bytes.size(); ++K) Bytes[K] = static_cast<char>((K * 7919) % 251);
+    Out.write(Bytes);
+    QFile Game(BadMove);
+    ASSERT_TRUE(Game.open(QIODevice::WriteOnly));
+    Game.write("1. d6 f4 2. d6\n");
+  }
+  struct TCase {
+    TAppLanguage Language;
+    const char *NotAGame;
+    const char *Illegal;
+  };
+  const TCase Cases[] = {
+      {langEN, "it is not a game file", "this move is not allowed at that point of the game"},
+      {langFR, "ce n'est pas un fichier de partie",
+       "ce coup n'est pas permis à cet endroit de la partie"},
+      {langDE, "das ist keine Partie-Datei",
+       "dieser Zug ist an dieser Stelle der Partie nicht erlaubt"},
+  };
+  for (const TCase &C : Cases) {
+    A::Settings(*Form).Language = C.Language;
+    Form->ApplySettings();
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    A::OpenGameFrom(*Form, Binary);
+    A::OpenGameFrom(*Form, BadMove);
+    ASSERT_EQ(Ok.Count(), 2);
+    EXPECT_TRUE(Ok.Texts()[0].contains(Binary)) << Ok.Texts()[0].toStdString();
+    EXPECT_TRUE(Ok.Texts()[0].endsWith(QString::fromUtf8(C.NotAGame))) << Ok.Texts()[0].toStdString();
+    EXPECT_TRUE(Ok.Texts()[1].contains(QString::fromUtf8(C.Illegal))) << Ok.Texts()[1].toStdString();
+    EXPECT_TRUE(Ok.Texts()[1].contains(QStringLiteral("d6"))) << Ok.Texts()[1].toStdString();
+  }
+}
+
+TEST_F(Records, TheQuotedItemOfABadPasteIsCutWholeAndCannotTurnTheMessage) {
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  // 56 ASCII bytes, then characters of two bytes: the cut falls between two.
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 ") + QString(56, QLatin1Char('x')) +
+                                        QString(10, QChar(0x00E9)));
+  A::PasteClick(*Form);
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 a\u202Eb"));
+  A::PasteClick(*Form);
+  ASSERT_EQ(Ok.Count(), 2);
+  EXPECT_EQ(Ok.Texts()[0], QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"") +
+                               QString(56, QLatin1Char('x')) + QStringLiteral("...\")."));
+  EXPECT_FALSE(Ok.Texts()[0].contains(QChar(QChar::ReplacementCharacter)));
+  EXPECT_EQ(Ok.Texts()[1], QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"a\uFFFDb\")."));
+}
+
+TEST_F(Records, TheOpeningCopiedOrSavedReadsBack) {
+  QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("opening.txt"));
+  ASSERT_TRUE(A::SaveGameTo(*Form, File));
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  A::PasteClick(*Form);
+  A::OpenGameFrom(*Form, File);
+  EXPECT_EQ(Ok.Count(), 0); // not "there is nothing to read"
+  EXPECT_EQ(Position(), "........................ w 9 9");
 }
 
 TEST_F(Records, TheUnfinishedGameComesBackAtTheNextStart) {
