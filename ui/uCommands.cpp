@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -288,11 +289,32 @@ void TfrmMain::StoreGame() {
   const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;
-  std::string Error;
-  if (SaveStoredGame(Text, Error))
-    FStoredGame = Text;
-  else
-    qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(Error);
+  FStoredGame = Text;
+  // Written on a thread of its own: a long game or a slow disk never holds the window.
+  QPointer<TfrmMain> Self(this);
+  SaveStoredGameLater(Text, [Self](const std::string &ARecord, const std::string &AError) {
+    QMetaObject::invokeMethod(
+        qApp, [Self, ARecord, AError] {
+          if (Self) Self->GameKeptResult(ARecord, AError);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TfrmMain::GameKeptResult(const std::string &ARecord, const std::string &AError) {
+  if (AError.empty()) {
+    FGameNotKeptTold = false;
+    return;
+  }
+  qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(AError);
+  // No record has a zero in it: the next turn's record is written whatever it is.
+  if (FStoredGame == ARecord) FStoredGame = std::string(1, '\0');
+  // Once, like the settings: the game goes on and later turns try again.
+  if (FGameNotKeptTold) return;
+  FGameNotKeptTold = true;
+  QMessageBox Box(QMessageBox::Warning, TBrelvaneApplication::Title(),
+                  ToQString(FormatUI(FUI.FmtGameNotKept, {AError})), QMessageBox::Ok, this);
+  RunModal(Box);
 }
 
 bool TfrmMain::RestoreStoredGame() {
@@ -301,10 +323,12 @@ bool TfrmMain::RestoreStoredGame() {
   FStoredGame = Text;
   TGameRecord Record;
   TRecordError Error;
-  // A record that does not read stays in the store as it is, untouched.
+  // A record that does not read is kept aside before a later turn replaces it.
   if (!ReadRecord(Text, Record, Error) || !FGame->LoadRecord(Record)) {
+    const std::string Kept = KeepUnreadableStoredGame(Text);
     qCInfo(LogUI) << "the kept game does not read, item" << Error.TokenNumber
-                  << QString::fromStdString(Error.Token) << "; the store keeps it as it is";
+                  << QString::fromStdString(QuotableItem(Error.Token)) << "; kept as"
+                  << QString::fromStdString(Kept);
     return false;
   }
   if (FEngine->GameOver()) {

@@ -215,6 +215,8 @@ private:
   // list and what assistive technology knows of the board.
   void GameChanged();
   void StoreGame();
+  // On the window's thread, after the kept game was written (AError empty) or not.
+  void GameKeptResult(const std::string &ARecord, const std::string &AError);
   bool RestoreStoredGame();
   QString BadRecordText(const TRecordError &AError) const;
   std::string GameTooLargeText() const;
@@ -314,6 +316,7 @@ private:
   TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;
   bool FSaveFailureTold = false;
+  bool FGameNotKeptTold = false;
   // The keyboard's point on the board, shown once the keyboard was used there.
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;

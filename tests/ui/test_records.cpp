@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include "../settings/StoreFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -327,6 +329,54 @@ TEST_F(Records, AStoredRecordThatDoesNotReadIsIgnoredAndLeftAlone) {
   ASSERT_TRUE(SaveStoredGame("[Start \"WWW......BB............. b 0 0\"]", Error));
   Open(langEN);
   EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
+TEST_F(Records, AStoredRecordThatDoesNotReadIsKeptAsideBeforeATurnReplacesIt) {
+  Form.reset();
+  std::string Error;
+  ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
+  const QString Folder = QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME")) +
+                         QStringLiteral("/Korbisk/");
+  QFile::remove(Folder + QStringLiteral("unfinished-game.corrupt"));
+  Open(langEN);
+  Step(0);
+  EXPECT_EQ(LoadStoredGame(), "1. a7\n");
+  QFile Kept(Folder + QStringLiteral("unfinished-game.corrupt"));
+  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Kept.readAll().toStdString(), "1. a7 a7 and nonsense");
+  // The same record at a later start is not kept a second time.
+  Form.reset();
+  ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
+  Open(langEN);
+  EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("unfinished-game.corrupt.1")));
+  Kept.remove();
+}
+
+TEST_F(Records, AGameThatCannotBeKeptIsToldOnceAndTriedAgainAfterLaterTurns) {
+  Step(0);
+  ASSERT_EQ(LoadStoredGame(), "1. a7\n");
+  const std::string Folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Korbisk";
+  ASSERT_EQ(::chmod(Folder.c_str(), 0500), 0);
+  {
+    // The writing thread is started from here and so obeys the folder's rights too.
+    const TObeyPermissions Obey;
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    for (int P : {8, 1, 9}) {
+      Step(P);
+      FlushStoredGame();
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(Ok.Count(), 1);
+    EXPECT_TRUE(Ok.Texts()[0].startsWith(
+        QStringLiteral("The unfinished game could not be kept for the next start (")))
+        << Ok.Texts()[0].toStdString();
+    EXPECT_EQ(LoadStoredGame(), "1. a7\n"); // the last one kept stays
+  }
+  ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
+  Step(3);
+  FlushStoredGame();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(LoadStoredGame(), "1. a7 b6 2. d7 d6 3. g4\n");
 }
 
 TEST_F(Records, AComputerToMoveInTheResumedGameMovesAtOnce) {
