@@ -284,9 +284,11 @@ void TfrmMain::GameChanged() {
 
 void TfrmMain::StoreGame() {
   const TMillEngine &E = *FEngine;
-  // A finished game, or one where nothing happened yet, leaves nothing to resume.
+  // A finished game, or one where nothing happened yet, leaves nothing to resume;
+  // nor does one over the bound, which would not read back.
   const TGameRecord Record = FGame->Record();
-  const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
+  const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty()) &&
+                    Record.Turns.size() <= MaxRecordTurns;
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;
   FStoredGame = Text;
