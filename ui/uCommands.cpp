@@ -245,7 +245,8 @@ void TfrmMain::OpenClick() {
 void TfrmMain::OpenGameFrom(const QString &AFile) {
   const std::string Name = AFile.toStdString();
   const auto Refuse = [&](const std::string &AWhy) {
-    ShowMessage(ToQString(FormatUI(FUI.FmtOpenFailed, {Name, AWhy})));
+    // A name is anyone's text: it must not turn the message around either.
+    ShowMessage(ToQString(FormatUI(FUI.FmtOpenFailed, {QuotableItem(Name, 1024), AWhy})));
   };
   std::string Text;
   int Errno = 0;

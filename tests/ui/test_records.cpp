@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QTableView>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -199,6 +200,8 @@ TEST_F(Records, OpenRefusesWhatIsNoOrdinaryFileWithoutWaitingAndSaysWhy) {
     QString File;
     QString Why;
   };
+  const QString Turned = Dir.filePath(QStringLiteral("game\u202Etxt.exe"));
+  ASSERT_TRUE(QDir().mkdir(Turned));
   const TCase Cases[] = {
       {Fifo, QStringLiteral("it is a pipe, not a file")},
       {Dir.path(), QStringLiteral("it is a folder, not a file")},
@@ -211,6 +214,12 @@ TEST_F(Records, OpenRefusesWhatIsNoOrdinaryFileWithoutWaitingAndSaysWhy) {
     EXPECT_EQ(Ok.Texts()[0], C.File + QStringLiteral(" could not be read: ") + C.Why);
     EXPECT_EQ(Record(), Before);
   }
+  // A name with a right-to-left override is shown with the control neutralised.
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  A::OpenGameFrom(*Form, Turned);
+  ASSERT_EQ(Ok.Count(), 1);
+  EXPECT_FALSE(Ok.Texts()[0].contains(QChar(0x202E)));
+  EXPECT_TRUE(Ok.Texts()[0].contains(QStringLiteral("game\uFFFDtxt.exe")));
 }
 
 TEST_F(Records, AGameOverTheBoundIsRefusedByFileAndByPasteAndTheBoxSaysSo) {
