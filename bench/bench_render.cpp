@@ -172,8 +172,8 @@ void BM_KeepTheLongestGame(benchmark::State &AState) {
     FlushStoredGame(); // not timed: the writer's own thread
   }
   AState.counters["longest_ms"] = Longest;
-  AState.counters["store_bytes"] =
-      static_cast<double>(QFileInfo(Config.filePath(QStringLiteral("Korbisk/HKEY_CURRENT_USER.reg"))).size());
+  AState.counters["store_bytes"] = static_cast<double>(
+      QFileInfo(Config.filePath(QStringLiteral("Korbisk/HKEY_CURRENT_USER.reg"))).size());
   A::Load(*GForm, "");
   if (Old.isNull())
     qunsetenv("XDG_CONFIG_HOME");

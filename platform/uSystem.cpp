@@ -1,9 +1,9 @@
 #include "uSystem.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -177,8 +177,8 @@ TOSInfo ReadOSInfo() {
   return Info;
 }
 
-TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes,
-                                std::string &AText, int &AErrno) {
+TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes, std::string &AText,
+                                int &AErrno) {
   AText.clear();
   AErrno = 0;
   const int Fd = ::open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

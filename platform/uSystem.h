@@ -33,7 +33,7 @@ enum class TReadFileResult {
   Ok,
   CannotOpen, // AErrno tells why
   Folder,
-  Pipe,       // a FIFO or a socket
+  Pipe, // a FIFO or a socket
   Device,
   NotRegular, // any other kind of file
   TooLarge,   // more than AMaxBytes
@@ -44,8 +44,8 @@ enum class TReadFileResult {
 // Nothing waits on the file: it is opened without blocking (a FIFO's writer
 // is not waited for) and its kind is judged on the opened descriptor, so a
 // name swapped after a check cannot slip a pipe or a device in.
-TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes,
-                                std::string &AText, int &AErrno);
+TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes, std::string &AText,
+                                int &AErrno);
 
 // True when the current user may write at APath (a file or a folder).
 bool IsWritablePath(const std::string &APath);

@@ -242,8 +242,8 @@ std::string NativeProgramProblem(const std::string &APath, TVersionRecord &AReco
   struct stat St {};
   const bool Regular = ::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
   unsigned char Header[EI_NIDENT + 16] = {};
-  const bool Whole = Regular && ::pread(Fd, Header, sizeof Header, 0) ==
-                                    static_cast<ssize_t>(sizeof Header);
+  const bool Whole =
+      Regular && ::pread(Fd, Header, sizeof Header, 0) == static_cast<ssize_t>(sizeof Header);
   ::close(Fd);
   if (!Regular) return "it is not a regular file";
   if (!Whole || std::memcmp(Header, ELFMAG, SELFMAG) != 0) return "it is not an ELF file";

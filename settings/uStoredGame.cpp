@@ -126,8 +126,10 @@ std::string KeepUnreadableStoredGame(const std::string &ARecord) {
     const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (Fd < 0) {
       if (errno != EEXIST) {
-        Log(TLogCategory::Settings, TLogLevel::Warning, "the unfinished game that does not read "
-            "could not be kept as ", Name, ": ", std::strerror(errno));
+        Log(TLogCategory::Settings, TLogLevel::Warning,
+            "the unfinished game that does not read "
+            "could not be kept as ",
+            Name, ": ", std::strerror(errno));
         return {};
       }
       // The same record kept at an earlier start is not kept twice.

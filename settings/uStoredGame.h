@@ -17,7 +17,8 @@ std::string LoadStoredGame();
 bool SaveStoredGame(const std::string &ARecord, std::string &AError);
 
 // Called on the writing thread after each write; AError is empty when it went well.
-using TStoredGameResult = std::function<void(const std::string &ARecord, const std::string &AError)>;
+using TStoredGameResult =
+    std::function<void(const std::string &ARecord, const std::string &AError)>;
 // Stores the record on a thread of its own, so that the caller never waits
 // for the disk; of the records handed over while one is written only the
 // last is written next.

@@ -163,8 +163,10 @@ QString TfrmMain::BadRecordText(const TRecordError &AError) const {
   const std::string *Why = &FUI.RecordUnknown;
   switch (AError.Problem) {
   case TRecordProblem::Empty: return ToQString(FUI.RecordEmpty);
-  case TRecordProblem::TooLarge: return ToQString(FormatUI(FUI.FmtPasteRefused, {GameTooLargeText()}));
-  case TRecordProblem::NotAGame: return ToQString(FormatUI(FUI.FmtPasteRefused, {FUI.TextNotAGame}));
+  case TRecordProblem::TooLarge:
+    return ToQString(FormatUI(FUI.FmtPasteRefused, {GameTooLargeText()}));
+  case TRecordProblem::NotAGame:
+    return ToQString(FormatUI(FUI.FmtPasteRefused, {FUI.TextNotAGame}));
   case TRecordProblem::BadStart: Why = &FUI.RecordBadStart; break;
   case TRecordProblem::UnknownToken: Why = &FUI.RecordUnknown; break;
   case TRecordProblem::IllegalTurn: Why = &FUI.RecordIllegal; break;
@@ -174,7 +176,8 @@ QString TfrmMain::BadRecordText(const TRecordError &AError) const {
   case TRecordProblem::GameOver: Why = &FUI.RecordGameOver; break;
   }
   // A very long item is cut: the box must stay readable.
-  return ToQString(FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, QuotableItem(AError.Token)}));
+  return ToQString(
+      FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, QuotableItem(AError.Token)}));
 }
 
 std::string TfrmMain::GameTooLargeText() const {
@@ -297,7 +300,8 @@ void TfrmMain::StoreGame() {
   QPointer<TfrmMain> Self(this);
   SaveStoredGameLater(Text, [Self](const std::string &ARecord, const std::string &AError) {
     QMetaObject::invokeMethod(
-        qApp, [Self, ARecord, AError] {
+        qApp,
+        [Self, ARecord, AError] {
           if (Self) Self->GameKeptResult(ARecord, AError);
         },
         Qt::QueuedConnection);

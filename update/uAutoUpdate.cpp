@@ -300,9 +300,11 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
   };
   const auto WithinBudget = [&](TTransferLimits ALimits) {
     const long Rest = Left();
-    ALimits.TotalTimeoutMs = ALimits.TotalTimeoutMs > 0 ? std::min(ALimits.TotalTimeoutMs, Rest) : Rest;
+    ALimits.TotalTimeoutMs =
+        ALimits.TotalTimeoutMs > 0 ? std::min(ALimits.TotalTimeoutMs, Rest) : Rest;
     ALimits.TimeoutCapMs = ALimits.TimeoutCapMs > 0 ? std::min(ALimits.TimeoutCapMs, Rest) : Rest;
-    if (ALimits.ConnectTimeoutMs <= 0 || ALimits.ConnectTimeoutMs > Rest) ALimits.ConnectTimeoutMs = Rest;
+    if (ALimits.ConnectTimeoutMs <= 0 || ALimits.ConnectTimeoutMs > Rest)
+      ALimits.ConnectTimeoutMs = Rest;
     return ALimits;
   };
   try {
@@ -314,8 +316,8 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     const std::string LocalDescriptor = JoinPath(UpdateFolder, LocalDescriptorName);
     Log(TLogCategory::Update, Debug, "descriptor: ", ADescriptorUrl);
     TTransferReport Fetched;
-    if (FetchFile(ADescriptorUrl, LocalDescriptor, WithinBudget(StartupDescriptorLimits()), &Fetched) !=
-        TDownloadResult::Done)
+    if (FetchFile(ADescriptorUrl, LocalDescriptor, WithinBudget(StartupDescriptorLimits()),
+                  &Fetched) != TDownloadResult::Done)
       return Done(O::NoDescriptor, FetchLevel(Fetched), ADescriptorUrl, ": ", Fetched.Error);
     const TUpdateDescriptor D = ReadStartupDescriptorFile(LocalDescriptor);
     Log(TLogCategory::Update, Debug, "descriptor: ", FileSizeOf(LocalDescriptor), " bytes, url \"",
@@ -345,7 +347,8 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     TTransferLimits Limits = WithinBudget(APolicy.PackageLimits);
     // More than announced, or than any package can be, is refused as it
     // arrives, not after a gigabyte.
-    if (Limits.MaxBytes <= 0 || Limits.MaxBytes > PackageMaxBytes) Limits.MaxBytes = PackageMaxBytes;
+    if (Limits.MaxBytes <= 0 || Limits.MaxBytes > PackageMaxBytes)
+      Limits.MaxBytes = PackageMaxBytes;
     if (D.FileSize > 0 && D.FileSize < Limits.MaxBytes) Limits.MaxBytes = D.FileSize;
     Log(TLogCategory::Update, Debug, "package: ", Plan.PackageUrl, ", announced size ",
         D.FileSize > 0 ? std::to_string(D.FileSize) + " bytes" : std::string("none"));
@@ -397,17 +400,17 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
       const std::string Problem = NativeProgramProblem(ANewFile, Record);
       if (!Problem.empty())
         return Done(O::NotAProgram, Warning, ANewFile, " from ", Plan.PackageUrl, ": ", Problem);
-      const std::string Version = FormatVersion(
-          {static_cast<std::uint16_t>(Record.FileVersionMS >> 16),
-           static_cast<std::uint16_t>(Record.FileVersionMS & 0xFFFF),
-           static_cast<std::uint16_t>(Record.FileVersionLS >> 16),
-           static_cast<std::uint16_t>(Record.FileVersionLS & 0xFFFF)});
+      const std::string Version =
+          FormatVersion({static_cast<std::uint16_t>(Record.FileVersionMS >> 16),
+                         static_cast<std::uint16_t>(Record.FileVersionMS & 0xFFFF),
+                         static_cast<std::uint16_t>(Record.FileVersionLS >> 16),
+                         static_cast<std::uint16_t>(Record.FileVersionLS & 0xFFFF)});
       if (!IsNewerVersion(Version, Current))
         return Done(O::NotAProgram, Warning, ANewFile, " carries version ", Version,
                     ", not newer than the running ", Current);
       if (!D.NewVersion.empty() && IsNewerVersion(D.NewVersion, Version))
-        return Done(O::NotAProgram, Warning, ANewFile, " carries version ", Version, ", older than the ",
-                    D.NewVersion, " announced");
+        return Done(O::NotAProgram, Warning, ANewFile, " carries version ", Version,
+                    ", older than the ", D.NewVersion, " announced");
       Plan.NewFile = ANewFile;
       return Done(O::Ready, Info, Plan.NewFile, " (version ", Version, ") from ", Plan.PackageUrl);
     };
@@ -440,10 +443,12 @@ TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AEx
   // What a cabinet held goes too, all but the program about to be installed.
   try {
     std::error_code Ec;
-    const std::string Extracted = JoinPath(JoinPath(ATempFolder, UpdateFolderName), ExtractFolderName);
+    const std::string Extracted =
+        JoinPath(JoinPath(ATempFolder, UpdateFolderName), ExtractFolderName);
     for (std::filesystem::directory_iterator It(Extracted, Ec), End; !Ec && It != End;
          It.increment(Ec))
-      if (!(Ready && It->path().string() == Plan.NewFile)) std::filesystem::remove_all(It->path(), Ec);
+      if (!(Ready && It->path().string() == Plan.NewFile))
+        std::filesystem::remove_all(It->path(), Ec);
   } catch (...) {
   }
   return Plan;

@@ -230,13 +230,16 @@ TEST(Notation, AGameOverTheBoundIsRefusedByBytesOrByTurns) {
 
 TEST(Notation, ATextThatIsNoGameAtAllIsToldApartFromABadMove) {
   std::string Prose;
-  while (Prose.size() < 500000) Prose += "Lorem ipsum dolor sit amet, consectetur adipiscing elit.\n";
+  while (Prose.size() < 500000)
+    Prose += "Lorem ipsum dolor sit amet, consectetur adipiscing elit.\n";
   const std::string Cases[] = {
-      std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), // a program
-      std::string("1. d6\0f4", 8),                     // a zero inside
-      "1. d6 caf\xC3 f4",                              // not UTF-8
-      "1. d6 \xED\xA0\x80",                            // a surrogate in UTF-8
-      "Hello, this is a letter.\n1. d6 f4",            // no move on the first line
+      std::string("\x7F"
+                  "ELF\x02\x01\x01\0\0\0",
+                  10),                      // a program
+      std::string("1. d6\0f4", 8),          // a zero inside
+      "1. d6 caf\xC3 f4",                   // not UTF-8
+      "1. d6 \xED\xA0\x80",                 // a surrogate in UTF-8
+      "Hello, this is a letter.\n1. d6 f4", // no move on the first line
       "#!/bin/sh\nrm -rf ~",
       Prose,
   };
@@ -285,12 +288,15 @@ TEST(Notation, AQuotedItemIsCutAtACharacterAndCannotReorderTheMessage) {
       // 56 bytes, then a character of two: it goes whole or not at all.
       {std::string(56, 'x') + E + E + "yyyy", 60, std::string(56, 'x') + "..."},
       {std::string(55, 'x') + E + E + "yyyy", 60, std::string(55, 'x') + E + "..."},
-      {"a\xE2\x80\xAE" "d6", 60, "a" + Bad + "d6"},             // right-to-left override
-      {"\xE2\x81\xA6x\xE2\x81\xA9", 60, Bad + "x" + Bad},       // isolates
-      {"\xE2\x80\x8F\xD8\x9C", 60, Bad + Bad},                  // marks
-      {"a\x1B[2Jb", 60, "a" + Bad + "[2Jb"},                    // a terminal escape
-      {"caf\xC3", 60, "caf" + Bad},                             // a broken sequence
-      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 60, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"}, // Hebrew letters stay
+      {"a\xE2\x80\xAE"
+       "d6",
+       60, "a" + Bad + "d6"},                             // right-to-left override
+      {"\xE2\x81\xA6x\xE2\x81\xA9", 60, Bad + "x" + Bad}, // isolates
+      {"\xE2\x80\x8F\xD8\x9C", 60, Bad + Bad},            // marks
+      {"a\x1B[2Jb", 60, "a" + Bad + "[2Jb"},              // a terminal escape
+      {"caf\xC3", 60, "caf" + Bad},                       // a broken sequence
+      {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 60,
+       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"}, // Hebrew letters stay
   };
   for (const TItemCase &C : Cases) {
     const std::string Out = QuotableItem(C.Text, C.Max);

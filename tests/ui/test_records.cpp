@@ -7,12 +7,12 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QAction>
-#include <QTableView>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -241,8 +241,8 @@ TEST_F(Records, AGameOverTheBoundIsRefusedByFileAndByPasteAndTheBoxSaysSo) {
   A::PasteClick(*Form);
   ASSERT_EQ(Ok.Count(), 2);
   EXPECT_EQ(Ok.Texts()[0], File + QStringLiteral(" could not be read: ") + Bound);
-  EXPECT_EQ(Ok.Texts()[1], QStringLiteral("This text cannot be used as a game: ") + Bound +
-                               QStringLiteral("."));
+  EXPECT_EQ(Ok.Texts()[1],
+            QStringLiteral("This text cannot be used as a game: ") + Bound + QStringLiteral("."));
   EXPECT_EQ(Record(), Before);
 }
 
@@ -280,8 +280,10 @@ TEST_F(Records, AFileThatIsNoGameIsToldApartFromABadMoveInEachLanguage) {
     A::OpenGameFrom(*Form, BadMove);
     ASSERT_EQ(Ok.Count(), 2);
     EXPECT_TRUE(Ok.Texts()[0].contains(Binary)) << Ok.Texts()[0].toStdString();
-    EXPECT_TRUE(Ok.Texts()[0].endsWith(QString::fromUtf8(C.NotAGame))) << Ok.Texts()[0].toStdString();
-    EXPECT_TRUE(Ok.Texts()[1].contains(QString::fromUtf8(C.Illegal))) << Ok.Texts()[1].toStdString();
+    EXPECT_TRUE(Ok.Texts()[0].endsWith(QString::fromUtf8(C.NotAGame)))
+        << Ok.Texts()[0].toStdString();
+    EXPECT_TRUE(Ok.Texts()[1].contains(QString::fromUtf8(C.Illegal)))
+        << Ok.Texts()[1].toStdString();
     EXPECT_TRUE(Ok.Texts()[1].contains(QStringLiteral("d6"))) << Ok.Texts()[1].toStdString();
   }
 }
@@ -289,16 +291,19 @@ TEST_F(Records, AFileThatIsNoGameIsToldApartFromABadMoveInEachLanguage) {
 TEST_F(Records, TheQuotedItemOfABadPasteIsCutWholeAndCannotTurnTheMessage) {
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
   // 56 ASCII bytes, then characters of two bytes: the cut falls between two.
-  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 ") + QString(56, QLatin1Char('x')) +
-                                        QString(10, QChar(0x00E9)));
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 ") +
+                                        QString(56, QLatin1Char('x')) + QString(10, QChar(0x00E9)));
   A::PasteClick(*Form);
   QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 a\u202Eb"));
   A::PasteClick(*Form);
   ASSERT_EQ(Ok.Count(), 2);
-  EXPECT_EQ(Ok.Texts()[0], QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"") +
-                               QString(56, QLatin1Char('x')) + QStringLiteral("...\")."));
+  EXPECT_EQ(Ok.Texts()[0],
+            QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"") +
+                QString(56, QLatin1Char('x')) + QStringLiteral("...\")."));
   EXPECT_FALSE(Ok.Texts()[0].contains(QChar(QChar::ReplacementCharacter)));
-  EXPECT_EQ(Ok.Texts()[1], QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"a\uFFFDb\")."));
+  EXPECT_EQ(Ok.Texts()[1],
+            QStringLiteral(
+                "This text is not a game of mill: this is not a move (item 4: \"a\uFFFDb\")."));
 }
 
 TEST_F(Records, TheOpeningCopiedOrSavedReadsBack) {
@@ -344,8 +349,8 @@ TEST_F(Records, AStoredRecordThatDoesNotReadIsKeptAsideBeforeATurnReplacesIt) {
   Form.reset();
   std::string Error;
   ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
-  const QString Folder = QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME")) +
-                         QStringLiteral("/Korbisk/");
+  const QString Folder =
+      QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME")) + QStringLiteral("/Korbisk/");
   QFile::remove(Folder + QStringLiteral("unfinished-game.corrupt"));
   Open(langEN);
   Step(0);

@@ -629,17 +629,19 @@ TEST_F(UpdatePlanTest, OnlyANewerProgramOfOursForThisMachineIsReady) {
     const TUpdatePlan P = Plan();
     EXPECT_EQ(P.Outcome, TUpdateOutcome::NotAProgram) << C.Name;
     EXPECT_EQ(Capture.Containing("update check: not a program of ours: ").size(), 1u)
-        << C.Name << "\n" << Capture.Text();
+        << C.Name << "\n"
+        << Capture.Text();
     EXPECT_TRUE(P.NewFile.empty()) << C.Name;
     EXPECT_FALSE(Exists(P.PackagePath)) << C.Name;
-    EXPECT_TRUE(!Exists(UpdateFolder() + "/extracted") || fs::is_empty(UpdateFolder() + "/extracted"))
+    EXPECT_TRUE(!Exists(UpdateFolder() + "/extracted") ||
+                fs::is_empty(UpdateFolder() + "/extracted"))
         << C.Name;
     EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << C.Name;
   }
   // A cabinet that passes leaves only its program behind.
-  ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Files + "/two.cab", Dir / "newprobe",
-                        Dir / "readme.txt"}),
-            0);
+  ASSERT_EQ(
+      RunCommand({TEST_GCAB, "-c", "-n", Files + "/two.cab", Dir / "newprobe", Dir / "readme.txt"}),
+      0);
   Publish("[file1]\nurl=two.cab\ncompressed=1\nlocalversion=newprobe\n");
   const TUpdatePlan P = Plan();
   ASSERT_EQ(P.Outcome, TUpdateOutcome::Ready);

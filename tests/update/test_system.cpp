@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -159,7 +159,9 @@ TEST(ReadRegularFile, OnlyARegularFileOfBoundedSizeIsRead) {
     std::string Text = "old";
     int Errno = -1;
     EXPECT_EQ(ReadRegularFile(Folder + C.Name, 100, Text, Errno), C.Expected) << C.Name;
-    if (C.Expected != TReadFileResult::Ok) EXPECT_EQ(Text, "") << C.Name;
+    if (C.Expected != TReadFileResult::Ok) {
+      EXPECT_EQ(Text, "") << C.Name;
+    }
   }
   std::string Text;
   int Errno = 0;
