@@ -1,5 +1,6 @@
 // TfrmMain: window life, settings, and the turn controller.
 #include "uMain.h"
+#include "uStoredGame.h"
 #include "uWidgets.h"
 #include "uWindowFit.h"
 
@@ -182,7 +183,9 @@ TfrmMain::~TfrmMain() {
   InstallBoardAccessibility(PaintBox1, nullptr);
   // The search thread goes first: it may still be reporting to this window.
   FSearchTask.reset();
-  // Nothing is saved here: settings are written when they change and when a game ends.
+  // Nothing is saved here: settings are written when they change and when a
+  // game ends; the kept game handed to its writer is waited for.
+  FlushStoredGame();
   FCanvas.reset();
   FBackBuffer = QImage();
   FSettings.reset();

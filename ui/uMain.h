@@ -239,8 +239,11 @@ private:
   // list and what assistive technology knows of the board.
   void GameChanged();
   void StoreGame();
+  // On the window's thread, after the kept game was written (AError empty) or not.
+  void GameKeptResult(const std::string &ARecord, const std::string &AError);
   bool RestoreStoredGame();
   QString BadRecordText(const TRecordError &AError) const;
+  std::string GameTooLargeText() const;
 
   // Modal boxes belong to the user: while one is open no turn, glide end or
   // search result is applied; they wait until it closes.
@@ -349,6 +352,7 @@ private:
   bool FSaveFailureTold = false;
   // What the computer just played, for the status line's announcement.
   std::string FComputerTurnSpoken;
+  bool FGameNotKeptTold = false;
   // The keyboard's point on the board, shown once the keyboard was used there.
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;
