@@ -166,6 +166,7 @@ const TUIStrings &FrenchTexts() {
       .CmdDescription = "Le jeu du moulin contre l'ordinateur ou un ami.",
       .CmdFileArgument = "Une partie enregistrée à ouvrir.",
       .FmtPlayed = "%s a joué %s.",
+      .MsgSearchFailed = "L'ordinateur n'a pas pu trouver de coup.",
   };
   return Texts;
 }
@@ -331,6 +332,7 @@ const TUIStrings &EnglishTexts() {
       .CmdDescription = "Nine Men's Morris against the computer or a friend.",
       .CmdFileArgument = "A saved game to open.",
       .FmtPlayed = "%s played %s.",
+      .MsgSearchFailed = "The computer could not find a move.",
   };
   return Texts;
 }
@@ -500,6 +502,7 @@ const TUIStrings &GermanTexts() {
       .CmdDescription = "Mühle gegen den Computer oder einen Freund.",
       .CmdFileArgument = "Eine gespeicherte Partie zum Öffnen.",
       .FmtPlayed = "%s hat %s gespielt.",
+      .MsgSearchFailed = "Der Computer konnte keinen Zug finden.",
   };
   return Texts;
 }

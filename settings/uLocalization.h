@@ -140,6 +140,8 @@ struct TUIStrings {
   // What the status line announces after the computer's turn: %s the player,
   // %s the turn in notation.
   std::string FmtPlayed;
+  // The computer's search failed; the game stays playable.
+  std::string MsgSearchFailed;
 };
 
 // French for any value outside the enumeration.

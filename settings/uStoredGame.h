@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include "uResult.h"
+
 #include <string>
 
 inline constexpr const char *StoredGameKey = "Software\\Korbisk\\Vesnar\\Game";
@@ -12,8 +14,10 @@ inline constexpr const char *StoredGameValue = "Record";
 // Waits for the records handed to SaveStoredGameLater first.
 std::string LoadStoredGame();
 // Stores the record in one replacement of the store; an empty record clears
-// it. False, with the store's reason in AError, when it cannot be written.
-// Waits for the records handed to SaveStoredGameLater first.
+// it. The failure carries the store's reason and is logged. Waits for the
+// records handed to SaveStoredGameLater first.
+TResult<> StoreGameRecord(const std::string &ARecord);
+// StoreGameRecord, with the reason in AError.
 bool SaveStoredGame(const std::string &ARecord, std::string &AError);
 
 // Called on the writing thread after each write; AError is empty when it went well.

@@ -44,23 +44,6 @@ namespace {
 
 constexpr std::int32_t DonationMilestones[6] = {50, 100, 200, 500, 1000, 2000};
 
-// The settings that reach the computer player, in the order they are given
-// to it: the level first, so that the weights and time win over what it sets.
-struct TComputerSetting {
-  std::int32_t TGameSettings::*Field;
-  void (TMillAI::*Set)(std::int32_t);
-};
-constexpr TComputerSetting ComputerSettings[] = {
-    {&TGameSettings::Difficulty, &TMillAI::SetDifficulty},
-    {&TGameSettings::AIWeightMaterial, &TMillAI::SetWeightMaterial},
-    {&TGameSettings::AIWeightMaterialHand, &TMillAI::SetWeightMaterialHand},
-    {&TGameSettings::AIWeightMobility, &TMillAI::SetWeightMobility},
-    {&TGameSettings::AIWeightMill, &TMillAI::SetWeightMill},
-    {&TGameSettings::AIWeightOpenMill, &TMillAI::SetWeightOpenMill},
-    {&TGameSettings::AIWeightRepetition, &TMillAI::SetRepetitionPenalty},
-    {&TGameSettings::AITimeBudgetMs, &TMillAI::SetTimeBudgetMs},
-};
-
 // A search shows its progress only once it has taken this long, so that
 // quick turns do not flash a bar.
 constexpr std::uint32_t ThinkingBarDelayMs = 300;
@@ -323,8 +306,11 @@ void TfrmMain::FitButtonRow() {
 void TfrmMain::ApplySettings() {
   // A running search reads the computer player; whoever changes its settings
   // cancels the search first, so here they can only be the same.
-  if (!Searching())
-    for (const TComputerSetting &C : ComputerSettings) ((*FAI).*C.Set)((*FSettings).*C.Field);
+  if (!Searching()) {
+    // The level first, so that the tuning wins over what it sets.
+    FAI->SetDifficulty(FSettings->Difficulty);
+    FAI->SetTuning(FSettings->AITuning());
+  }
   FUI = GetUIStrings(FSettings->Language);
   InstallQtTranslations(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
@@ -732,7 +718,7 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
   // the user no longer asked for.
   const TGameSettings &S = *FSettings;
   bool Changed = S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind;
-  for (const TComputerSetting &C : ComputerSettings) Changed = Changed || S.*C.Field != Before.*C.Field;
+  Changed = Changed || S.Difficulty != Before.Difficulty || S.AITuning() != Before.AITuning();
   if (Changed) CancelSearch();
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied
@@ -745,16 +731,10 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
 }
 
 bool TfrmMain::SaveSettings() {
-  // Caught here: an exception must never leave a slot.
-  try {
-    FSettings->SaveToRegistry();
-  } catch (...) {
-  }
-  if (FSettings->LastSaveError().empty()) {
-    FSaveFailureTold = false;
-    return true;
-  }
-  return false;
+  // Save never throws: an exception must never leave a slot.
+  if (!FSettings->Save()) return false;
+  FSaveFailureTold = false;
+  return true;
 }
 
 void TfrmMain::ReportSaveFailure() {

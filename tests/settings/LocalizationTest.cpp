@@ -11,8 +11,8 @@ namespace {
 
 // The record is nothing but its strings, in order: the 55 of the window and
 // the settings dialog, then those of the commands beyond them, the help, the
-// command line and the status line's announcement.
-constexpr int TextCount = 114;
+// command line, the status line's announcement and the failed search.
+constexpr int TextCount = 115;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
