@@ -1,6 +1,8 @@
 // TfrmMain: window life, settings, and the turn controller.
 #include "uMain.h"
+#include "uStoredGame.h"
 #include "uWidgets.h"
+#include "uWindowFit.h"
 
 #include "uAbout102.h"
 #include "uApplication.h"
@@ -10,6 +12,8 @@
 #include "uSettings.h"
 #include "uWindowAccessible.h"
 #include "uWindowState.h"
+
+#include <QScreen>
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -23,6 +27,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -110,10 +115,16 @@ TfrmMain::TfrmMain(QWidget *AParent)
   ButtonHint = MakeButton("magic-wand", 150);
   QPushButton *Left[] = {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint};
   for (int I = 0; I < 5; ++I) {
-    if (I > 0) Buttons->addSpacing(32);
+    if (I > 0) {
+      FButtonGaps[I - 1] = new QSpacerItem(32, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      Buttons->addSpacerItem(FButtonGaps[I - 1]);
+    }
     Buttons->addWidget(Left[I]);
   }
-  Buttons->addStretch(1);
+  // What is left goes between Hint and Close, never less than a small gap.
+  Buttons->addSpacerItem(
+      new QSpacerItem(ButtonRowMinGap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+  Buttons->setStretch(Buttons->count() - 1, 1);
   // The toolkit's own Close button, with its own (untranslated) caption.
   auto *CloseBox = new QDialogButtonBox(QDialogButtonBox::Close, PanelBottom);
   BitBtn1 = CloseBox->button(QDialogButtonBox::Close);
@@ -142,11 +153,10 @@ TfrmMain::TfrmMain(QWidget *AParent)
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
   InstallWindowAccessibility(this);
-  resize(1000, 800);
-  // Below this the board is too small to play on; the width is the button bar's.
-  setMinimumSize(881, 480);
+  // Below 881 x 480 the board is too small to play on and the button bar too
+  // narrow; on a smaller screen both give way, so that the window fits it.
+  FitToScreen(this, screen(), QSize(1000, 800), QSize(881, 480), QSize(ButtonRowSmallest, 240));
   FormCreate();
-  CenterOnScreen(this);
   RestoreWindowPlacement(this);
 }
 
@@ -156,7 +166,9 @@ TfrmMain::~TfrmMain() {
   InstallBoardAccessibility(PaintBox1, nullptr);
   // The search thread goes first: it may still be reporting to this window.
   FSearchTask.reset();
-  // Nothing is saved here: settings are written when they change and when a game ends.
+  // Nothing is saved here: settings are written when they change and when a
+  // game ends; the kept game handed to its writer is waited for.
+  FlushStoredGame();
   FCanvas.reset();
   FBackBuffer = QImage();
   FSettings.reset();
@@ -208,40 +220,88 @@ void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // Closing ends the program: a running glide, search or pending computer
-  // turn is dropped, never applied.
+  // turn is dropped, never applied; but a turn already on its way is kept
+  // for the next start as it would have ended.
   CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
+  if (FAnimating) StoreGame();
   KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
 }
 
 void TfrmMain::changeEvent(QEvent *AEvent) {
   QWidget::changeEvent(AEvent);
-  if (AEvent->type() == QEvent::FontChange) FitButtons();
+  if (AEvent->type() == QEvent::FontChange) {
+    FitButtonRow();
+    FitMinimumWidth();
+  }
 }
 
-void TfrmMain::FitButtons() {
+void TfrmMain::FormResize() {
+  FitButtonRow();
+  PaintBox1->update();
+}
+
+TfrmMain::TRowSizes TfrmMain::FullRowSizes() {
+  TRowSizes R;
+  // The design's sizes at the default font; a larger font asks for more.
+  for (const std::string *Caption : {&FUI.BtnNewGame, &FUI.BtnSettings, &FUI.BtnUndo, &FUI.BtnHint})
+    R.Button = R.Button.expandedTo(ButtonSizeFor(ButtonNewGame->font(), ToQString(*Caption),
+                                                 SVGIconImageList24.Size(), QSize(150, 33)));
+  if (!BitBtn1->text().isEmpty()) FCloseCaption = BitBtn1->text();
+  R.Close = ButtonSizeFor(BitBtn1->font(), QString(FCloseCaption).remove(QLatin1Char('&')),
+                          BitBtn1->icon().isNull() ? 0 : BitBtn1->iconSize().width(),
+                          QSize(112, 33));
+  return R;
+}
+
+void TfrmMain::FitMinimumWidth() {
+  if (BitBtn1 == nullptr) return;
+  const TRowSizes R = FullRowSizes();
+  // A font that needs wider buttons widens the window until the row stands as
+  // designed, its gaps whole and Hint clear of Close; where the screen allows.
+  const int Extra = 4 * (R.Button.width() - 150) + (R.Close.width() - 112);
+  const int Wanted = Extra > 0 ? 881 + ButtonRowMinGap + Extra : 881;
+  if (screen() == nullptr) return setMinimumWidth(Wanted);
+  const TWindowFit Fit = FitOnScreen(this, screen(), QSize(std::max(1000, Wanted), 800),
+                                     QSize(Wanted, 480), QSize(ButtonRowSmallest, 240));
+  setMinimumWidth(Fit.Minimum.width());
+}
+
+void TfrmMain::FitButtonRow() {
   if (BitBtn1 == nullptr) return; // a font set while the window is being built
-  // The sizes of the design are those at the default font.
-  for (QPushButton *B : {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint})
-    B->setFixedSize(ButtonSizeFor(B, QSize(150, 33)));
-  bbtAbout->setFixedSize(ButtonSizeFor(bbtAbout, QSize(33, 33)));
-  BitBtn1->setFixedSize(ButtonSizeFor(BitBtn1, QSize(112, 33)));
-  int Height = 0;
-  for (const QPushButton *B : {bbtAbout, ButtonNewGame, BitBtn1})
-    Height = std::max(Height, B->height());
+  QPushButton *const Captioned[] = {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint};
+  const std::string *const Captions[] = {&FUI.BtnNewGame, &FUI.BtnSettings, &FUI.BtnUndo,
+                                         &FUI.BtnHint};
+  const TRowSizes R = FullRowSizes();
+  const QSize Full = R.Button, CloseFull = R.Close;
+  const int Height = std::max(Full.height(), CloseFull.height());
+  // The widest caption with its icon and the button's own margins.
+  int Need = 0;
+  const QFontMetrics Metrics(ButtonNewGame->font());
+  for (const std::string *Caption : Captions)
+    Need = std::max(Need, Metrics.horizontalAdvance(ToQString(*Caption)));
+  Need += SVGIconImageList24.Size() + 20;
+  const TButtonRowPlan Plan = PlanButtonRow(width(), Need, Full.width(), CloseFull.width());
+  for (QSpacerItem *Gap : FButtonGaps)
+    Gap->changeSize(Plan.Gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  for (int I = 0; I < 4; ++I) {
+    const QString Caption = ToQString(*Captions[I]);
+    Captioned[I]->setFixedSize(Plan.ButtonWidth, Height);
+    Captioned[I]->setText(Plan.Captions ? Caption : QString());
+    Captioned[I]->setAccessibleName(Plan.Captions ? QString()
+                                                  : QString(Caption).remove(QStringLiteral("...")));
+  }
+  bbtAbout->setFixedSize(ButtonRowIcon, Height);
+  // The toolkit's own caption, kept aside while the button shows its icon alone.
+  BitBtn1->setText(Plan.CloseCaption ? FCloseCaption : QString());
+  BitBtn1->setAccessibleName(Plan.CloseCaption ? QString()
+                                                : QString(FCloseCaption).remove(QLatin1Char('&')));
+  BitBtn1->setFixedSize(Plan.CloseWidth, Height);
   PanelBottom->setFixedHeight(Height + 8);
-  // The window is as wide as the button bar: margins, buttons and the gaps
-  // between them (881 at the default font).
-  int Width = 4 + 4 * 32 + 4;
-  for (const QPushButton *B :
-       {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint, BitBtn1})
-    Width += B->width();
-  setMinimumWidth(std::max(881, Width));
+  PanelBottom->layout()->invalidate();
 }
-
-void TfrmMain::FormResize() { PaintBox1->update(); }
 
 void TfrmMain::ApplySettings() {
   // A running search reads the computer player; whoever changes its settings
@@ -260,7 +320,8 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
-  FitButtons();
+  FitButtonRow();
+  FitMinimumWidth();
   UpdateHelp();
   PrepareFade();
   PaintBox1->update();
@@ -277,9 +338,17 @@ std::string TfrmMain::PlayerName(TPieceColor APlayer) const {
 }
 
 void TfrmMain::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY) {
+  // The mouse plays: the keyboard's ring goes until the next arrow key, which
+  // goes on from the point last clicked.
+  if (FKeyboardUsed) {
+    FKeyboardUsed = false;
+    PaintBox1->update();
+    AccessibleBoardChanged();
+  }
   if (AButton != Qt::LeftButton) return;
   const std::int32_t Pos = PointAtPixel(AX, AY);
   if (Pos < 0) return;
+  FCursorPos = Pos;
   HandleBoardClick(Pos);
 }
 
@@ -442,12 +511,27 @@ void TfrmMain::RunModal(const std::function<void()> &AShow) {
   struct TLeave {
     TfrmMain *Form;
     ~TLeave() {
+      if (--Form->FModalDepth > 0) return;
+      // The keys play on the board again, without a click; and again once
+      // the toolkit has given the focus back where it was before the box.
+      Form->FocusBoard();
       // What waited is resumed once the handler that opened the box is done.
-      if (--Form->FModalDepth == 0)
-        QTimer::singleShot(0, Form, [F = Form] { F->ResumeAfterModal(); });
+      QTimer::singleShot(0, Form, [F = Form] {
+        if (!F->BoxOpen()) F->FocusBoard();
+        F->ResumeAfterModal();
+      });
     }
   } Leave{this};
   AShow();
+}
+
+void TfrmMain::FocusBoard() {
+  if (!isVisible()) return;
+  // Without a window manager nothing gives the window back its activation
+  // from a box that is gone.
+  const QWidget *Active = QApplication::activeWindow();
+  if (Active == nullptr || !Active->isVisible()) activateWindow();
+  PaintBox1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmMain::BoxOpen() const {

@@ -25,10 +25,12 @@
 
 class QAction;
 class QDialog;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSpacerItem;
 class QTimer;
 class TSearchTask;
 class TfrmMain;
@@ -143,8 +145,16 @@ private:
 
   void FormCreate();
   void FormResize();
-  // The buttons take the room their captions need in the window's font.
-  void FitButtons();
+  // The button row for the window's width and font: the design's sizes, larger
+  // for a larger font, then closer gaps, narrower buttons and icons alone.
+  void FitButtonRow();
+  // The window's smallest width: the design's, or wider for a larger font.
+  void FitMinimumWidth();
+  struct TRowSizes {
+    QSize Button{150, 33}, Close{112, 33};
+  };
+  // The buttons' sizes at the window's font before the row gives way.
+  TRowSizes FullRowSizes();
 
   // Turn controller: the window's side of the game's turn flow (timers,
   // animation, dialogs and message boxes); the rules of the flow are FGame's.
@@ -216,6 +226,7 @@ private:
   void OpenClick();
   bool SaveGameTo(const QString &AFile);
   QString GameFolder() const;
+  void PrepareFileDialog(QFileDialog &ADialog) const;
   void OpenGameFrom(const QString &AFile);
   // Empty when AFile holds a game, else the message that says why not.
   QString ReadGameFile(const QString &AFile, TGameRecord &ARecord) const;
@@ -228,14 +239,19 @@ private:
   // list and what assistive technology knows of the board.
   void GameChanged();
   void StoreGame();
+  // On the window's thread, after the kept game was written (AError empty) or not.
+  void GameKeptResult(const std::string &ARecord, const std::string &AError);
   bool RestoreStoredGame();
   QString BadRecordText(const TRecordError &AError) const;
+  std::string GameTooLargeText() const;
 
   // Modal boxes belong to the user: while one is open no turn, glide end or
   // search result is applied; they wait until it closes.
   int RunModal(QDialog &ADialog);
   void RunModal(const std::function<void()> &AShow);
   void ResumeAfterModal();
+  // After a box: the keyboard is the board's again.
+  void FocusBoard();
   bool BoxOpen() const;
   void WaitForBoxes();
 
@@ -326,12 +342,17 @@ private:
   QAction *FActShortcuts = nullptr;
   TfrmHelp *FHelp = nullptr;
   TfrmHelp *FShortcuts = nullptr;
-  QString FLastFolder;
+  // The game file last saved or opened.
+  QString FLastFile;
+  std::array<QSpacerItem *, 4> FButtonGaps{};
+  // The Close button's caption, the toolkit's own, in the current language.
+  QString FCloseCaption;
   TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;
   bool FSaveFailureTold = false;
   // What the computer just played, for the status line's announcement.
   std::string FComputerTurnSpoken;
+  bool FGameNotKeptTold = false;
   // The keyboard's point on the board, shown once the keyboard was used there.
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;

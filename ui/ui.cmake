@@ -4,7 +4,9 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uIconList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uIconList.h
     ${CMAKE_CURRENT_LIST_DIR}/uWidgets.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h)
+    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowFit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowFit.h)
   target_include_directories(brelvane_icons PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Widgets Qt6::Svg)
 
@@ -42,7 +44,7 @@ if(BRELVANE_GUI)
     BRELVANE_APP_ID="${BRELVANE_APP_ID}")
   target_link_libraries(brelvane_ui PUBLIC
     brelvane_engine brelvane_ai brelvane_game brelvane_settings brelvane_settings_dialog brelvane_icons
-    brelvane_about brelvane_logging
+    brelvane_about brelvane_logging brelvane_platform_system
     Qt6::Widgets Qt6::Svg)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -77,6 +77,9 @@ struct TfrmMainTestAccess {
   }
   static bool SaveGameTo(TfrmMain &F, const QString &AFile) { return F.SaveGameTo(AFile); }
   static void OpenGameFrom(TfrmMain &F, const QString &AFile) { F.OpenGameFrom(AFile); }
+  static void SaveClick(TfrmMain &F) { F.SaveClick(); }
+  static void OpenClick(TfrmMain &F) { F.OpenClick(); }
+  static void PasteClick(TfrmMain &F) { F.PasteClick(); }
   static bool KeyboardUsed(TfrmMain &F) { return F.FKeyboardUsed; }
   static TfrmMoveList *MoveList(TfrmMain &F) { return F.FMoveList; }
   static int Cursor(TfrmMain &F) { return F.FCursorPos; }
