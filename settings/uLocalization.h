@@ -30,6 +30,7 @@ struct TUIStrings {
   std::string HintMustRemove;
   std::string HintAITurn;
   std::string HintNoMove;
+  std::string NoComputerMove;
   std::string CfgTitle;
   std::string TabPlayers;
   std::string TabDifficulty;

@@ -1,5 +1,5 @@
 // TfrmMain: the commands beyond the button bar (redo, copy and paste, game
-// files, full screen), their keys and the board's menu, keyboard play, and
+// files, full screen), their keys and the board's menu, the move list, and
 // the unfinished game kept for the next start.
 #include "uMain.h"
 #include "uWidgets.h"
@@ -42,26 +42,6 @@ QString WithoutDots(QString AText) {
 }
 
 } // namespace
-
-void TPaintBox::keyPressEvent(QKeyEvent *AEvent) {
-  if (AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
-      !FOwner->PaintBox1KeyDown(AEvent->key()))
-    QWidget::keyPressEvent(AEvent);
-}
-
-void TPaintBox::contextMenuEvent(QContextMenuEvent *AEvent) {
-  FOwner->PaintBox1ContextMenu(AEvent->globalPos());
-}
-
-void TPaintBox::focusInEvent(QFocusEvent *AEvent) {
-  QWidget::focusInEvent(AEvent);
-  FOwner->PaintBox1FocusChanged();
-}
-
-void TPaintBox::focusOutEvent(QFocusEvent *AEvent) {
-  QWidget::focusOutEvent(AEvent);
-  FOwner->PaintBox1FocusChanged();
-}
 
 void TfrmMain::CreateActions() {
   auto Make = [this](QAction *&AAction, QList<QKeySequence> AKeys, auto AHandler) {
@@ -136,60 +116,40 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
   RunModal([&] { Menu.exec(AGlobal); });
 }
 
-void TfrmMain::RedoClick() {
-  if (!FGame->IsHumanTurn() || !FGame->CanRedo()) return;
-  StopTurnFlow();
-  FGame->Redo();
-  PaintBox1->update();
-  UpdateStatus();
-  GameChanged();
-  ScheduleComputerMove();
-}
+void TfrmMain::RedoClick() { FMatch->Redo(); }
 
 void TfrmMain::CopyClick() {
-  QGuiApplication::clipboard()->setText(ToQString(WriteRecord(FGame->Record())));
+  QGuiApplication::clipboard()->setText(ToQString(WriteRecord(FMatch->Game().Record())));
 }
 
 void TfrmMain::PasteClick() {
   LoadGameText(QGuiApplication::clipboard()->text().toStdString());
 }
 
-QString TfrmMain::BadRecordText(const TRecordError &AError) const {
-  const std::string *Why = &FUI.RecordUnknown;
+static QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError) {
+  const std::string *Why = &AUI.RecordUnknown;
   switch (AError.Problem) {
-  case TRecordProblem::Empty: return ToQString(FUI.RecordEmpty);
-  case TRecordProblem::BadStart: Why = &FUI.RecordBadStart; break;
-  case TRecordProblem::UnknownToken: Why = &FUI.RecordUnknown; break;
-  case TRecordProblem::IllegalTurn: Why = &FUI.RecordIllegal; break;
-  case TRecordProblem::MissingRemoval: Why = &FUI.RecordMissingRemoval; break;
-  case TRecordProblem::ForbiddenRemoval: Why = &FUI.RecordForbiddenRemoval; break;
-  case TRecordProblem::UnexpectedRemoval: Why = &FUI.RecordUnexpectedRemoval; break;
-  case TRecordProblem::GameOver: Why = &FUI.RecordGameOver; break;
+  case TRecordProblem::Empty: return ToQString(AUI.RecordEmpty);
+  case TRecordProblem::BadStart: Why = &AUI.RecordBadStart; break;
+  case TRecordProblem::UnknownToken: Why = &AUI.RecordUnknown; break;
+  case TRecordProblem::IllegalTurn: Why = &AUI.RecordIllegal; break;
+  case TRecordProblem::MissingRemoval: Why = &AUI.RecordMissingRemoval; break;
+  case TRecordProblem::ForbiddenRemoval: Why = &AUI.RecordForbiddenRemoval; break;
+  case TRecordProblem::UnexpectedRemoval: Why = &AUI.RecordUnexpectedRemoval; break;
+  case TRecordProblem::GameOver: Why = &AUI.RecordGameOver; break;
   }
   // A very long item is cut: the box must stay readable.
   std::string Item = AError.Token;
   if (Item.size() > 60) Item = Item.substr(0, 57) + "...";
-  return ToQString(FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
+  return ToQString(FormatUI(AUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
 }
 
 void TfrmMain::LoadGameText(const std::string &AText) {
   TGameRecord Record;
   TRecordError Error;
-  if (!ReadRecord(AText, Record, Error)) return ShowMessage(BadRecordText(Error));
+  if (!ReadRecord(AText, Record, Error)) return ShowMessage(BadRecordText(FUI, Error));
   if (!ConfirmLeavingGame()) return;
-  ReplaceGame(Record);
-}
-
-void TfrmMain::ReplaceGame(const TGameRecord &ARecord) {
-  StopTurnFlow();
-  // The record was read through the rules already; a load can only fail
-  // for one that was not, and then the game stays as it stands.
-  if (!FGame->LoadRecord(ARecord))
-    qCWarning(LogUI) << "a game record that does not play was refused";
-  PaintBox1->update();
-  UpdateStatus();
-  GameChanged();
-  ScheduleComputerMove();
+  FMatch->LoadRecord(Record);
 }
 
 // Where the file dialogs open: the folder last used, else the documents.
@@ -213,7 +173,7 @@ void TfrmMain::SaveClick() {
 bool TfrmMain::SaveGameTo(const QString &AFile) {
   // Written beside the target and renamed over it: a failure keeps the old file.
   QSaveFile File(AFile);
-  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FGame->Record()));
+  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FMatch->Game().Record()));
   if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
     return true;
   ShowMessage(ToQString(
@@ -251,16 +211,10 @@ void TfrmMain::FullScreenClick() {
     showFullScreen();
 }
 
-void TfrmMain::GameChanged() {
-  StoreGame();
-  AccessibleBoardChanged();
-}
-
 void TfrmMain::StoreGame() {
-  const TMillEngine &E = *FEngine;
   // A finished game, or one where nothing happened yet, leaves nothing to resume.
-  const TGameRecord Record = FGame->Record();
-  const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
+  const TGameRecord Record = FMatch->Game().Record();
+  const bool Keep = !FMatch->Engine().GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;
   std::string Error;
@@ -277,81 +231,18 @@ bool TfrmMain::RestoreStoredGame() {
   TGameRecord Record;
   TRecordError Error;
   // A record that does not read stays in the store as it is, untouched.
-  if (!ReadRecord(Text, Record, Error) || !FGame->LoadRecord(Record)) {
+  if (!ReadRecord(Text, Record, Error)) {
     qCInfo(LogUI) << "the kept game does not read, item" << Error.TokenNumber
                   << QString::fromStdString(Error.Token) << "; the store keeps it as it is";
     return false;
   }
-  if (FEngine->GameOver()) {
-    FGame->NewGame();
-    return false;
-  }
-  return true;
-}
-
-bool TfrmMain::PaintBox1KeyDown(int AKey) {
-  int DX = 0, DY = 0;
-  switch (AKey) {
-  case Qt::Key_Left: DX = -1; break;
-  case Qt::Key_Right: DX = 1; break;
-  case Qt::Key_Up: DY = -1; break;
-  case Qt::Key_Down: DY = 1; break;
-  case Qt::Key_Space:
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    FKeyboardUsed = true;
-    PaintBox1->update();
-    HandleBoardClick(FCursorPos);
-    return true;
-  case Qt::Key_Escape:
-    if (FGame->SelectedPos() < 0) return false;
-    FGame->ClearSelection();
-    PaintBox1->update();
-    AccessibleBoardChanged();
-    return true;
-  default: return false;
-  }
-  FKeyboardUsed = true;
-  FCursorPos = PointToward(FCursorPos, DX, DY);
-  PaintBox1->update();
-  AccessibleBoardChanged();
-  return true;
-}
-
-void TfrmMain::PaintBox1FocusChanged() {
-  if (FKeyboardUsed) PaintBox1->update();
-}
-
-std::int32_t TfrmMain::PointToward(std::int32_t APos, int ADX, int ADY) {
-  if (APos < 0 || APos >= 24) return 0;
-  const int X = PointCoords[APos][0], Y = PointCoords[APos][1];
-  // A line from this point in that direction.
-  for (std::int32_t N : Adjacency[APos]) {
-    if (N < 0) break;
-    const int DX = PointCoords[N][0] - X, DY = PointCoords[N][1] - Y;
-    if ((ADX != 0 && DY == 0 && DX * ADX > 0) || (ADY != 0 && DX == 0 && DY * ADY > 0)) return N;
-  }
-  // Otherwise the nearest point that way, straight ahead counting most.
-  std::int32_t Best = APos;
-  int BestScore = 0;
-  for (std::int32_t P = 0; P < 24; ++P) {
-    const int DX = PointCoords[P][0] - X, DY = PointCoords[P][1] - Y;
-    const int Ahead = DX * ADX + DY * ADY;
-    if (Ahead <= 0) continue;
-    const int Aside = ADX != 0 ? DY : DX;
-    const int Score = Ahead * Ahead + 4 * Aside * Aside;
-    if (Best == APos || Score < BestScore) {
-      Best = P;
-      BestScore = Score;
-    }
-  }
-  return Best;
+  return FMatch->Resume(Record);
 }
 
 void TfrmMain::MoveListClick() {
   if (FMoveList == nullptr) {
     FMoveList = new TfrmMoveList(this);
-    FMoveList->OnGoToTurn = [this](int ATurnCount) { GoToTurnClick(ATurnCount); };
+    FMoveList->OnGoToTurn = [this](int ATurnCount) { FMatch->GoToTurn(ATurnCount); };
     FMoveList->OnVisibleChanged = [this](bool AVisible) { FActMoveList->setChecked(AVisible); };
   }
   if (FMoveList->isVisible()) {
@@ -366,44 +257,7 @@ bool TfrmMain::MoveListVisible() const { return FMoveList != nullptr && FMoveLis
 
 void TfrmMain::UpdateMoveList() {
   if (!MoveListVisible()) return;
-  FMoveList->ShowGame(FGame->FullRecord(), FGame->TurnCount(),
-                      FGame->IsHumanTurn(), FUI);
+  const TGameController &Game = FMatch->Game();
+  FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI);
 }
 
-// A turn of the move list double-clicked: back or forward to it, as Undo and
-// Redo go.
-void TfrmMain::GoToTurnClick(int ATurnCount) {
-  if (!FGame->IsHumanTurn()) return;
-  StopTurnFlow();
-  if (!FGame->GoToTurn(ATurnCount)) return;
-  PaintBox1->update();
-  UpdateStatus();
-  GameChanged();
-  ScheduleComputerMove();
-}
-
-void TfrmMain::AccessibleBoardChanged() { NotifyBoardChanged(PaintBox1); }
-
-TPieceColor TfrmMain::PointContent(int APos) const { return FEngine->Board()[APos]; }
-
-bool TfrmMain::IsSelected(int APos) const { return FGame->SelectedPos() == APos; }
-
-bool TfrmMain::IsRemovable(int APos) const {
-  return FGame->State() == TTurnState::HumanRemoving && FEngine->CanRemove(APos);
-}
-
-bool TfrmMain::IsHinted(int APos) const {
-  return FHintActive && (APos == FHintFromPos || APos == FHintToPos);
-}
-
-bool TfrmMain::IsLastMove(int APos) const {
-  const TAIMove Last = FGame->LastMove();
-  return Last.ToPos >= 0 && (APos == Last.FromPos || APos == Last.ToPos || APos == Last.RemovePos);
-}
-
-QRect TfrmMain::PointRect(int APos) const {
-  // From the layout of the last paint or click, as the user sees it.
-  const QPoint P = BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
-  const int R = static_cast<int>(std::nearbyint(FBasePointR * DepthScale(PointCoords[APos][1]))) + 4;
-  return QRect(P.x() - R, P.y() - R, 2 * R + 1, 2 * R + 1);
-}

@@ -1,11 +1,9 @@
-// TfrmMain: window life, settings, and the turn controller.
+// TfrmMain: window life, layout, settings, boxes, and what the match reports.
 #include "uMain.h"
 #include "uWidgets.h"
 
 #include "uAbout102.h"
 #include "uApplication.h"
-#include "uLogging.h"
-#include "uSearchTask.h"
 #include "uSettings.h"
 
 #include <QDesktopServices>
@@ -16,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -26,15 +22,11 @@
 
 #include <cmath>
 
-#include <exception>
-
 #ifndef BRELVANE_DONATION_URL
 #define BRELVANE_DONATION_URL "https://donate.brelvane.example/donate"
 #endif
 
 namespace {
-
-constexpr std::int32_t DonationMilestones[6] = {50, 100, 200, 500, 1000, 2000};
 
 // The settings that reach the computer player, in the order they are given
 // to it: the level first, so that the weights and time win over what it sets.
@@ -53,27 +45,7 @@ constexpr TComputerSetting ComputerSettings[] = {
     {&TGameSettings::AITimeBudgetMs, &TMillAI::SetTimeBudgetMs},
 };
 
-// A search shows its progress only once it has taken this long, so that
-// quick turns do not flash a bar.
-constexpr std::uint32_t ThinkingBarDelayMs = 300;
-
 } // namespace
-
-TPaintBox::TPaintBox(TfrmMain *AOwner) : QWidget(AOwner), FOwner(AOwner) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void TPaintBox::paintEvent(QPaintEvent *) {
-  QPainter Canvas(this);
-  FOwner->PaintBox1Paint(Canvas);
-}
-
-void TPaintBox::mousePressEvent(QMouseEvent *AEvent) {
-  const QPointF P = AEvent->position();
-  FOwner->PaintBox1MouseDown(AEvent->button(), static_cast<std::int32_t>(std::nearbyint(P.x())),
-                             static_cast<std::int32_t>(std::nearbyint(P.y())));
-}
 
 TfrmMain::TfrmMain(QWidget *AParent)
     : QWidget(AParent),
@@ -82,8 +54,7 @@ TfrmMain::TfrmMain(QWidget *AParent)
       SVGIconImageList24(24, {"settings-options", "game", "robot", "people-customer-man",
                               "button-cancel", "button-ok", "command-undo-2", "magic-wand",
                               "language-deutsch-filled", "language-english-filled",
-                              "language-french-filled", "button-info", "exit"}),
-      FTickSource(GetTickCount) {
+                              "language-french-filled", "button-info", "exit"}) {
   if (QFontDatabase::hasFamily(QStringLiteral("Segoe UI")))
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
 
@@ -97,8 +68,16 @@ TfrmMain::TfrmMain(QWidget *AParent)
   LabelStatus->setWordWrap(true);
   Layout->addWidget(LabelStatus);
 
-  PaintBox1 = new TPaintBox(this);
-  PaintBox1->setMinimumSize(1, 1);
+  FSettings = std::make_unique<TGameSettings>();
+  FSettings->LoadFromRegistry();
+  FMatch = std::make_unique<TMatch>(
+      static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
+      FSettings->GamesPlayed);
+  PaintBox1 = new TBoardWidget(this, *FMatch, *FSettings, FUI);
+  PaintBox1->OnActivate = [this](int APos) { FMatch->HandleBoardClick(APos); };
+  PaintBox1->OnDropSelection = [this] { return FMatch->ClearSelection(); };
+  PaintBox1->OnContextMenu = [this](QPoint AGlobal) { PaintBox1ContextMenu(AGlobal); };
+  PaintBox1->OnGlideEnd = [this] { FMatch->GlideFinished(); };
   Layout->addWidget(PaintBox1, 1);
 
   PanelBottom = new QWidget(this);
@@ -144,7 +123,6 @@ TfrmMain::TfrmMain(QWidget *AParent)
   connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
   connect(ButtonHint, &QPushButton::clicked, this, [this] { ButtonHintClick(); });
 
-  PaintBox1->setFocusPolicy(Qt::StrongFocus);
   QWidget::setTabOrder(PaintBox1, bbtAbout);
   for (int I = 0; I + 1 < 5; ++I) QWidget::setTabOrder(Left[I], Left[I + 1]);
   QWidget::setTabOrder(ButtonHint, BitBtn1);
@@ -163,38 +141,15 @@ TfrmMain::TfrmMain(QWidget *AParent)
 }
 
 TfrmMain::~TfrmMain() {
-  // The board outlives this part of the window: assistive technology must
-  // not ask it anything from here on.
-  InstallBoardAccessibility(PaintBox1, nullptr);
-  // The search thread goes first: it may still be reporting to this window.
-  FSearchTask.reset();
-  // Nothing is saved here: settings are written when they change and when a game ends.
-  FCanvas.reset();
-  FBackBuffer = QImage();
-  FSettings.reset();
-  FEngine.reset();
-  FAI.reset();
+  // The board reads the match: it goes first, then the match and its search
+  // thread, which may still be reporting to this window. Nothing is saved
+  // here: settings are written when they change and when a game ends.
+  delete PaintBox1;
+  PaintBox1 = nullptr;
+  FMatch.reset();
 }
 
 void TfrmMain::FormCreate() {
-  FEngine = std::make_unique<TMillEngine>();
-  FAI = std::make_unique<TMillAI>();
-  FSettings = std::make_unique<TGameSettings>();
-  FSettings->LoadFromRegistry();
-  FGame = std::make_unique<TGameController>(*FEngine, *FAI, *FAI,
-                                            [this](TPieceColor P) { return IsComputer(P); });
-  FSearchTask = std::make_unique<TSearchTask>(*FAI, [this](std::uint64_t T, const TAIMove &M) {
-    // On the search's thread: hand the result to the window's thread.
-    QMetaObject::invokeMethod(this, [this, T, M] { SearchFinished(T, M); }, Qt::QueuedConnection);
-  });
-  FAnimating = false;
-  FHintActive = false;
-  FHintFromPos = -1;
-  FHintToPos = -1;
-  FBackBuffer = QImage(QSize(1, 1), QImage::Format_RGB32);
-  FAnimTimer = new QTimer(this);
-  FAnimTimer->setInterval(16);
-  connect(FAnimTimer, &QTimer::timeout, this, [this] { AnimTimerTick(); });
   FThinkingBar = new QProgressBar(LabelStatus);
   FThinkingBar->setObjectName(QStringLiteral("ThinkingBar"));
   FThinkingBar->setRange(0, 1000);
@@ -203,35 +158,31 @@ void TfrmMain::FormCreate() {
   FThinkingTimer = new QTimer(this);
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
-  InstallBoardAccessibility(PaintBox1, this);
   ApplySettings();
   RestoreStoredGame();
   UpdateStatus();
-  ScheduleComputerMove();
+  FMatch->ScheduleComputerMove();
   PaintBox1->setFocus();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
   QWidget::resizeEvent(AEvent);
-  FormResize();
+  PaintBox1->update();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // Closing ends the program: a running glide, search or pending computer
   // turn is dropped, never applied.
-  CancelSearch();
-  Timer1->stop();
-  FAnimTimer->stop();
+  FMatch->Stop();
   QWidget::closeEvent(AEvent);
 }
-
-void TfrmMain::FormResize() { PaintBox1->update(); }
 
 void TfrmMain::ApplySettings() {
   // A running search reads the computer player; whoever changes its settings
   // cancels the search first, so here they can only be the same.
-  if (!Searching())
-    for (const TComputerSetting &C : ComputerSettings) ((*FAI).*C.Set)((*FSettings).*C.Field);
+  if (!FMatch->Searching())
+    for (const TComputerSetting &C : ComputerSettings)
+      (FMatch->Player().*C.Set)((*FSettings).*C.Field);
   FUI = GetUIStrings(FSettings->Language);
   InstallQtTranslations(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
@@ -241,8 +192,14 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
-  PrepareFade();
+  PaintBox1->PrepareFade();
   PaintBox1->update();
+  if (FThinkingBar != nullptr) UpdateStatus();
+}
+
+void TfrmMain::SetTickSource(TTickSource ASource) {
+  PaintBox1->SetTickSource(ASource);
+  FMatch->SetTickSource(std::move(ASource));
 }
 
 bool TfrmMain::IsComputer(TPieceColor APlayer) const {
@@ -254,149 +211,67 @@ std::string TfrmMain::PlayerName(TPieceColor APlayer) const {
   return APlayer == pcWhite ? FUI.Player1Name : FUI.Player2Name;
 }
 
-void TfrmMain::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY) {
-  if (AButton != Qt::LeftButton) return;
-  const std::int32_t Pos = PointAtPixel(AX, AY);
-  if (Pos < 0) return;
-  HandleBoardClick(Pos);
-}
-
-void TfrmMain::HandleBoardClick(std::int32_t APos) {
-  // Assistive technology can press a point past a modal box; a box belongs to the user.
-  if (!FGame->IsHumanTurn() || BoxOpen()) return;
-  if (FHintActive) {
-    FHintActive = false;
-    PaintBox1->update(); // the rings go even when the click itself is ignored
-  }
-  const TStepResult Step = FGame->HandleBoardClick(APos);
-  switch (Step.Kind) {
-  case TStepKind::None: return;
-  case TStepKind::Select:
-  case TStepKind::Deselect:
-    PaintBox1->update();
-    AccessibleBoardChanged();
-    return;
-  case TStepKind::Place:
-  case TStepKind::Move:
-  case TStepKind::Remove:
-    // A hint still being searched belongs to the position just left.
-    if (FSearchKind == TSearchKind::Hint) CancelSearch();
-    if (Step.Kind == TStepKind::Remove)
-      CompleteTurnStep();
-    else
-      AnimateStep(Step);
-    return;
-  }
-}
-
-void TfrmMain::ScheduleComputerMove() {
-  if (!FEngine->GameOver() && !FAnimating && IsComputer(FEngine->CurrentPlayer())) Timer1->start();
-}
-
 void TfrmMain::Timer1Timer() {
   Timer1->stop();
-  PlayComputerMove();
+  FMatch->Timer1Timer();
 }
 
-void TfrmMain::PlayComputerMove() {
-  const TMillEngine &E = *FEngine;
-  if (E.GameOver() || !IsComputer(E.CurrentPlayer()) || FAnimating || Searching()) return;
-  if (FGame->ComputerOwesRemoval()) {
-    // A search may start under a box; a piece may not be taken under one.
-    if (BoxOpen()) {
-      FTurnDeferred = true;
-      WaitForBoxes();
-      return;
-    }
-    FGame->TakeOwedRemoval();
-    CompleteTurnStep();
-    return;
-  }
-  StartSearch(TSearchKind::Computer);
-}
+void TfrmMain::ScheduleComputerTurn(std::uint32_t ADelayMs) { Timer1->start(static_cast<int>(ADelayMs)); }
 
-void TfrmMain::ApplyComputerMove(const TAIMove &AMove) {
-  if (AMove.ToPos < 0) return; // no move: the game stands, nothing is scheduled
-  // Checked by the turn flow: a turn that no longer fits the game changes nothing.
-  const TStepResult Step = FGame->PlayComputerTurn(AMove);
-  if (Step.Kind == TStepKind::None) return;
-  AnimateStep(Step);
-}
+void TfrmMain::CancelComputerTurn() { Timer1->stop(); }
 
-void TfrmMain::CompleteTurnStep() {
-  FHintActive = false;
-  const bool Ended = FGame->CompleteTurnStep();
+void TfrmMain::GlideStep(const TStepResult &AStep) { PaintBox1->AnimateStep(AStep); }
+
+void TfrmMain::StopGlide() { PaintBox1->StopAnimation(); }
+
+void TfrmMain::StatusChanged() { UpdateStatus(); }
+
+// After anything that moved the game: the board, the status, the move list,
+// the kept game and what assistive technology knows of the board.
+void TfrmMain::GameMoved() {
   PaintBox1->update();
   UpdateStatus();
-  GameChanged();
-  if (Ended) CheckGameOver();
-  ScheduleComputerMove();
+  StoreGame();
+  PaintBox1->AccessibleBoardChanged();
 }
 
-void TfrmMain::StartSearch(TSearchKind AKind) {
-  CancelSearch();
-  FSearchKind = AKind;
-  FSearchStartTick = TickCount();
-  FSearchTicket = FSearchTask->Start(*FEngine, FEngine->CurrentPlayer());
-  PaintBox1->setCursor(Qt::BusyCursor);
-  FThinkingTimer->start();
+void TfrmMain::MarksChanged() {
+  PaintBox1->update();
+  PaintBox1->AccessibleBoardChanged();
 }
 
-void TfrmMain::CancelSearch() {
-  if (FSearchKind == TSearchKind::None) return;
-  FSearchTask->Cancel();
-  EndSearch();
-}
-
-void TfrmMain::EndSearch() {
-  FSearchKind = TSearchKind::None;
-  FSearchTicket = 0;
-  FResultDeferred = false;
+void TfrmMain::SearchStateChanged(bool ASearching) {
+  if (ASearching) {
+    PaintBox1->setCursor(Qt::BusyCursor);
+    FThinkingTimer->start();
+    return;
+  }
   FThinkingTimer->stop();
   FThinkingBar->hide();
   PaintBox1->unsetCursor();
 }
 
-void TfrmMain::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
-  if (FSearchKind == TSearchKind::None || ATicket != FSearchTicket) return; // cancelled
-  if (BoxOpen()) {
-    FResultDeferred = true;
-    FDeferredTicket = ATicket;
-    FDeferredMove = AMove;
-    WaitForBoxes();
-    return;
-  }
-  const TSearchKind Kind = FSearchKind;
-  qCDebug(LogAI).nospace() << (Kind == TSearchKind::Computer ? "turn" : "hint") << " for "
-                           << (FEngine->CurrentPlayer() == pcWhite ? "white" : "black")
-                           << ": depth " << FAI->LastDepth() << ", score " << FAI->LastScore()
-                           << ", nodes " << FAI->NodesEvaluated() << ", "
-                           << TickCount() - FSearchStartTick << " ms, " << FAI->Threads() << " threads, "
-                           << QString::fromStdString(TurnText(AMove));
-  EndSearch();
-  if (Kind == TSearchKind::Computer) {
-    ApplyComputerMove(AMove);
-    return;
-  }
-  if (AMove.ToPos < 0) return ShowMessage(ToQString(FUI.HintNoMove));
-  FHintActive = true;
-  FHintFromPos = AMove.FromPos;
-  FHintToPos = AMove.ToPos;
-  PaintBox1->update();
-  AccessibleBoardChanged();
+void TfrmMain::UpdateThinking() {
+  const std::optional<double> Share = FMatch->ThinkingShare();
+  if (!Share) return;
+  FThinkingBar->setGeometry(0, LabelStatus->height() - 4, LabelStatus->width(), 4);
+  FThinkingBar->setValue(static_cast<int>(std::nearbyint(*Share * 1000)));
+  FThinkingBar->show();
 }
 
-void TfrmMain::UpdateThinking() {
-  if (!Searching()) return;
-  if (TickCount() - FSearchStartTick < ThinkingBarDelayMs) return;
-  // Completed iterations, plus the share of root turns done in the running one.
-  const TSearchProgress P = FAI->Progress();
-  double Done = P.CompletedDepth;
-  if (P.RootCount > 0) Done += static_cast<double>(P.RootsDone) / P.RootCount;
-  const double Share = P.PlannedDepth > 0 ? std::min(1.0, Done / P.PlannedDepth) : 0.0;
-  FThinkingBar->setGeometry(0, LabelStatus->height() - 4, LabelStatus->width(), 4);
-  FThinkingBar->setValue(static_cast<int>(std::nearbyint(Share * 1000)));
-  FThinkingBar->show();
+void TfrmMain::Post(std::function<void()> ACall) {
+  QMetaObject::invokeMethod(this, std::move(ACall), Qt::QueuedConnection);
+}
+
+void TfrmMain::Notice(TMatchNotice ANotice) {
+  const std::string *Text = &FUI.HintNoMove;
+  switch (ANotice) {
+  case TMatchNotice::HintGameOver: Text = &FUI.HintGameOver; break;
+  case TMatchNotice::HintMustRemove: Text = &FUI.HintMustRemove; break;
+  case TMatchNotice::HintComputerTurn: Text = &FUI.HintAITurn; break;
+  case TMatchNotice::HintNoMove: Text = &FUI.HintNoMove; break;
+  }
+  ShowMessage(ToQString(*Text));
 }
 
 int TfrmMain::RunModal(QDialog &ADialog) {
@@ -419,7 +294,7 @@ void TfrmMain::RunModal(const std::function<void()> &AShow) {
     ~TLeave() {
       // What waited is resumed once the handler that opened the box is done.
       if (--Form->FModalDepth == 0)
-        QTimer::singleShot(0, Form, [F = Form] { F->ResumeAfterModal(); });
+        QTimer::singleShot(0, Form, [F = Form] { F->FMatch->ResumeAfterModal(); });
     }
   } Leave{this};
   AShow();
@@ -433,51 +308,30 @@ bool TfrmMain::BoxOpen() const {
 
 void TfrmMain::WaitForBoxes() {
   // Closing one of our own boxes resumes; another kind of box is watched.
-  if (FModalDepth == 0) QTimer::singleShot(50, this, [this] { ResumeAfterModal(); });
-}
-
-void TfrmMain::ResumeAfterModal() {
-  if (BoxOpen()) {
-    if (FFinishDeferred || FResultDeferred || FTurnDeferred) WaitForBoxes();
-    return;
-  }
-  if (FFinishDeferred) FinishAnimation();
-  if (FResultDeferred && !BoxOpen()) {
-    FResultDeferred = false;
-    SearchFinished(FDeferredTicket, FDeferredMove);
-  }
-  if (FTurnDeferred && !BoxOpen()) {
-    FTurnDeferred = false;
-    PlayComputerMove();
-  }
+  if (FModalDepth == 0) QTimer::singleShot(50, this, [this] { FMatch->ResumeAfterModal(); });
 }
 
 void TfrmMain::UpdateStatus() {
-  const TMillEngine &E = *FEngine;
-  const TPieceColor Side = E.CurrentPlayer();
+  const TMatchStatus S = FMatch->Status();
+  const std::string Name = PlayerName(S.Side);
   std::string Text;
-  if (E.GameOver())
-    Text = FormatUI(FUI.FmtWinner, {PlayerName(E.Winner())});
-  else if (IsComputer(Side))
-    Text = FormatUI(FUI.FmtThinking, {PlayerName(Side)});
-  else if (E.MustRemove())
-    Text = FormatUI(FUI.FmtMustRemove, {PlayerName(Side)});
-  else if ((Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()) > 0)
-    Text = FormatUI(FUI.FmtPlace,
-                    {PlayerName(Side), Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()});
-  else
-    Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
+  switch (S.Kind) {
+  case TStatusKind::Winner: Text = FormatUI(FUI.FmtWinner, {Name}); break;
+  case TStatusKind::Thinking: Text = FormatUI(FUI.FmtThinking, {Name}); break;
+  case TStatusKind::NoComputerMove: Text = FUI.NoComputerMove; break;
+  case TStatusKind::MustRemove: Text = FormatUI(FUI.FmtMustRemove, {Name}); break;
+  case TStatusKind::Place: Text = FormatUI(FUI.FmtPlace, {Name, S.InHand}); break;
+  case TStatusKind::Move: Text = FormatUI(FUI.FmtMove, {Name}); break;
+  }
   LabelStatus->setText(ToQString(Text));
   UpdateButtons();
 }
 
 void TfrmMain::UpdateButtons() {
-  const TMillEngine &E = *FEngine;
-  const bool HumanTurn = !E.GameOver() && !FAnimating && !IsComputer(E.CurrentPlayer());
-  ButtonUndo->setEnabled(HumanTurn && E.CanUndo());
-  ButtonHint->setEnabled(HumanTurn && !E.MustRemove());
+  ButtonUndo->setEnabled(FMatch->CanUndo());
+  ButtonHint->setEnabled(FMatch->CanHint());
   FActUndo->setEnabled(ButtonUndo->isEnabled());
-  FActRedo->setEnabled(HumanTurn && FGame->CanRedo());
+  FActRedo->setEnabled(FMatch->CanRedo());
   FActHint->setEnabled(ButtonHint->isEnabled());
   UpdateMoveList(); // its turns can be chosen on a person's turn only
 }
@@ -487,22 +341,12 @@ void TfrmMain::ShowMessage(const QString &AText) {
   RunModal(Box);
 }
 
-void TfrmMain::CheckGameOver() {
-  if (!FEngine->GameOver()) return;
+void TfrmMain::GameEnded(const TGameEnd &AEnd) {
   UpdateStatus();
-  ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(FEngine->Winner())})));
-  ++FSettings->GamesPlayed;
+  ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
   // The count stays in memory and goes out with the next successful save.
   if (!SaveSettings()) ReportSaveFailure();
-  if (IsDonationMilestone(FSettings->GamesPlayed)) ShowDonationPrompt(FSettings->GamesPlayed);
-}
-
-bool TfrmMain::IsGameInProgress() const { return FGame->IsGameInProgress(); }
-
-bool TfrmMain::IsDonationMilestone(std::int32_t ACount) {
-  for (std::int32_t M : DonationMilestones)
-    if (M == ACount) return true;
-  return false;
+  if (AEnd.DonationMilestone) ShowDonationPrompt(AEnd.GamesPlayed);
 }
 
 void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
@@ -532,7 +376,7 @@ void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
 }
 
 bool TfrmMain::ConfirmLeavingGame() {
-  if (!IsGameInProgress()) return true;
+  if (!FMatch->Game().IsGameInProgress()) return true;
   QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
                   ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
   // Only an explicit Yes ends the game: a stray Enter or Space answers No.
@@ -540,47 +384,11 @@ bool TfrmMain::ConfirmLeavingGame() {
   return RunModal(Box) == QMessageBox::Yes;
 }
 
-void TfrmMain::StopTurnFlow() {
-  CancelSearch();
-  Timer1->stop();
-  FAnimTimer->stop();
-  FAnimating = false;
-  FFinishDeferred = false;
-  FGame->AbandonStep(); // a computer's removal still due is dropped
-  FHintActive = false;
-}
-
 void TfrmMain::ButtonNewGameClick() {
-  if (!ConfirmLeavingGame()) return;
-  StopTurnFlow();
-  FGame->NewGame();
-  PaintBox1->update();
-  UpdateStatus();
-  GameChanged();
-  ScheduleComputerMove();
+  if (ConfirmLeavingGame()) FMatch->NewGame();
 }
 
-void TfrmMain::ButtonUndoClick() {
-  if (FAnimating || !FGame->CanUndo()) return;
-  StopTurnFlow();
-  FGame->Undo();
-  PaintBox1->update();
-  UpdateStatus();
-  GameChanged();
-  ScheduleComputerMove();
-}
-
-void TfrmMain::ButtonHintClick() {
-  switch (FGame->HintRefusal()) {
-  case THintRefusal::GameOver: return ShowMessage(ToQString(FUI.HintGameOver));
-  case THintRefusal::StepRunning: return;
-  case THintRefusal::MustRemove: return ShowMessage(ToQString(FUI.HintMustRemove));
-  case THintRefusal::ComputerTurn: return ShowMessage(ToQString(FUI.HintAITurn));
-  case THintRefusal::None: break;
-  }
-  if (FSearchKind == TSearchKind::Hint) return; // already thinking about it
-  StartSearch(TSearchKind::Hint);
-}
+void TfrmMain::ButtonUndoClick() { FMatch->Undo(); }
 
 void TfrmMain::ButtonSettingsClick() {
   if (frmSettings == nullptr) {
@@ -605,14 +413,13 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
   const TGameSettings &S = *FSettings;
   bool Changed = S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind;
   for (const TComputerSetting &C : ComputerSettings) Changed = Changed || S.*C.Field != Before.*C.Field;
-  if (Changed) CancelSearch();
+  if (Changed) FMatch->CancelSearch();
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied
   // in any case, and the failure is told afterwards.
   const bool Saved = SaveSettings();
   ApplySettings();
-  UpdateStatus();
-  ScheduleComputerMove();
+  FMatch->PlayersChanged(false);
   if (!Saved) ReportSaveFailure();
 }
 

@@ -18,7 +18,8 @@ if(BRELVANE_GUI)
   add_library(brelvane_ui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
-    ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uBoardWidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uBoardWidget.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp

@@ -19,24 +19,23 @@
 
 namespace {
 
-using A = TfrmMainTestAccess;
 
 class Records : public TWindowTest {
 protected:
   void SetUp() override { Open(langEN); }
   void Step(int APos) {
-    A::Click(*Form, APos);
-    if (!A::Animating(*Form)) return;
+    Form->PaintBox1->ActivatePoint(APos);
+    if (!Form->Match().Gliding()) return;
     Clock.Advance(600);
-    A::FireAnimTick(*Form);
+    Form->PaintBox1->AnimTimerTick();
   }
   QColor Pixel(int APos, int ADX, int ADY) {
-    Form->RenderBoard();
-    const QPoint P = Form->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
-    return Form->BackBuffer().pixelColor(P.x() + ADX, P.y() + ADY);
+    Form->PaintBox1->RenderBoard();
+    const QPoint P = Form->PaintBox1->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+    return Form->PaintBox1->BackBuffer().pixelColor(P.x() + ADX, P.y() + ADY);
   }
-  std::string Position() { return A::Engine(*Form).PositionText(); }
-  std::string Record() { return WriteRecord(A::Game(*Form).Record()); }
+  std::string Position() { return Form->Match().Engine().PositionText(); }
+  std::string Record() { return WriteRecord(Form->Match().Game().Record()); }
 };
 
 const QColor Board(198, 162, 110);
@@ -54,76 +53,75 @@ TEST_F(Records, TheLastMoveIsMarkedUntilUndoOrANewGame) {
   Step(5);
   EXPECT_EQ(Pixel(6, DX, DY), Board); // it went with the next turn
   EXPECT_EQ(Pixel(5, DX, DY), Marked);
-  A::UndoClick(*Form);
+  Form->ButtonUndoClick();
   EXPECT_EQ(Pixel(5, DX, DY), Board);
   Step(5);
   TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  A::NewGame(*Form);
+  Form->ButtonNewGameClick();
   EXPECT_EQ(Pixel(5, DX, DY), Board);
 }
 
 TEST_F(Records, TheComputersCaptureFadesAfterTheGlideAndKeepsTheMark) {
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WW.W....BB.............W b 5 6", {}}));
-  A::Settings(*Form).Player2Kind = pkComputer;
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW.W....BB.............W b 5 6", {}}));
+  Form->Settings().Player2Kind = pkComputer;
   Form->ApplySettings();
-  ASSERT_NE(A::Game(*Form).PlayComputerTurn({-1, 10, 0}).Kind, TStepKind::None);
-  A::Animate(*Form);
+  Form->Match().ApplyComputerMove({-1, 10, 0});
+  ASSERT_TRUE(Form->Match().Gliding());
   const QColor Whole = Pixel(0, 0, -3);
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  ASSERT_TRUE(A::Animating(*Form)); // the glide is over, the fade is not
-  EXPECT_EQ(A::Engine(*Form).Board()[0], pcWhite);
+  Form->PaintBox1->AnimTimerTick();
+  ASSERT_TRUE(Form->Match().Gliding()); // the glide is over, the fade is not
+  EXPECT_EQ(Form->Match().Engine().Board()[0], pcWhite);
   Clock.Advance(125);
-  A::FireAnimTick(*Form);
+  Form->PaintBox1->AnimTimerTick();
   const QColor Half = Pixel(0, 0, -3);
   EXPECT_NE(Half, Whole);
   EXPECT_LT(Half.red(), Whole.red()); // the white piece is half gone into the wood
   Clock.Advance(125);
-  A::FireAnimTick(*Form);
-  EXPECT_FALSE(A::Animating(*Form));
-  EXPECT_EQ(A::Engine(*Form).Board()[0], pcEmpty);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_FALSE(Form->Match().Gliding());
+  EXPECT_EQ(Form->Match().Engine().Board()[0], pcEmpty);
   const QColor After = Pixel(0, 12, -8); // inside the mark's halo, beside the empty point
   EXPECT_NE(After, Board);
 }
 
 TEST_F(Records, ASelectedPieceShowsWhereItMayGo) {
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
+  ASSERT_TRUE(Form->Match().LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
   const QColor Red(255, 0, 0);
-  A::Click(*Form, 0);
+  Form->PaintBox1->ActivatePoint(0);
   EXPECT_EQ(Pixel(1, 0, 0), Red);  // a neighbour that is free
   EXPECT_NE(Pixel(16, 0, 0), Red); // not along a line
-  A::Click(*Form, 0);
+  Form->PaintBox1->ActivatePoint(0);
   EXPECT_NE(Pixel(1, 0, 0), Red);
   // Three pieces fly: every free point.
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.W....W..B...B..BB....B w 0 0", {}}));
-  A::Click(*Form, 7);
+  ASSERT_TRUE(Form->Match().LoadRecord({"W.W....W..B...B..BB....B w 0 0", {}}));
+  Form->PaintBox1->ActivatePoint(7);
   for (int P : {1, 3, 20, 22}) EXPECT_EQ(Pixel(P, 0, 0), Red) << P;
   // A piece that cannot move shows none.
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WB.W.W.BBB.....B....W... w 0 0", {}}));
-  A::Click(*Form, 0);
+  ASSERT_TRUE(Form->Match().LoadRecord({"WB.W.W.BBB.....B....W... w 0 0", {}}));
+  Form->PaintBox1->ActivatePoint(0);
   for (int P = 0; P < 24; ++P)
-    if (A::Engine(*Form).Board()[P] == pcEmpty) {
+    if (Form->Match().Engine().Board()[P] == pcEmpty) {
       EXPECT_NE(Pixel(P, 0, 0), Red) << P;
     }
 }
 
 TEST_F(Records, UndoAndRedoAgainstTheComputerByTheirKeys) {
-  A::Settings(*Form).Player2Kind = pkComputer;
+  Form->Settings().Player2Kind = pkComputer;
   Form->ApplySettings();
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"", {{-1, 0, -1}, {-1, 8, -1}, {-1, 1, -1}, {-1, 9, -1}}}));
-  A::UpdateButtons(*Form);
+  ASSERT_TRUE(Form->Match().LoadRecord({"", {{-1, 0, -1}, {-1, 8, -1}, {-1, 1, -1}, {-1, 9, -1}}}));
   const std::string Full = Record();
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 2);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 2);
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 0);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 0);
   QTest::keyClick(Form.get(), Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 2);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 2);
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 4);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 4);
   EXPECT_EQ(Record(), Full);
-  EXPECT_FALSE(A::Timer1(*Form)->isActive());
-  EXPECT_FALSE(A::Searching(*Form));
+  EXPECT_FALSE(Form->Timer1->isActive());
+  EXPECT_FALSE(Form->Match().Searching());
 }
 
 TEST_F(Records, CopyThenPasteIntoANewStartReachesTheSamePosition) {
@@ -139,7 +137,7 @@ TEST_F(Records, CopyThenPasteIntoANewStartReachesTheSamePosition) {
   Open(langEN);
   QTest::keyClick(Form.get(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Position(), Played);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 6);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 6);
   // A bare position text starts a game there.
   QGuiApplication::clipboard()->setText(QStringLiteral("W.W....B..B...W..B.....B b 0 0"));
   TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
@@ -168,19 +166,19 @@ TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   for (int P : {0, 8, 1}) Step(P);
   QTemporaryDir Dir;
   const QString File = Dir.filePath(QStringLiteral("game.txt"));
-  ASSERT_TRUE(A::SaveGameTo(*Form, File));
+  ASSERT_TRUE(Form->SaveGameTo(File));
   QFile Written(File);
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
   EXPECT_EQ(Written.readAll().toStdString(), "1. a7 b6 2. d7\n");
   {
     TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-    A::NewGame(*Form);
+    Form->ButtonNewGameClick();
   }
-  A::OpenGameFrom(*Form, File);
+  Form->OpenGameFrom(File);
   EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
   // A folder that cannot be written keeps the game and says why.
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-  EXPECT_FALSE(A::SaveGameTo(*Form, Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
+  EXPECT_FALSE(Form->SaveGameTo(Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
   ASSERT_EQ(Ok.Count(), 1);
   EXPECT_TRUE(Ok.Texts()[0].startsWith(QStringLiteral("The game could not be saved to ")));
 }
@@ -194,7 +192,7 @@ TEST_F(Records, TheUnfinishedGameComesBackAtTheNextStart) {
   EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
   // New game clears it.
   TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  A::NewGame(*Form);
+  Form->ButtonNewGameClick();
   EXPECT_EQ(LoadStoredGame(), "");
 }
 
@@ -219,28 +217,28 @@ TEST_F(Records, AComputerToMoveInTheResumedGameMovesAtOnce) {
   TGameSettings Defaults; // black is the computer's
   Defaults.SaveToRegistry();
   Form = std::make_unique<TfrmMain>();
-  EXPECT_EQ(A::Engine(*Form).PositionText(), "W....................... b 8 9");
-  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+  EXPECT_EQ(Form->Match().Engine().PositionText(), "W....................... b 8 9");
+  EXPECT_TRUE(Form->Timer1->isActive());
 }
 
 TEST_F(Records, AGameCanBePlayedWithTheKeyboardAlone) {
   Form->PaintBox1->setFocus();
   // The cursor starts on d6 and is drawn only once the keyboard was used.
-  EXPECT_FALSE(A::KeyboardUsed(*Form));
+  EXPECT_FALSE(Form->PaintBox1->KeyboardUsed());
   QTest::keyClick(Form->PaintBox1, Qt::Key_Up); // d6 -> d7
-  EXPECT_EQ(A::Cursor(*Form), 1);
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 1);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Left); // d7 -> a7
-  EXPECT_EQ(A::Cursor(*Form), 0);
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 0);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Return);
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  EXPECT_EQ(A::Engine(*Form).Board()[0], pcWhite);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_EQ(Form->Match().Engine().Board()[0], pcWhite);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Down); // a7 -> a4
-  EXPECT_EQ(A::Cursor(*Form), 7);
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 7);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Space);
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  EXPECT_EQ(A::Engine(*Form).Board()[7], pcBlack);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_EQ(Form->Match().Engine().Board()[7], pcBlack);
 }
 
 struct TArrowCase {
@@ -258,7 +256,7 @@ TEST(KeyboardCursor, ArrowsFollowTheLinesOrGoToTheNearestPointThatWay) {
       {0, -1, 0, 0}, {0, 0, -1, 0}, {4, 0, 1, 4},
   };
   for (const TArrowCase &C : Cases)
-    EXPECT_EQ(TfrmMainTestAccess::PointToward(C.From, C.DX, C.DY), C.To)
+    EXPECT_EQ(TBoardWidget::PointToward(C.From, C.DX, C.DY), C.To)
         << C.From << " " << C.DX << "," << C.DY;
 }
 
@@ -290,7 +288,7 @@ TEST_F(Records, TheBoardMenuOffersTheCommandsWithTheirKeys) {
 
 TEST_F(Records, TheMoveListFollowsTheGameAndGoesToATurn) {
   QTest::keyClick(Form.get(), Qt::Key_L, Qt::ControlModifier);
-  TfrmMoveList *List = A::MoveList(*Form);
+  TfrmMoveList *List = Form->MoveList();
   ASSERT_NE(List, nullptr);
   ASSERT_TRUE(List->isVisible());
   for (int P : {0, 8, 1}) Step(P);
@@ -302,14 +300,14 @@ TEST_F(Records, TheMoveListFollowsTheGameAndGoesToATurn) {
   List->OnGoToTurn(1);
   EXPECT_EQ(Position(), "W....................... b 8 9");
   EXPECT_EQ(List->CurrentTurnCount(), 1);
-  EXPECT_EQ(WriteRecord(A::Game(*Form).FullRecord()), "1. a7 b6 2. d7\n");
+  EXPECT_EQ(WriteRecord(Form->Match().Game().FullRecord()), "1. a7 b6 2. d7\n");
   List->OnGoToTurn(3);
   EXPECT_EQ(Position(), "WW......B............... b 7 8");
   // During a glide nothing can be chosen.
-  A::Click(*Form, 9);
+  Form->PaintBox1->ActivatePoint(9);
   EXPECT_FALSE(List->Navigable());
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
+  Form->PaintBox1->AnimTimerTick();
   EXPECT_TRUE(List->Navigable());
   EXPECT_EQ(List->CurrentTurnCount(), 4);
   // Ctrl+L again closes it; the command follows.
@@ -325,11 +323,11 @@ TEST_F(Records, AssistiveTechnologyHearsThePointsAndTheirMarks) {
   EXPECT_EQ(Board->child(9)->text(QAccessible::Name), QStringLiteral("d6, empty"));
   Step(9);
   EXPECT_EQ(Board->child(9)->text(QAccessible::Name), QStringLiteral("d6, white, last move"));
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
-  A::Click(*Form, 0);
+  ASSERT_TRUE(Form->Match().LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
+  Form->PaintBox1->ActivatePoint(0);
   EXPECT_TRUE(Board->child(0)->state().selected);
   EXPECT_FALSE(Board->child(2)->state().selected);
-  A::Settings(*Form).Language = langFR;
+  Form->Settings().Language = langFR;
   Form->ApplySettings();
   EXPECT_EQ(Board->child(8)->text(QAccessible::Name), QStringLiteral("b6, noir"));
   EXPECT_EQ(Board->text(QAccessible::Name), QStringLiteral("Plateau de jeu"));
