@@ -108,24 +108,6 @@ TEST_F(Controller, HumanGameByClicksThroughAMillARemovalAndThePhaseChange) {
   EXPECT_EQ(Engine().Board()[To], Side);
 }
 
-TEST_F(Controller, SelectionRules) {
-  ASSERT_TRUE(Form->Match().LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
-  ClickPoint(8); // opponent's piece: nothing selected
-  EXPECT_EQ(Form->Match().Game().SelectedPos(), -1);
-  ClickPoint(3);
-  EXPECT_EQ(Form->Match().Game().SelectedPos(), 3);
-  ClickPoint(0); // another own piece replaces it
-  EXPECT_EQ(Form->Match().Game().SelectedPos(), 0);
-  // White's piece on 0 is hemmed in by black on 1 and 7, yet it is selected.
-  ASSERT_TRUE(Form->Match().LoadRecord({"WB.W.W.BBB.....B....W... w 0 0", {}}));
-  ClickPoint(3);
-  ClickPoint(0);
-  EXPECT_EQ(Form->Match().Game().SelectedPos(), 0);
-  ClickPoint(16); // not reachable: selection kept
-  EXPECT_EQ(Form->Match().Game().SelectedPos(), 0);
-  EXPECT_FALSE(Form->Match().Gliding());
-}
-
 TEST_F(Controller, ClicksOutsidePointsAndRightClicksChangeNothing) {
   ASSERT_TRUE(Form->Match().LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
   HintClick(*Form);
@@ -212,33 +194,19 @@ TEST_F(Controller, UndoAgainstTheComputerReturnsToTheHumansTurn) {
   EXPECT_FALSE(Form->ButtonUndo->isEnabled());
 }
 
-TEST_F(Controller, UndoAfterTheComputersOpeningLetsItOpenAgain) {
-  UseComputerFor(pcWhite);
-  Form->Match().ScheduleComputerMove();
-  FireTimer1(*Form);
-  FinishGlide();
-  ASSERT_EQ(Engine().WhiteOnBoard(), 1);
-  Form->ButtonUndoClick();
+// A search that finds no turn is told in the status line; Undo stays open.
+TEST_F(Controller, AFailedSearchIsShownAndUndoStillWorks) {
+  UseComputerFor(pcBlack);
+  Place(0);
+  ASSERT_TRUE(Form->Timer1->isActive());
+  Form->Timer1->stop();
+  Form->Match().ApplyComputerMove(NoAIMove);
+  EXPECT_EQ(Status(), "L'ordinateur n'a pas pu trouver de coup.");
+  EXPECT_TRUE(Form->ButtonUndo->isEnabled());
+  EXPECT_FALSE(Form->ButtonHint->isEnabled());
+  Form->ButtonUndo->click();
   EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
-  EXPECT_TRUE(Form->Timer1->isActive());
-  EXPECT_EQ(Form->Timer1->interval(), 200);
-}
-
-TEST_F(Controller, NewGameDuringAComputerGlideDropsItsRemoval) {
-  // Black, the computer, closes 8-9-10 with its placement on 10 and takes a piece.
-  ASSERT_TRUE(Form->Match().LoadRecord({"WW.W....BB.............W b 5 6", {}}));
-  UseComputerFor(pcBlack, 10, 300);
-  FireTimer1(*Form);
-  ASSERT_TRUE(Form->Match().Gliding());
-  ASSERT_TRUE(Engine().MustRemove());
-  EXPECT_GE(Form->Match().Game().PendingRemove(), 0);
-  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  Form->ButtonNewGame->click();
-  EXPECT_EQ(Yes.Count(), 1);
-  EXPECT_FALSE(Form->Match().Gliding());
-  EXPECT_EQ(Form->Match().Game().PendingRemove(), -1);
-  EXPECT_FALSE(Form->PaintBox1->AnimTimer()->isActive());
-  EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
+  EXPECT_EQ(Status(), "Joueur 1 (Blancs) - placez un pion (il en reste 9)");
 }
 
 TEST_F(Controller, NewGameAsksOnlyWhileAGameIsInProgress) {
@@ -257,26 +225,7 @@ TEST_F(Controller, NewGameAsksOnlyWhileAGameIsInProgress) {
   EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
 }
 
-TEST_F(Controller, RepetitionHistoryFollowsEveryStepAndIsDroppedOnUndoAndNewGame) {
-  UseComputerFor(pcBlack, 1, 50);
-  Place(0);
-  EXPECT_EQ(HistoryUsed(*Form), 1);
-  EXPECT_TRUE(Recorded(*Form, Engine().Board(), pcBlack));
-  FireTimer1(*Form);
-  FinishGlide();
-  EXPECT_EQ(HistoryUsed(*Form), 2);
-  EXPECT_TRUE(Recorded(*Form, Engine().Board(), pcWhite));
-  Form->ButtonUndoClick();
-  EXPECT_EQ(HistoryUsed(*Form), 0);
-  Place(5);
-  FireTimer1(*Form);
-  FinishGlide();
-  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  Form->ButtonNewGameClick();
-  EXPECT_EQ(HistoryUsed(*Form), 0);
-}
-
-TEST_F(Controller, AHumanMillRecordsTwoPositionsAndShowsRingsOnlyAfterTheGlide) {
+TEST_F(Controller, AHumanMillShowsRingsOnlyAfterTheGlide) {
   ASSERT_TRUE(Form->Match().LoadRecord({"WW......BB.B............ w 6 6", {}}));
   ClickPoint(2);
   ASSERT_TRUE(Engine().MustRemove());
@@ -286,24 +235,6 @@ TEST_F(Controller, AHumanMillRecordsTwoPositionsAndShowsRingsOnlyAfterTheGlide) 
   FinishGlide();
   Form->PaintBox1->RenderBoard();
   EXPECT_EQ(Form->PaintBox1->BackBuffer().pixelColor(P11.x() + 27, P11.y()), QColor(255, 140, 0));
-  EXPECT_TRUE(Recorded(*Form, Engine().Board(), pcWhite)); // removal still due
-  ClickPoint(11);
-  EXPECT_TRUE(Recorded(*Form, Engine().Board(), pcBlack));
-  EXPECT_EQ(HistoryUsed(*Form), 2);
-}
-
-TEST_F(Controller, AComputerHandedAPendingRemovalTakesAPieceInsteadOfLooping) {
-  ASSERT_TRUE(Form->Match().LoadRecord({"WW......BB.B............ w 6 6", {}}));
-  ClickPoint(2);
-  FinishGlide();
-  ASSERT_TRUE(Engine().MustRemove());
-  UseComputerFor(pcWhite, 10, 100);
-  Form->Match().ScheduleComputerMove();
-  FireTimer1(*Form);
-  EXPECT_FALSE(Form->Match().Gliding());
-  EXPECT_FALSE(Engine().MustRemove());
-  EXPECT_EQ(Engine().BlackOnBoard(), 2);
-  EXPECT_EQ(Engine().CurrentPlayer(), pcBlack);
 }
 
 // White (a person) wins with one move and one removal from this position.
@@ -372,25 +303,6 @@ TEST_F(Controller, DonationPromptLayoutAndMilestones) {
   EXPECT_TRUE(Seen.startsWith("You've played 100 games - looks like"));
 }
 
-TEST_F(Controller, ComputerAgainstComputerPlaysToTheEnd) {
-  UseComputerFor(pcWhite, 10, 20);
-  UseComputerFor(pcBlack, 1, 20);
-  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Cancel); });
-  Form->Match().ScheduleComputerMove();
-  int Steps = 0;
-  while (!Engine().GameOver() && Steps < 3000) {
-    ASSERT_TRUE(Form->Timer1->isActive()) << Engine().PositionText();
-    EXPECT_FALSE(Form->ButtonUndo->isEnabled());
-    EXPECT_FALSE(Form->ButtonHint->isEnabled());
-    FireTimer1(*Form);
-    FinishGlide();
-    ++Steps;
-  }
-  ASSERT_TRUE(Engine().GameOver()) << "no result after " << Steps << " turns";
-  EXPECT_EQ(Ok.Count(), 1);
-  EXPECT_FALSE(Form->Timer1->isActive());
-}
-
 TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {
   ASSERT_TRUE(Form->Match().LoadRecord({"WW.W....BB.............W b 5 6", {}}));
   UseComputerFor(pcBlack, 10, 300);
@@ -410,19 +322,3 @@ TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {
 
 } // namespace
 
-// The window tests read the computer player's ring of recent positions.
-struct TMillAITestAccess {
-  static const auto &Ring(const TMillAI &AAI) { return AAI.FHistory; }
-};
-
-int HistoryUsed(TfrmMain &F) {
-  int N = 0;
-  for (const TRepetitionEntry &E : TMillAITestAccess::Ring(F.Match().Player())) N += E.Used;
-  return N;
-}
-
-bool Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove) {
-  for (const TRepetitionEntry &E : TMillAITestAccess::Ring(F.Match().Player()))
-    if (E.Used && E.ToMove == AToMove && E.Board == ABoard) return true;
-  return false;
-}

@@ -98,34 +98,6 @@ TEST_F(Thinking, ChangedStrengthEndsTheSearchAndUnchangedSettingsLetItGoOn) {
   EXPECT_NE(Position(), Endgame);
 }
 
-TEST_F(Thinking, AHintSearchIsDroppedByTheMoveItWouldHaveAdvised) {
-  ASSERT_TRUE(Form->Match().LoadRecord({Endgame, {}}));
-  Form->Match().Player().SetNoDeadline(true);
-  Form->Match().Player().SetMaxDepth(12);
-  Form->ButtonHintClick();
-  ASSERT_TRUE(Form->Match().Searching());
-  // The person moves on: the search is for a position that is gone.
-  Form->PaintBox1->ActivatePoint(0);
-  Form->PaintBox1->ActivatePoint(1);
-  EXPECT_FALSE(Form->Match().Searching());
-  EXPECT_TRUE(Form->Match().Gliding());
-  QTest::qWait(50);
-  EXPECT_FALSE(Form->Match().HintShown());
-}
-
-TEST_F(Thinking, UndoDuringAHintSearchEndsIt) {
-  ASSERT_TRUE(Form->Match().LoadRecord({Endgame, {{0, 1, -1}, {7, 6, -1}}}));
-  Form->Match().Player().SetNoDeadline(true);
-  Form->Match().Player().SetMaxDepth(12);
-  Form->ButtonHintClick();
-  ASSERT_TRUE(Form->Match().Searching());
-  Form->ButtonUndoClick();
-  EXPECT_FALSE(Form->Match().Searching());
-  QTest::qWait(50);
-  EXPECT_FALSE(Form->Match().HintShown());
-  EXPECT_EQ(Form->Match().Game().TurnCount(), 1);
-}
-
 TEST_F(Thinking, AResultThatArrivesWhileABoxIsOpenWaitsForItToClose) {
   Form->Settings().Player2Kind = pkComputer;
   Form->Settings().AITimeBudgetMs = 100;

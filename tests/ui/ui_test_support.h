@@ -46,10 +46,6 @@ inline void ConfirmSettings(TfrmMain &F, const std::function<void(TGameSettings 
   F.SettingsConfirmed(Before);
 }
 
-// The computer player's ring of recent positions.
-int HistoryUsed(TfrmMain &F);
-bool Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove);
-
 // Every test starts without an unfinished game in the store: a window would
 // otherwise go on with the one a test before it left there.
 struct TForgetStoredGame : ::testing::EmptyTestEventListener {
