@@ -1,44 +1,21 @@
-// TfrmMain: the commands beyond the button bar (redo, copy and paste, game
-// files, full screen), their keys and the board's menu, the move list, and
-// the unfinished game kept for the next start.
+// TfrmMain: the commands beyond the button bar, their keys and the board's
+// menu, full screen and the move list.
 #include "uMain.h"
 #include "uWidgets.h"
 
 #include "uApplication.h"
-#include "uLogging.h"
 #include "uMoveList.h"
-#include "uNotation.h"
-#include "uStoredGame.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStandardPaths>
-#include <QTimer>
 
 namespace {
-
-// A game file larger than this is no game written by a person or a program.
-constexpr qint64 MaxGameFileBytes = 4 * 1024 * 1024;
 
 QString WithShortcut(const QString &AText, const QAction *AAction) {
   const QKeySequence Key = AAction->shortcut();
   if (Key.isEmpty()) return AText;
   return AText + QStringLiteral(" (") + Key.toString(QKeySequence::NativeText) + QLatin1Char(')');
-}
-
-// "Settings..." in a menu, "Settings" in a tooltip.
-QString WithoutDots(QString AText) {
-  while (AText.endsWith(QLatin1Char('.'))) AText.chop(1);
-  return AText;
 }
 
 } // namespace
@@ -56,10 +33,10 @@ void TfrmMain::CreateActions() {
   Make(FActRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
        [this] { RedoClick(); });
   Make(FActHint, {QKeySequence(Qt::Key_H)}, [this] { ButtonHintClick(); });
-  Make(FActCopy, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { CopyClick(); });
-  Make(FActPaste, {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { PasteClick(); });
-  Make(FActSave, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { SaveClick(); });
-  Make(FActOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { OpenClick(); });
+  Make(FActCopy, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { FFiles->CopyClick(); });
+  Make(FActPaste, {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { FFiles->PasteClick(); });
+  Make(FActSave, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { FFiles->SaveClick(); });
+  Make(FActOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { FFiles->OpenClick(); });
   Make(FActMoveList, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); });
   Make(FActFullScreen, {QKeySequence(Qt::Key_F11)}, [this] { FullScreenClick(); });
   Make(FActSettings, {}, [this] { ButtonSettingsClick(); });
@@ -118,125 +95,11 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
 
 void TfrmMain::RedoClick() { FMatch->Redo(); }
 
-void TfrmMain::CopyClick() {
-  QGuiApplication::clipboard()->setText(ToQString(WriteRecord(FMatch->Game().Record())));
-}
-
-void TfrmMain::PasteClick() {
-  LoadGameText(QGuiApplication::clipboard()->text().toStdString());
-}
-
-static QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError) {
-  const std::string *Why = &AUI.RecordUnknown;
-  switch (AError.Problem) {
-  case TRecordProblem::Empty: return ToQString(AUI.RecordEmpty);
-  case TRecordProblem::BadStart: Why = &AUI.RecordBadStart; break;
-  case TRecordProblem::UnknownToken: Why = &AUI.RecordUnknown; break;
-  case TRecordProblem::IllegalTurn: Why = &AUI.RecordIllegal; break;
-  case TRecordProblem::MissingRemoval: Why = &AUI.RecordMissingRemoval; break;
-  case TRecordProblem::ForbiddenRemoval: Why = &AUI.RecordForbiddenRemoval; break;
-  case TRecordProblem::UnexpectedRemoval: Why = &AUI.RecordUnexpectedRemoval; break;
-  case TRecordProblem::GameOver: Why = &AUI.RecordGameOver; break;
-  }
-  // A very long item is cut: the box must stay readable.
-  std::string Item = AError.Token;
-  if (Item.size() > 60) Item = Item.substr(0, 57) + "...";
-  return ToQString(FormatUI(AUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
-}
-
-void TfrmMain::LoadGameText(const std::string &AText) {
-  TGameRecord Record;
-  TRecordError Error;
-  if (!ReadRecord(AText, Record, Error)) return ShowMessage(BadRecordText(FUI, Error));
-  if (!ConfirmLeavingGame()) return;
-  FMatch->LoadRecord(Record);
-}
-
-// Where the file dialogs open: the folder last used, else the documents.
-QString TfrmMain::GameFolder() const {
-  return FLastFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : FLastFolder;
-}
-
-void TfrmMain::SaveClick() {
-  QString Name;
-  RunModal([&] {
-    Name = QFileDialog::getSaveFileName(this, WithoutDots(ToQString(FUI.ActSave)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
-  if (Name.isEmpty()) return;
-  if (!Name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) Name += QStringLiteral(".txt");
-  FLastFolder = QFileInfo(Name).absolutePath();
-  SaveGameTo(Name);
-}
-
-bool TfrmMain::SaveGameTo(const QString &AFile) {
-  // Written beside the target and renamed over it: a failure keeps the old file.
-  QSaveFile File(AFile);
-  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FMatch->Game().Record()));
-  if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
-    return true;
-  ShowMessage(ToQString(
-      FormatUI(FUI.FmtSaveFailed, {AFile.toStdString(), File.errorString().toStdString()})));
-  return false;
-}
-
-void TfrmMain::OpenClick() {
-  QString Name;
-  RunModal([&] {
-    Name = QFileDialog::getOpenFileName(this, WithoutDots(ToQString(FUI.ActOpen)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
-  if (Name.isEmpty()) return;
-  FLastFolder = QFileInfo(Name).absolutePath();
-  OpenGameFrom(Name);
-}
-
-void TfrmMain::OpenGameFrom(const QString &AFile) {
-  QFile File(AFile);
-  if (!File.open(QIODevice::ReadOnly))
-    return ShowMessage(ToQString(
-        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
-  const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
-  if (Bytes.size() > MaxGameFileBytes)
-    return ShowMessage(
-        ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge})));
-  LoadGameText(Bytes.toStdString());
-}
-
 void TfrmMain::FullScreenClick() {
   if (isFullScreen())
     showNormal();
   else
     showFullScreen();
-}
-
-void TfrmMain::StoreGame() {
-  // A finished game, or one where nothing happened yet, leaves nothing to resume.
-  const TGameRecord Record = FMatch->Game().Record();
-  const bool Keep = !FMatch->Engine().GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
-  const std::string Text = Keep ? WriteRecord(Record) : std::string();
-  if (Text == FStoredGame) return;
-  std::string Error;
-  if (SaveStoredGame(Text, Error))
-    FStoredGame = Text;
-  else
-    qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(Error);
-}
-
-bool TfrmMain::RestoreStoredGame() {
-  const std::string Text = LoadStoredGame();
-  if (Text.empty()) return false;
-  FStoredGame = Text;
-  TGameRecord Record;
-  TRecordError Error;
-  // A record that does not read stays in the store as it is, untouched.
-  if (!ReadRecord(Text, Record, Error)) {
-    qCInfo(LogUI) << "the kept game does not read, item" << Error.TokenNumber
-                  << QString::fromStdString(Error.Token) << "; the store keeps it as it is";
-    return false;
-  }
-  return FMatch->Resume(Record);
 }
 
 void TfrmMain::MoveListClick() {

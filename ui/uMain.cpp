@@ -4,6 +4,7 @@
 
 #include "uAbout102.h"
 #include "uApplication.h"
+#include "uDonationPrompt.h"
 #include "uSettings.h"
 
 #include <QDesktopServices>
@@ -73,6 +74,7 @@ TfrmMain::TfrmMain(QWidget *AParent)
   FMatch = std::make_unique<TMatch>(
       static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
       FSettings->GamesPlayed);
+  FFiles = std::make_unique<TGameFiles>(*this, static_cast<TBoxHost &>(*this), *FMatch, FUI);
   PaintBox1 = new TBoardWidget(this, *FMatch, *FSettings, FUI);
   PaintBox1->OnActivate = [this](int APos) { FMatch->HandleBoardClick(APos); };
   PaintBox1->OnDropSelection = [this] { return FMatch->ClearSelection(); };
@@ -159,7 +161,7 @@ void TfrmMain::FormCreate() {
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
   ApplySettings();
-  RestoreStoredGame();
+  FFiles->RestoreStoredGame();
   UpdateStatus();
   FMatch->ScheduleComputerMove();
   PaintBox1->setFocus();
@@ -231,7 +233,7 @@ void TfrmMain::StatusChanged() { UpdateStatus(); }
 void TfrmMain::GameMoved() {
   PaintBox1->update();
   UpdateStatus();
-  StoreGame();
+  FFiles->StoreGame();
   PaintBox1->AccessibleBoardChanged();
 }
 
@@ -346,32 +348,9 @@ void TfrmMain::GameEnded(const TGameEnd &AEnd) {
   ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
   // The count stays in memory and goes out with the next successful save.
   if (!SaveSettings()) ReportSaveFailure();
-  if (AEnd.DonationMilestone) ShowDonationPrompt(AEnd.GamesPlayed);
-}
-
-void TfrmMain::ShowDonationPrompt(std::int32_t ACount) {
-  QDialog Dialog(this);
-  Dialog.setObjectName(QStringLiteral("DonationPrompt"));
-  Dialog.setWindowTitle(ToQString(FUI.DonationTitle));
-  Dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  Dialog.setFont(font());
-  Dialog.setFixedSize(420, 190);
-  auto *Message = new QLabel(ToQString(FormatUI(FUI.DonationMessage, {ACount})), &Dialog);
-  Message->setGeometry(20, 20, 380, 100);
-  Message->setWordWrap(true);
-  Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  auto *Donate = new QPushButton(ToQString(FUI.BtnDonate), &Dialog);
-  Donate->setObjectName(QStringLiteral("ButtonDonate"));
-  Donate->setGeometry(90, 135, 150, 32);
-  Donate->setDefault(true);
-  auto *Later = new QPushButton(ToQString(FUI.BtnDonateLater), &Dialog);
-  Later->setObjectName(QStringLiteral("ButtonDonateLater"));
-  Later->setGeometry(250, 135, 150, 32);
-  connect(Donate, &QPushButton::clicked, &Dialog, &QDialog::accept);
-  connect(Later, &QPushButton::clicked, &Dialog, &QDialog::reject);
-  CenterOnScreen(&Dialog);
-  if (RunModal(Dialog) == QDialog::Accepted)
+  if (!AEnd.DonationMilestone) return;
+  TDonationPrompt Prompt(this, FUI, AEnd.GamesPlayed);
+  if (RunModal(Prompt) == QDialog::Accepted)
     QDesktopServices::openUrl(QUrl(QStringLiteral(BRELVANE_DONATION_URL)));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "uBoardWidget.h"
+#include "uGameFiles.h"
 #include "uGameSettings.h"
 #include "uIconList.h"
 #include "uLocalization.h"
@@ -22,7 +23,7 @@ class QPushButton;
 class QTimer;
 class TfrmMoveList;
 
-class TfrmMain : public QWidget, private TMatchListener {
+class TfrmMain : public QWidget, private TMatchListener, private TBoxHost {
 public:
   explicit TfrmMain(QWidget *AParent = nullptr);
   ~TfrmMain() override;
@@ -46,12 +47,7 @@ public:
   void SettingsConfirmed(const TGameSettings &ABefore);
   void bbtAboutClick();
   void RedoClick();
-  void CopyClick();
-  void PasteClick();
-  void SaveClick();
-  void OpenClick();
-  bool SaveGameTo(const QString &AFile);
-  void OpenGameFrom(const QString &AFile);
+  TGameFiles &Files() { return *FFiles; }
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
   void FullScreenClick();
@@ -65,30 +61,22 @@ private:
   void FormCreate();
   void UpdateStatus();
   void UpdateButtons();
-  void ShowDonationPrompt(std::int32_t ACount);
-  // Asks before a game in progress is left; true to go on.
-  bool ConfirmLeavingGame();
   // Saves the settings; false when the store could not take them.
   bool SaveSettings();
   void ReportSaveFailure();
-  void ShowMessage(const QString &AText);
   void UpdateThinking();
   void CreateActions();
   void ApplyActionTexts();
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
-  // Replaces the game by one read from text (pasted or opened): a text that
-  // is not a game is reported with its first bad item and changes nothing.
-  void LoadGameText(const std::string &AText);
-  QString GameFolder() const;
-  void StoreGame();
-  bool RestoreStoredGame();
 
   // Modal boxes belong to the user: while one is open the match applies
   // nothing; what waited goes on once the last one closes.
   int RunModal(QDialog &ADialog);
-  void RunModal(const std::function<void()> &AShow);
+  void RunModal(const std::function<void()> &AShow) override;
+  void ShowMessage(const QString &AText) override;
+  bool ConfirmLeavingGame() override;
 
   // What the match reports.
   void ScheduleComputerTurn(std::uint32_t ADelayMs) override;
@@ -128,9 +116,8 @@ private:
           *FActCopy = nullptr, *FActPaste = nullptr, *FActSave = nullptr, *FActOpen = nullptr,
           *FActMoveList = nullptr, *FActFullScreen = nullptr, *FActSettings = nullptr,
           *FActAbout = nullptr, *FActQuit = nullptr;
-  QString FLastFolder;
+  std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
-  std::string FStoredGame;
   bool FSaveFailureTold = false;
   QTimer *FThinkingTimer = nullptr;
   QProgressBar *FThinkingBar = nullptr;

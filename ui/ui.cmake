@@ -23,6 +23,10 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.h
+    ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp

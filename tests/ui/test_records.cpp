@@ -166,7 +166,7 @@ TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   for (int P : {0, 8, 1}) Step(P);
   QTemporaryDir Dir;
   const QString File = Dir.filePath(QStringLiteral("game.txt"));
-  ASSERT_TRUE(Form->SaveGameTo(File));
+  ASSERT_TRUE(Form->Files().SaveGameTo(File));
   QFile Written(File);
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
   EXPECT_EQ(Written.readAll().toStdString(), "1. a7 b6 2. d7\n");
@@ -174,11 +174,11 @@ TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
     TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
     Form->ButtonNewGameClick();
   }
-  Form->OpenGameFrom(File);
+  Form->Files().OpenGameFrom(File);
   EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
   // A folder that cannot be written keeps the game and says why.
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-  EXPECT_FALSE(Form->SaveGameTo(Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
+  EXPECT_FALSE(Form->Files().SaveGameTo(Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
   ASSERT_EQ(Ok.Count(), 1);
   EXPECT_TRUE(Ok.Texts()[0].startsWith(QStringLiteral("The game could not be saved to ")));
 }

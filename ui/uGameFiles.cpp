@@ -1,0 +1,144 @@
+#include "uGameFiles.h"
+#include "uWidgets.h"
+
+#include "uLogging.h"
+#include "uNotation.h"
+#include "uStoredGame.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// A game file larger than this is no game written by a person or a program.
+constexpr qint64 MaxGameFileBytes = 4 * 1024 * 1024;
+
+QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError);
+
+} // namespace
+
+TGameFiles::TGameFiles(QWidget &AWindow, TBoxHost &ABoxes, TMatch &AMatch, const TUIStrings &ATexts)
+    : FWindow(AWindow), FBoxes(ABoxes), FMatch(AMatch), FUI(ATexts) {}
+
+void TGameFiles::CopyClick() {
+  QGuiApplication::clipboard()->setText(ToQString(WriteRecord(FMatch.Game().Record())));
+}
+
+void TGameFiles::PasteClick() {
+  LoadGameText(QGuiApplication::clipboard()->text().toStdString());
+}
+
+void TGameFiles::LoadGameText(const std::string &AText) {
+  TGameRecord Record;
+  TRecordError Error;
+  if (!ReadRecord(AText, Record, Error)) return FBoxes.ShowMessage(BadRecordText(FUI, Error));
+  if (!FBoxes.ConfirmLeavingGame()) return;
+  FMatch.LoadRecord(Record);
+}
+
+// Where the file dialogs open: the folder last used, else the documents.
+QString TGameFiles::GameFolder() const {
+  return FLastFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : FLastFolder;
+}
+
+void TGameFiles::SaveClick() {
+  QString Name;
+  FBoxes.RunModal([&] {
+    Name = QFileDialog::getSaveFileName(&FWindow, WithoutDots(ToQString(FUI.ActSave)), GameFolder(),
+                                        ToQString(FUI.FileFilter));
+  });
+  if (Name.isEmpty()) return;
+  if (!Name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) Name += QStringLiteral(".txt");
+  FLastFolder = QFileInfo(Name).absolutePath();
+  SaveGameTo(Name);
+}
+
+bool TGameFiles::SaveGameTo(const QString &AFile) {
+  // Written beside the target and renamed over it: a failure keeps the old file.
+  QSaveFile File(AFile);
+  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FMatch.Game().Record()));
+  if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
+    return true;
+  FBoxes.ShowMessage(ToQString(
+      FormatUI(FUI.FmtSaveFailed, {AFile.toStdString(), File.errorString().toStdString()})));
+  return false;
+}
+
+void TGameFiles::OpenClick() {
+  QString Name;
+  FBoxes.RunModal([&] {
+    Name = QFileDialog::getOpenFileName(&FWindow, WithoutDots(ToQString(FUI.ActOpen)), GameFolder(),
+                                        ToQString(FUI.FileFilter));
+  });
+  if (Name.isEmpty()) return;
+  FLastFolder = QFileInfo(Name).absolutePath();
+  OpenGameFrom(Name);
+}
+
+void TGameFiles::OpenGameFrom(const QString &AFile) {
+  QFile File(AFile);
+  if (!File.open(QIODevice::ReadOnly))
+    return FBoxes.ShowMessage(ToQString(
+        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
+  const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
+  if (Bytes.size() > MaxGameFileBytes)
+    return FBoxes.ShowMessage(
+        ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge})));
+  LoadGameText(Bytes.toStdString());
+}
+
+void TGameFiles::StoreGame() {
+  // A finished game, or one where nothing happened yet, leaves nothing to resume.
+  const TGameRecord Record = FMatch.Game().Record();
+  const bool Keep = !FMatch.Engine().GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
+  const std::string Text = Keep ? WriteRecord(Record) : std::string();
+  if (Text == FStoredGame) return;
+  std::string Error;
+  if (SaveStoredGame(Text, Error))
+    FStoredGame = Text;
+  else
+    qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(Error);
+}
+
+bool TGameFiles::RestoreStoredGame() {
+  const std::string Text = LoadStoredGame();
+  if (Text.empty()) return false;
+  FStoredGame = Text;
+  TGameRecord Record;
+  TRecordError Error;
+  // A record that does not read stays in the store as it is, untouched.
+  if (!ReadRecord(Text, Record, Error)) {
+    qCInfo(LogUI) << "the kept game does not read, item" << Error.TokenNumber
+                  << QString::fromStdString(Error.Token) << "; the store keeps it as it is";
+    return false;
+  }
+  return FMatch.Resume(Record);
+}
+
+
+namespace {
+
+QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError) {
+  const std::string *Why = &AUI.RecordUnknown;
+  switch (AError.Problem) {
+  case TRecordProblem::Empty: return ToQString(AUI.RecordEmpty);
+  case TRecordProblem::BadStart: Why = &AUI.RecordBadStart; break;
+  case TRecordProblem::UnknownToken: Why = &AUI.RecordUnknown; break;
+  case TRecordProblem::IllegalTurn: Why = &AUI.RecordIllegal; break;
+  case TRecordProblem::MissingRemoval: Why = &AUI.RecordMissingRemoval; break;
+  case TRecordProblem::ForbiddenRemoval: Why = &AUI.RecordForbiddenRemoval; break;
+  case TRecordProblem::UnexpectedRemoval: Why = &AUI.RecordUnexpectedRemoval; break;
+  case TRecordProblem::GameOver: Why = &AUI.RecordGameOver; break;
+  }
+  // A very long item is cut: the box must stay readable.
+  std::string Item = AError.Token;
+  if (Item.size() > 60) Item = Item.substr(0, 57) + "...";
+  return ToQString(FormatUI(AUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
+}
+
+} // namespace

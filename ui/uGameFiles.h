@@ -1,0 +1,53 @@
+// The game as text: copy and paste, game files, and the unfinished game kept
+// in the store for the next start. The window lends its boxes.
+#pragma once
+
+#include "uLocalization.h"
+#include "uMatch.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+class TBoxHost {
+public:
+  virtual ~TBoxHost() = default;
+  virtual void RunModal(const std::function<void()> &AShow) = 0;
+  virtual void ShowMessage(const QString &AText) = 0;
+  // Asks before a game in progress is left; true to go on.
+  virtual bool ConfirmLeavingGame() = 0;
+};
+
+class TGameFiles {
+public:
+  TGameFiles(QWidget &AWindow, TBoxHost &ABoxes, TMatch &AMatch, const TUIStrings &ATexts);
+
+  void CopyClick();
+  void PasteClick();
+  void SaveClick();
+  void OpenClick();
+  bool SaveGameTo(const QString &AFile);
+  void OpenGameFrom(const QString &AFile);
+  // Replaces the game by one read from text (pasted or opened): a text that
+  // is not a game is reported with its first bad item and changes nothing.
+  void LoadGameText(const std::string &AText);
+
+  // Keeps the game as it stands for the next start.
+  void StoreGame();
+  // The game kept by the last run, before anyone listens: false when there
+  // is none to go on with.
+  bool RestoreStoredGame();
+
+private:
+  QString GameFolder() const;
+
+  QWidget &FWindow;
+  TBoxHost &FBoxes;
+  TMatch &FMatch;
+  const TUIStrings &FUI;
+  QString FLastFolder;
+  std::string FStoredGame;
+};
