@@ -21,75 +21,64 @@ QString WithShortcut(const QString &AText, const QAction *AAction) {
 } // namespace
 
 void TfrmMain::CreateActions() {
-  auto Make = [this](QAction *&AAction, QList<QKeySequence> AKeys, auto AHandler) {
-    AAction = new QAction(this);
-    AAction->setShortcuts(AKeys);
-    AAction->setShortcutContext(Qt::WindowShortcut);
-    connect(AAction, &QAction::triggered, this, AHandler);
-    addAction(AAction);
+  using K = QKeySequence;
+  const struct {
+    TCommand Id;
+    QList<QKeySequence> Keys;
+    std::function<void()> Run;
+  } Commands[] = {
+      {cmNewGame, {K(Qt::CTRL | Qt::Key_N)}, [this] { ButtonNewGameClick(); }},
+      {cmUndo, {K(Qt::CTRL | Qt::Key_Z)}, [this] { ButtonUndoClick(); }},
+      {cmRedo, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)}, [this] { RedoClick(); }},
+      {cmHint, {K(Qt::Key_H)}, [this] { ButtonHintClick(); }},
+      {cmCopy, {K(Qt::CTRL | Qt::Key_C)}, [this] { FFiles->CopyClick(); }},
+      {cmPaste, {K(Qt::CTRL | Qt::Key_V)}, [this] { FFiles->PasteClick(); }},
+      {cmSave, {K(Qt::CTRL | Qt::Key_S)}, [this] { FFiles->SaveClick(); }},
+      {cmOpen, {K(Qt::CTRL | Qt::Key_O)}, [this] { FFiles->OpenClick(); }},
+      {cmMoveList, {K(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); }},
+      {cmFullScreen, {K(Qt::Key_F11)}, [this] { FullScreenClick(); }},
+      {cmSettings, {}, [this] { ButtonSettingsClick(); }},
+      {cmAbout, {}, [this] { bbtAboutClick(); }},
+      {cmQuit, {K(Qt::CTRL | Qt::Key_Q)}, [this] { close(); }},
   };
-  Make(FActNewGame, {QKeySequence(Qt::CTRL | Qt::Key_N)}, [this] { ButtonNewGameClick(); });
-  Make(FActUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { ButtonUndoClick(); });
-  Make(FActRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-       [this] { RedoClick(); });
-  Make(FActHint, {QKeySequence(Qt::Key_H)}, [this] { ButtonHintClick(); });
-  Make(FActCopy, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { FFiles->CopyClick(); });
-  Make(FActPaste, {QKeySequence(Qt::CTRL | Qt::Key_V)}, [this] { FFiles->PasteClick(); });
-  Make(FActSave, {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { FFiles->SaveClick(); });
-  Make(FActOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { FFiles->OpenClick(); });
-  Make(FActMoveList, {QKeySequence(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); });
-  Make(FActFullScreen, {QKeySequence(Qt::Key_F11)}, [this] { FullScreenClick(); });
-  Make(FActSettings, {}, [this] { ButtonSettingsClick(); });
-  Make(FActAbout, {}, [this] { bbtAboutClick(); });
-  Make(FActQuit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
-  FActFullScreen->setCheckable(true);
-  FActMoveList->setCheckable(true);
+  for (const auto &C : Commands) {
+    QAction *Act = FActions[C.Id] = new QAction(this);
+    Act->setShortcuts(C.Keys);
+    Act->setShortcutContext(Qt::WindowShortcut);
+    connect(Act, &QAction::triggered, this, C.Run);
+    addAction(Act);
+  }
+  FActions[cmFullScreen]->setCheckable(true);
+  FActions[cmMoveList]->setCheckable(true);
 }
 
 void TfrmMain::ApplyActionTexts() {
-  FActNewGame->setText(ToQString(FUI.BtnNewGame));
-  FActUndo->setText(ToQString(FUI.BtnUndo));
-  FActRedo->setText(ToQString(FUI.ActRedo));
-  FActHint->setText(ToQString(FUI.BtnHint));
-  FActCopy->setText(ToQString(FUI.ActCopy));
-  FActPaste->setText(ToQString(FUI.ActPaste));
-  FActSave->setText(ToQString(FUI.ActSave));
-  FActOpen->setText(ToQString(FUI.ActOpen));
-  FActMoveList->setText(ToQString(FUI.ActMoveList));
-  FActFullScreen->setText(ToQString(FUI.ActFullScreen));
-  FActSettings->setText(ToQString(FUI.BtnSettings));
-  FActAbout->setText(ToQString(FUI.ActAbout));
-  FActQuit->setText(ToQString(FUI.ActQuit));
-  ButtonNewGame->setToolTip(WithShortcut(ToQString(FUI.BtnNewGame), FActNewGame));
-  ButtonUndo->setToolTip(WithShortcut(ToQString(FUI.BtnUndo), FActUndo));
-  ButtonHint->setToolTip(WithShortcut(ToQString(FUI.BtnHint), FActHint));
+  static constexpr std::string TUIStrings::*Texts[cmCount] = {
+      &TUIStrings::BtnNewGame, &TUIStrings::BtnUndo,     &TUIStrings::ActRedo,
+      &TUIStrings::BtnHint,    &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
+      &TUIStrings::ActSave,    &TUIStrings::ActOpen,     &TUIStrings::ActMoveList,
+      &TUIStrings::ActFullScreen, &TUIStrings::BtnSettings, &TUIStrings::ActAbout,
+      &TUIStrings::ActQuit};
+  for (int I = 0; I < cmCount; ++I) FActions[I]->setText(ToQString(FUI.*Texts[I]));
+  ButtonNewGame->setToolTip(WithShortcut(ToQString(FUI.BtnNewGame), FActions[cmNewGame]));
+  ButtonUndo->setToolTip(WithShortcut(ToQString(FUI.BtnUndo), FActions[cmUndo]));
+  ButtonHint->setToolTip(WithShortcut(ToQString(FUI.BtnHint), FActions[cmHint]));
   ButtonSettings->setToolTip(WithoutDots(ToQString(FUI.BtnSettings)));
   bbtAbout->setToolTip(ToQString(FUI.ActAbout));
   bbtAbout->setAccessibleName(ToQString(FUI.ActAbout));
-  BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActQuit));
+  BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActions[cmQuit]));
   PaintBox1->setAccessibleName(ToQString(FUI.BoardName));
 }
 
 void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
   QMenu Menu(this);
-  Menu.addAction(FActNewGame);
-  Menu.addAction(FActUndo);
-  Menu.addAction(FActRedo);
-  Menu.addAction(FActHint);
-  Menu.addSeparator();
-  Menu.addAction(FActCopy);
-  Menu.addAction(FActPaste);
-  Menu.addAction(FActSave);
-  Menu.addAction(FActOpen);
-  Menu.addSeparator();
-  Menu.addAction(FActMoveList);
-  Menu.addAction(FActFullScreen);
-  Menu.addAction(FActSettings);
-  Menu.addAction(FActAbout);
-  Menu.addSeparator();
-  Menu.addAction(FActQuit);
-  FActMoveList->setChecked(MoveListVisible());
-  FActFullScreen->setChecked(isFullScreen());
+  for (int I = 0; I < cmCount; ++I) {
+    // Groups: the turns, the game as text, the window, leaving.
+    if (I == cmCopy || I == cmMoveList || I == cmQuit) Menu.addSeparator();
+    Menu.addAction(FActions[I]);
+  }
+  FActions[cmMoveList]->setChecked(MoveListVisible());
+  FActions[cmFullScreen]->setChecked(isFullScreen());
   RunModal([&] { Menu.exec(AGlobal); });
 }
 
@@ -106,7 +95,7 @@ void TfrmMain::MoveListClick() {
   if (FMoveList == nullptr) {
     FMoveList = new TfrmMoveList(this);
     FMoveList->OnGoToTurn = [this](int ATurnCount) { FMatch->GoToTurn(ATurnCount); };
-    FMoveList->OnVisibleChanged = [this](bool AVisible) { FActMoveList->setChecked(AVisible); };
+    FMoveList->OnVisibleChanged = [this](bool AVisible) { FActions[cmMoveList]->setChecked(AVisible); };
   }
   if (FMoveList->isVisible()) {
     FMoveList->close();

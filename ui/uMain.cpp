@@ -6,6 +6,7 @@
 #include "uApplication.h"
 #include "uDonationPrompt.h"
 #include "uSettings.h"
+#include "uThinkingBar.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -15,13 +16,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 #ifndef BRELVANE_DONATION_URL
 #define BRELVANE_DONATION_URL "https://donate.brelvane.example/donate"
@@ -152,14 +150,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::FormCreate() {
-  FThinkingBar = new QProgressBar(LabelStatus);
-  FThinkingBar->setObjectName(QStringLiteral("ThinkingBar"));
-  FThinkingBar->setRange(0, 1000);
-  FThinkingBar->setTextVisible(false);
-  FThinkingBar->hide();
-  FThinkingTimer = new QTimer(this);
-  FThinkingTimer->setInterval(50);
-  connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
+  FThinkingBar = new TThinkingBar(LabelStatus, [this] { return FMatch->ThinkingShare(); });
   ApplySettings();
   FFiles->RestoreStoredGame();
   UpdateStatus();
@@ -196,7 +187,7 @@ void TfrmMain::ApplySettings() {
   ApplyActionTexts();
   PaintBox1->PrepareFade();
   PaintBox1->update();
-  if (FThinkingBar != nullptr) UpdateStatus();
+  UpdateStatus();
 }
 
 void TfrmMain::SetTickSource(TTickSource ASource) {
@@ -243,22 +234,11 @@ void TfrmMain::MarksChanged() {
 }
 
 void TfrmMain::SearchStateChanged(bool ASearching) {
-  if (ASearching) {
+  FThinkingBar->Follow(ASearching);
+  if (ASearching)
     PaintBox1->setCursor(Qt::BusyCursor);
-    FThinkingTimer->start();
-    return;
-  }
-  FThinkingTimer->stop();
-  FThinkingBar->hide();
-  PaintBox1->unsetCursor();
-}
-
-void TfrmMain::UpdateThinking() {
-  const std::optional<double> Share = FMatch->ThinkingShare();
-  if (!Share) return;
-  FThinkingBar->setGeometry(0, LabelStatus->height() - 4, LabelStatus->width(), 4);
-  FThinkingBar->setValue(static_cast<int>(std::nearbyint(*Share * 1000)));
-  FThinkingBar->show();
+  else
+    PaintBox1->unsetCursor();
 }
 
 void TfrmMain::Post(std::function<void()> ACall) {
@@ -332,9 +312,9 @@ void TfrmMain::UpdateStatus() {
 void TfrmMain::UpdateButtons() {
   ButtonUndo->setEnabled(FMatch->CanUndo());
   ButtonHint->setEnabled(FMatch->CanHint());
-  FActUndo->setEnabled(ButtonUndo->isEnabled());
-  FActRedo->setEnabled(FMatch->CanRedo());
-  FActHint->setEnabled(ButtonHint->isEnabled());
+  FActions[cmUndo]->setEnabled(ButtonUndo->isEnabled());
+  FActions[cmRedo]->setEnabled(FMatch->CanRedo());
+  FActions[cmHint]->setEnabled(ButtonHint->isEnabled());
   UpdateMoveList(); // its turns can be chosen on a person's turn only
 }
 

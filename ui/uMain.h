@@ -12,16 +12,17 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 class QAction;
 class QDialog;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTimer;
 class TfrmMoveList;
+class TThinkingBar;
 
 class TfrmMain : public QWidget, private TMatchListener, private TBoxHost {
 public:
@@ -64,7 +65,6 @@ private:
   // Saves the settings; false when the store could not take them.
   bool SaveSettings();
   void ReportSaveFailure();
-  void UpdateThinking();
   void CreateActions();
   void ApplyActionTexts();
   void PaintBox1ContextMenu(QPoint AGlobal);
@@ -112,14 +112,13 @@ private:
   std::unique_ptr<TGameSettings> FSettings;
   std::unique_ptr<TMatch> FMatch;
   TUIStrings FUI;
-  QAction *FActNewGame = nullptr, *FActUndo = nullptr, *FActRedo = nullptr, *FActHint = nullptr,
-          *FActCopy = nullptr, *FActPaste = nullptr, *FActSave = nullptr, *FActOpen = nullptr,
-          *FActMoveList = nullptr, *FActFullScreen = nullptr, *FActSettings = nullptr,
-          *FActAbout = nullptr, *FActQuit = nullptr;
+  // In the board's menu in this order.
+  enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
+                  cmFullScreen, cmSettings, cmAbout, cmQuit, cmCount };
+  std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
   bool FSaveFailureTold = false;
-  QTimer *FThinkingTimer = nullptr;
-  QProgressBar *FThinkingBar = nullptr;
+  TThinkingBar *FThinkingBar = nullptr;
   int FModalDepth = 0;
 };

@@ -32,6 +32,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h)
   target_include_directories(brelvane_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(brelvane_ui PRIVATE
