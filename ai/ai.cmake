@@ -1,6 +1,7 @@
 add_library(brelvane_ai STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAI.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uAI.h
+  ${CMAKE_CURRENT_LIST_DIR}/uAITuning.h
   ${CMAKE_CURRENT_LIST_DIR}/uSearchBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uSearchCore.h
   ${CMAKE_CURRENT_LIST_DIR}/uSearchCore.inc

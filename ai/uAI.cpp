@@ -119,7 +119,7 @@ TSearchPosition TMillAI::PositionOf(const TBoardArray &ABoard, std::int32_t AWhi
                                     std::int32_t ABlackInHand, std::int32_t AWhiteOnBoard,
                                     std::int32_t ABlackOnBoard) {
   TSearchPosition P{{0, 0}, {AWhiteInHand, ABlackInHand}, {AWhiteOnBoard, ABlackOnBoard}};
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     if (ABoard[I] == pcWhite)
       P.Pieces[0] |= 1u << I;
     else if (ABoard[I] == pcBlack)
@@ -130,7 +130,7 @@ TSearchPosition TMillAI::PositionOf(const TBoardArray &ABoard, std::int32_t AWhi
 
 TBoardArray TMillAI::BoardOf(const TSearchPosition &APos) {
   TBoardArray B{};
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     if (APos.Pieces[0] >> I & 1)
       B[I] = pcWhite;
     else if (APos.Pieces[1] >> I & 1)
@@ -188,14 +188,14 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
   FNodesEvaluated = 0;
   for (TSearchContext &C : FContexts) C.Nodes = 0;
   const std::uint32_t Now = SearchTickCount();
-  FDeadline = FTimeBudgetMs > 0 ? Now + static_cast<std::uint32_t>(FTimeBudgetMs) : Now;
+  FDeadline =
+      FTuning.TimeBudgetMs > 0 ? Now + static_cast<std::uint32_t>(FTuning.TimeBudgetMs) : Now;
   const auto DeadlinePassed = [this] {
     return static_cast<std::int32_t>(SearchTickCount() - FDeadline) >= 0;
   };
 
   TSearchIteration &It = *FIteration;
-  It.Weights = {FWeightMaterial, FWeightMaterialHand, FWeightMobility, FWeightMill,
-                FWeightOpenMill};
+  It.Weights = FTuning;
   It.Root = &Pos;
   It.RootList = &FRootList;
   It.Side = P;
@@ -222,7 +222,7 @@ TAIMove TMillAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) {
       TSearchPosition Child = Pos;
       ApplyMove(Child, P, FRootList.Moves[I]);
       if (IsRepeated(BoardOf(Child), Opponent))
-        V = SearchSaturate(std::int64_t{V} - std::int64_t{FRepetitionPenalty});
+        V = SearchSaturate(std::int64_t{V} - std::int64_t{FTuning.RepetitionPenalty});
       if (V > Best) {
         Best = V;
         FTies[0] = I;

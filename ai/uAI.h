@@ -10,17 +10,6 @@
 #include <memory>
 #include <vector>
 
-// One complete turn; -1 marks an unused field, all three -1 means no move.
-struct TAIMove {
-  std::int32_t FromPos;
-  std::int32_t ToPos;
-  std::int32_t RemovePos;
-
-  friend bool operator==(const TAIMove &, const TAIMove &) = default;
-};
-
-inline constexpr TAIMove NoAIMove{-1, -1, -1};
-
 struct TRepetitionEntry {
   TBoardArray Board;
   TPieceColor ToMove;
@@ -47,15 +36,9 @@ public:
   static constexpr std::int32_t ScoreInfinity = SearchScoreInfinity;
   static constexpr std::int32_t MaxThreads = 64;
 
-  // A new player's tuning; the settings start from the same values.
+  // A new player's level; its tuning starts as TAITuning's defaults, like
+  // the settings.
   static constexpr std::int32_t DefaultDifficulty = 10;
-  static constexpr std::int32_t DefaultWeightMaterial = 60;
-  static constexpr std::int32_t DefaultWeightMaterialHand = 15;
-  static constexpr std::int32_t DefaultWeightMobility = 6;
-  static constexpr std::int32_t DefaultWeightMill = 12;
-  static constexpr std::int32_t DefaultWeightOpenMill = 20;
-  static constexpr std::int32_t DefaultRepetitionPenalty = 250;
-  static constexpr std::int32_t DefaultTimeBudgetMs = 3000;
 
   TMillAI();
   ~TMillAI();
@@ -70,20 +53,24 @@ public:
   std::int32_t EndgameBoost() const { return FEndgameBoost; }
   double BlunderChance() const { return FBlunderChance; }
 
-  std::int32_t WeightMaterial() const { return FWeightMaterial; }
-  void SetWeightMaterial(std::int32_t AValue) { FWeightMaterial = AValue; }
-  std::int32_t WeightMaterialHand() const { return FWeightMaterialHand; }
-  void SetWeightMaterialHand(std::int32_t AValue) { FWeightMaterialHand = AValue; }
-  std::int32_t WeightMobility() const { return FWeightMobility; }
-  void SetWeightMobility(std::int32_t AValue) { FWeightMobility = AValue; }
-  std::int32_t WeightMill() const { return FWeightMill; }
-  void SetWeightMill(std::int32_t AValue) { FWeightMill = AValue; }
-  std::int32_t WeightOpenMill() const { return FWeightOpenMill; }
-  void SetWeightOpenMill(std::int32_t AValue) { FWeightOpenMill = AValue; }
-  std::int32_t RepetitionPenalty() const { return FRepetitionPenalty; }
-  void SetRepetitionPenalty(std::int32_t AValue) { FRepetitionPenalty = AValue; }
-  std::int32_t TimeBudgetMs() const { return FTimeBudgetMs; }
-  void SetTimeBudgetMs(std::int32_t AValue) { FTimeBudgetMs = AValue; }
+  // The whole tuning at once; what the settings give the player.
+  const TAITuning &Tuning() const { return FTuning; }
+  void SetTuning(const TAITuning &AValue) { FTuning = AValue; }
+  // One value of the tuning each.
+  std::int32_t WeightMaterial() const { return FTuning.Material; }
+  void SetWeightMaterial(std::int32_t AValue) { FTuning.Material = AValue; }
+  std::int32_t WeightMaterialHand() const { return FTuning.MaterialHand; }
+  void SetWeightMaterialHand(std::int32_t AValue) { FTuning.MaterialHand = AValue; }
+  std::int32_t WeightMobility() const { return FTuning.Mobility; }
+  void SetWeightMobility(std::int32_t AValue) { FTuning.Mobility = AValue; }
+  std::int32_t WeightMill() const { return FTuning.Mill; }
+  void SetWeightMill(std::int32_t AValue) { FTuning.Mill = AValue; }
+  std::int32_t WeightOpenMill() const { return FTuning.OpenMill; }
+  void SetWeightOpenMill(std::int32_t AValue) { FTuning.OpenMill = AValue; }
+  std::int32_t RepetitionPenalty() const { return FTuning.RepetitionPenalty; }
+  void SetRepetitionPenalty(std::int32_t AValue) { FTuning.RepetitionPenalty = AValue; }
+  std::int32_t TimeBudgetMs() const { return FTuning.TimeBudgetMs; }
+  void SetTimeBudgetMs(std::int32_t AValue) { FTuning.TimeBudgetMs = AValue; }
 
   // Threads that search the root turns of an iteration together (1 to
   // MaxThreads; by default one per hardware thread). With no deadline cutting in, the
@@ -148,13 +135,7 @@ private:
   std::int32_t FDifficulty = 0;
   std::int64_t FNodesEvaluated = 0;
   std::uint32_t FDeadline = 0;
-  std::int32_t FWeightMaterial = DefaultWeightMaterial;
-  std::int32_t FWeightMaterialHand = DefaultWeightMaterialHand;
-  std::int32_t FWeightMobility = DefaultWeightMobility;
-  std::int32_t FWeightMill = DefaultWeightMill;
-  std::int32_t FWeightOpenMill = DefaultWeightOpenMill;
-  std::int32_t FRepetitionPenalty = DefaultRepetitionPenalty;
-  std::int32_t FTimeBudgetMs = DefaultTimeBudgetMs;
+  TAITuning FTuning;
   std::array<TRepetitionEntry, HistorySize> FHistory{};
   std::int32_t FHistoryNext = 0;
 

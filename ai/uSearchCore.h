@@ -6,6 +6,8 @@
 // same results.
 #pragma once
 
+#include "uAITuning.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -39,14 +41,6 @@ struct TSearchMoveList {
   TSearchMove Moves[SearchMaxMoves];
 };
 
-struct TSearchWeights {
-  std::int32_t Material;
-  std::int32_t MaterialHand;
-  std::int32_t Mobility;
-  std::int32_t Mill;
-  std::int32_t OpenMill;
-};
-
 // One searching thread's own counters, on a cache line of its own.
 struct alignas(64) TSearchContext {
   std::int64_t Nodes = 0;
@@ -56,7 +50,7 @@ struct alignas(64) TSearchContext {
 // What the threads of one iteration share. The root turns are handed out one
 // at a time through NextRoot; each score lands at its turn's index.
 struct TSearchIteration {
-  TSearchWeights Weights{};
+  TAITuning Weights{};
   const TSearchPosition *Root = nullptr;
   const TSearchMoveList *RootList = nullptr;
   std::int32_t Side = 0;
@@ -72,7 +66,7 @@ struct TSearchIteration {
 };
 
 struct TSearchFunctions {
-  std::int32_t (*Evaluate)(const TSearchWeights &AWeights, const TSearchPosition &APos,
+  std::int32_t (*Evaluate)(const TAITuning &AWeights, const TSearchPosition &APos,
                            std::int32_t APlayer);
   void (*GenerateMoves)(const TSearchPosition &APos, std::int32_t AColor, TSearchMoveList &AList);
   // Searches root turns of the iteration until none is left or it is aborted.

@@ -7,9 +7,8 @@ add_library(brelvane_analytics STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uAnalytics.h)
 target_include_directories(brelvane_analytics PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# uVersion (in brelvane_update) names the operating system.
 target_link_libraries(brelvane_analytics
-  PUBLIC brelvane_platform_registry brelvane_platform_net brelvane_update
+  PUBLIC brelvane_platform_registry brelvane_platform_net brelvane_platform_system
   PRIVATE brelvane_platform_text brelvane_platform_log CURL::libcurl OpenSSL::Crypto Threads::Threads)
 target_compile_definitions(brelvane_analytics PRIVATE
   BRELVANE_ANALYTICS_URL="${BRELVANE_ANALYTICS_URL}")

@@ -3,8 +3,8 @@
 #include "uLog.h"
 #include "uNet.h"
 #include "uRegistry.h"
+#include "uSystem.h"
 #include "uUnicode.h"
-#include "uVersion.h"
 
 #include <atomic>
 #include <cerrno>

@@ -25,7 +25,7 @@ void BM_CanRemoveScan(benchmark::State &AState) {
   E.SetPosition("WWW.....BBB.B.B..B.B.... w 2 3 r");
   for (auto _ : AState) {
     int N = 0;
-    for (int P = 0; P < 24; ++P) N += E.CanRemove(P);
+    for (int P = 0; P < PointCount; ++P) N += E.CanRemove(P);
     benchmark::DoNotOptimize(N);
   }
 }

@@ -6,17 +6,13 @@
 #error "the rules engine must stay free of Qt"
 #endif
 
-namespace {
-bool ValidPos(std::int32_t APos) { return APos >= 0 && APos < 24; }
-} // namespace
-
 TMillEngine::TMillEngine() { NewGame(); }
 
 void TMillEngine::NewGame() {
   FBoard.fill(pcEmpty);
   FCurrentPlayer = pcWhite;
-  FWhiteInHand = 9;
-  FBlackInHand = 9;
+  FWhiteInHand = PiecesPerSide;
+  FBlackInHand = PiecesPerSide;
   FWhiteOnBoard = 0;
   FBlackOnBoard = 0;
   FMustRemove = false;
@@ -52,14 +48,18 @@ TGamePhase TMillEngine::PhaseOf(TPieceColor APlayer) const {
   return gpMovement;
 }
 
-bool TMillEngine::IsPartOfMill(std::int32_t APos, TPieceColor AColor) const {
-  if (!ValidPos(APos)) return false;
+bool TMillEngine::MillThrough(const TBoardArray &ABoard, std::int32_t APos, TPieceColor AColor) {
+  if (!IsPoint(APos)) return false;
   for (const auto &Row : Mills) {
     if (Row[0] != APos && Row[1] != APos && Row[2] != APos) continue;
-    if (FBoard[Row[0]] == AColor && FBoard[Row[1]] == AColor && FBoard[Row[2]] == AColor)
+    if (ABoard[Row[0]] == AColor && ABoard[Row[1]] == AColor && ABoard[Row[2]] == AColor)
       return true;
   }
   return false;
+}
+
+bool TMillEngine::IsPartOfMill(std::int32_t APos, TPieceColor AColor) const {
+  return MillThrough(FBoard, APos, AColor);
 }
 
 bool TMillEngine::FormsNewMill(std::int32_t APos, TPieceColor AColor) const {
@@ -67,13 +67,13 @@ bool TMillEngine::FormsNewMill(std::int32_t APos, TPieceColor AColor) const {
 }
 
 bool TMillEngine::CanPlace(std::int32_t APos) const {
-  return ValidPos(APos) && FBoard[APos] == pcEmpty && !FMustRemove && !FGameOver &&
+  return IsPoint(APos) && FBoard[APos] == pcEmpty && !FMustRemove && !FGameOver &&
          PiecesInHand(FCurrentPlayer) > 0;
 }
 
 bool TMillEngine::CanMove(std::int32_t AFrom, std::int32_t ATo) const {
   if (FMustRemove || FGameOver) return false;
-  if (!ValidPos(AFrom) || !ValidPos(ATo)) return false;
+  if (!IsPoint(AFrom) || !IsPoint(ATo)) return false;
   if (FBoard[AFrom] != FCurrentPlayer || FBoard[ATo] != pcEmpty) return false;
   if (PiecesInHand(FCurrentPlayer) > 0) return false;
   if (PhaseOf(FCurrentPlayer) == gpFlying) return true;
@@ -82,12 +82,14 @@ bool TMillEngine::CanMove(std::int32_t AFrom, std::int32_t ATo) const {
   return false;
 }
 
-bool TMillEngine::CanRemove(std::int32_t APos) const {
-  if (!FMustRemove || !ValidPos(APos)) return false;
+bool TMillEngine::CanRemove(std::int32_t APos) const { return FMustRemove && IsRemovable(APos); }
+
+bool TMillEngine::IsRemovable(std::int32_t APos) const {
+  if (!IsPoint(APos)) return false;
   const TPieceColor Opp = Opponent(FCurrentPlayer);
   if (FBoard[APos] != Opp) return false;
   bool AnyOutsideMill = false;
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     if (FBoard[I] == Opp && !IsPartOfMill(I, Opp)) {
       AnyOutsideMill = true;
       break;
@@ -104,12 +106,42 @@ bool TMillEngine::HasAnyValidMove(TPieceColor AColor) const {
       if (C == pcEmpty) return true;
     return false;
   }
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     if (FBoard[I] != AColor) continue;
     for (std::int32_t N : Adjacency[I])
       if (N >= 0 && FBoard[N] == pcEmpty) return true;
   }
   return false;
+}
+
+TTurnFault TMillEngine::TurnFault(const TAIMove &ATurn) const {
+  if (FGameOver) return TTurnFault::GameOver;
+  if (FMustRemove) return TTurnFault::IllegalStep;
+  const bool Placement = ATurn.FromPos < 0;
+  if (Placement ? !CanPlace(ATurn.ToPos) : !CanMove(ATurn.FromPos, ATurn.ToPos))
+    return TTurnFault::IllegalStep;
+  // The removal is judged on the board after the piece has arrived. The
+  // arrival changes no opposing piece, so which of them may be taken is
+  // read from the board as it is.
+  TBoardArray After = FBoard;
+  if (!Placement) After[ATurn.FromPos] = pcEmpty;
+  After[ATurn.ToPos] = FCurrentPlayer;
+  const bool OwesRemoval = MillThrough(After, ATurn.ToPos, FCurrentPlayer) &&
+                           PiecesOnBoard(Opponent(FCurrentPlayer)) > 0;
+  if (!OwesRemoval) return ATurn.RemovePos >= 0 ? TTurnFault::UnexpectedRemoval : TTurnFault::None;
+  if (ATurn.RemovePos < 0) return TTurnFault::MissingRemoval;
+  if (!IsRemovable(ATurn.RemovePos)) return TTurnFault::ForbiddenRemoval;
+  return TTurnFault::None;
+}
+
+bool TMillEngine::PlayTurn(const TAIMove &ATurn) {
+  if (!IsLegalTurn(ATurn)) return false;
+  if (ATurn.FromPos < 0)
+    PlacePiece(ATurn.ToPos);
+  else
+    MovePiece(ATurn.FromPos, ATurn.ToPos);
+  if (FMustRemove) RemovePiece(ATurn.RemovePos);
+  return true;
 }
 
 void TMillEngine::PassTurnOrRemove(std::int32_t AArrival) {
@@ -186,7 +218,8 @@ namespace {
 bool ParseCount(const std::string &AText, std::int32_t &AValue) {
   if (AText.empty() || AText.size() > 1) return false;
   auto [Ptr, Ec] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
-  return Ec == std::errc() && Ptr == AText.data() + AText.size() && AValue >= 0 && AValue <= 9;
+  return Ec == std::errc() && Ptr == AText.data() + AText.size() && AValue >= 0 &&
+         AValue <= PiecesPerSide;
 }
 
 bool Fail(std::string *AError, const char *AMessage) {
@@ -209,12 +242,13 @@ bool TMillEngine::SetPosition(const std::string &AText, std::string *AError) {
   Fields.push_back(Cur);
   if (Fields.size() != 4 && Fields.size() != 5)
     return Fail(AError, "expected 4 or 5 fields separated by single blanks");
-  if (Fields[0].size() != 24) return Fail(AError, "the board field must have 24 characters");
+  if (Fields[0].size() != static_cast<std::size_t>(PointCount))
+    return Fail(AError, "the board field must have 24 characters");
 
   TMillEngine T;
   T.FWhiteOnBoard = 0;
   T.FBlackOnBoard = 0;
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     switch (Fields[0][I]) {
     case '.': T.FBoard[I] = pcEmpty; break;
     case 'W':
@@ -236,13 +270,15 @@ bool TMillEngine::SetPosition(const std::string &AText, std::string *AError) {
     return Fail(AError, "side to move must be 'w' or 'b'");
   if (!ParseCount(Fields[2], T.FWhiteInHand) || !ParseCount(Fields[3], T.FBlackInHand))
     return Fail(AError, "pieces in hand must be 0..9");
-  if (T.FWhiteInHand + T.FWhiteOnBoard > 9 || T.FBlackInHand + T.FBlackOnBoard > 9)
+  if (T.FWhiteInHand + T.FWhiteOnBoard > PiecesPerSide ||
+      T.FBlackInHand + T.FBlackOnBoard > PiecesPerSide)
     return Fail(AError, "pieces in hand plus pieces on the board exceed 9");
   // White places first and the sides alternate, so while pieces remain in hand
   // the counts tell whose placement comes next (the side owing a removal has
   // just placed).
   if (T.FWhiteInHand > 0 || T.FBlackInHand > 0) {
-    const std::int32_t WhitePlaced = 9 - T.FWhiteInHand, BlackPlaced = 9 - T.FBlackInHand;
+    const std::int32_t WhitePlaced = PiecesPerSide - T.FWhiteInHand;
+    const std::int32_t BlackPlaced = PiecesPerSide - T.FBlackInHand;
     const bool WhiteJustPlaced = (T.FCurrentPlayer == pcBlack) != (Fields.size() == 5);
     if (WhitePlaced - BlackPlaced != (WhiteJustPlaced ? 1 : 0))
       return Fail(AError, "pieces in hand do not fit the side to move");
@@ -250,7 +286,7 @@ bool TMillEngine::SetPosition(const std::string &AText, std::string *AError) {
   if (Fields.size() == 5) {
     if (Fields[4] != "r") return Fail(AError, "the fifth field may only be 'r'");
     bool Explained = false;
-    for (std::int32_t I = 0; I < 24 && !Explained; ++I)
+    for (std::int32_t I = 0; I < PointCount && !Explained; ++I)
       Explained = T.FBoard[I] == T.FCurrentPlayer && T.IsPartOfMill(I, T.FCurrentPlayer);
     if (!Explained) return Fail(AError, "a pending removal needs a mill of the side to move");
     if ((T.FCurrentPlayer == pcWhite ? T.FBlackOnBoard : T.FWhiteOnBoard) == 0)

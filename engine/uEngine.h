@@ -1,36 +1,23 @@
 // Rules engine of the mill game: board tables, game state, legality, undo.
 #pragma once
 
+#include "uBoardFacts.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum TPieceColor : std::uint8_t { pcEmpty = 0, pcWhite = 1, pcBlack = 2 };
 enum TGamePhase : std::uint8_t { gpPlacement = 0, gpMovement = 1, gpFlying = 2 };
 
-using TBoardArray = std::array<TPieceColor, 24>;
-
-// Rows and entry order are part of the interface: move generation visits
-// neighbours in this order, so it must never change.
-inline constexpr std::int32_t Adjacency[24][4] = {
-    {1, 7, -1, -1},   {0, 2, 9, -1},    {1, 3, -1, -1},   {2, 4, 11, -1},   {3, 5, -1, -1},
-    {4, 6, 13, -1},   {5, 7, -1, -1},   {6, 0, 15, -1},   {9, 15, -1, -1},  {8, 10, 1, 17},
-    {9, 11, -1, -1},  {10, 12, 3, 19},  {11, 13, -1, -1}, {12, 14, 5, 21},  {13, 15, -1, -1},
-    {14, 8, 7, 23},   {17, 23, -1, -1}, {16, 18, 9, -1},  {17, 19, -1, -1}, {18, 20, 11, -1},
-    {19, 21, -1, -1}, {20, 22, 13, -1}, {21, 23, -1, -1}, {22, 16, 15, -1},
-};
-
-inline constexpr std::int32_t Mills[16][3] = {
-    {0, 1, 2},    {2, 3, 4},   {4, 5, 6},    {6, 7, 0},    {8, 9, 10},   {10, 11, 12},
-    {12, 13, 14}, {14, 15, 8}, {16, 17, 18}, {18, 19, 20}, {20, 21, 22}, {22, 23, 16},
-    {1, 9, 17},   {3, 11, 19}, {5, 13, 21},  {7, 15, 23},
-};
-
-// Column, row on the 7 x 7 grid; row 0 is the far edge of the board.
-inline constexpr std::int32_t PointCoords[24][2] = {
-    {0, 0}, {3, 0}, {6, 0}, {6, 3}, {6, 6}, {3, 6}, {0, 6}, {0, 3}, {1, 1}, {3, 1}, {5, 1}, {5, 3},
-    {5, 5}, {3, 5}, {1, 5}, {1, 3}, {2, 2}, {3, 2}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {2, 3},
+// Why a whole turn cannot be played now.
+enum class TTurnFault : std::uint8_t {
+  None,
+  GameOver,          // the game has ended
+  IllegalStep,       // the placement or move is not legal here
+  MissingRemoval,    // the turn closes a mill but takes nothing
+  ForbiddenRemoval,  // the piece named cannot be taken
+  UnexpectedRemoval, // a removal after a turn that closes no mill
 };
 
 struct TEngineSnapshot {
@@ -58,6 +45,14 @@ public:
   bool CanMove(std::int32_t AFrom, std::int32_t ATo) const;
   bool CanRemove(std::int32_t APos) const;
   bool HasAnyValidMove(TPieceColor AColor) const;
+
+  // Whole turns: every step of ATurn is legal now, the removal judged on the
+  // board after the arrival. A turn that closes a mill must name its removal
+  // unless the opponent has nothing on the board.
+  TTurnFault TurnFault(const TAIMove &ATurn) const;
+  bool IsLegalTurn(const TAIMove &ATurn) const { return TurnFault(ATurn) == TTurnFault::None; }
+  // Plays ATurn when it is legal; false (and the engine unchanged) otherwise.
+  bool PlayTurn(const TAIMove &ATurn);
 
   void PlacePiece(std::int32_t APos);
   void MovePiece(std::int32_t AFrom, std::int32_t ATo);
@@ -88,6 +83,9 @@ public:
 
 private:
   static TPieceColor Opponent(TPieceColor AColor);
+  static bool MillThrough(const TBoardArray &ABoard, std::int32_t APos, TPieceColor AColor);
+  // CanRemove without asking whether a removal is owed.
+  bool IsRemovable(std::int32_t APos) const;
   std::int32_t PiecesInHand(TPieceColor AColor) const;
   std::int32_t PiecesOnBoard(TPieceColor AColor) const;
   std::int32_t &InHandRef(TPieceColor AColor);
@@ -98,8 +96,8 @@ private:
 
   TBoardArray FBoard{};
   TPieceColor FCurrentPlayer = pcWhite;
-  std::int32_t FWhiteInHand = 9;
-  std::int32_t FBlackInHand = 9;
+  std::int32_t FWhiteInHand = PiecesPerSide;
+  std::int32_t FBlackInHand = PiecesPerSide;
   std::int32_t FWhiteOnBoard = 0;
   std::int32_t FBlackOnBoard = 0;
   bool FMustRemove = false;

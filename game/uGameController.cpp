@@ -37,14 +37,14 @@ bool TGameController::IsHumanTurn() const {
 
 bool TGameController::IsGameInProgress() const {
   const TMillEngine &E = FEngine;
-  return !E.GameOver() && (E.WhiteOnBoard() > 0 || E.BlackOnBoard() > 0 || E.WhiteInHand() < 9 ||
-                           E.BlackInHand() < 9);
+  return !E.GameOver() && (E.WhiteOnBoard() > 0 || E.BlackOnBoard() > 0 ||
+                           E.WhiteInHand() < PiecesPerSide || E.BlackInHand() < PiecesPerSide);
 }
 
 TStepResult TGameController::HandleBoardClick(std::int32_t APos) {
   TMillEngine &E = FEngine;
   if (E.GameOver() || IsComputer(E.CurrentPlayer()) || FStepRunning) return {};
-  if (APos < 0 || APos >= 24) return {};
+  if (!IsPoint(APos)) return {};
   const TPieceColor Side = E.CurrentPlayer();
 
   if (E.MustRemove()) {
@@ -95,7 +95,7 @@ bool TGameController::ComputerOwesRemoval() const {
 TStepResult TGameController::TakeOwedRemoval() {
   if (!ComputerOwesRemoval()) return {};
   // The search plans whole turns only, so the first piece the rules allow goes.
-  for (std::int32_t R = 0; R < 24; ++R) {
+  for (std::int32_t R = 0; R < PointCount; ++R) {
     if (!FEngine.CanRemove(R)) continue;
     const TPieceColor Side = FEngine.CurrentPlayer();
     FEngine.RemovePiece(R);
@@ -111,7 +111,7 @@ TStepResult TGameController::PlayComputerTurn(const TAIMove &ATurn) {
   TMillEngine &E = FEngine;
   if (E.GameOver() || FStepRunning || E.MustRemove() || !IsComputer(E.CurrentPlayer())) return {};
   const TPieceColor Side = E.CurrentPlayer();
-  if (TurnProblem(E, ATurn)) return {};
+  if (!E.IsLegalTurn(ATurn)) return {};
   // The removal itself waits for the end of the step.
   if (ATurn.FromPos < 0)
     E.PlacePiece(ATurn.ToPos);
@@ -206,7 +206,7 @@ bool TGameController::StepBack() {
 bool TGameController::StepForward() {
   const std::int32_t Count = TurnCount();
   if (FEngine.MustRemove() || Count >= static_cast<std::int32_t>(FTurns.size())) return false;
-  return PlayTurn(FEngine, FTurns[static_cast<std::size_t>(Count)]);
+  return FEngine.PlayTurn(FTurns[static_cast<std::size_t>(Count)]);
 }
 
 bool TGameController::Undo() {
@@ -268,7 +268,7 @@ bool TGameController::LoadRecord(const TGameRecord &ARecord) {
   if (!ARecord.Start.empty() && (!Replay.SetPosition(ARecord.Start) || Replay.MustRemove()))
     return false;
   for (const TAIMove &Turn : ARecord.Turns)
-    if (!PlayTurn(Replay, Turn)) return false;
+    if (!Replay.PlayTurn(Turn)) return false;
   FEngine = Replay;
   FStart = ARecord.Start;
   FTurns = ARecord.Turns;

@@ -76,7 +76,7 @@ bool TakeMoveNumber(std::string_view &AToken) {
 } // namespace
 
 std::string PointName(std::int32_t APos) {
-  if (APos < 0 || APos >= 24) return {};
+  if (!IsPoint(APos)) return {};
   return {static_cast<char>('a' + PointCoords[APos][0]),
           static_cast<char>('1' + (6 - PointCoords[APos][1]))};
 }
@@ -85,7 +85,7 @@ std::int32_t PointOfName(std::string_view AName) {
   if (AName.size() != 2) return -1;
   const std::int32_t Column = std::tolower(static_cast<unsigned char>(AName[0])) - 'a';
   const std::int32_t Row = 6 - (AName[1] - '1');
-  for (std::int32_t P = 0; P < 24; ++P)
+  for (std::int32_t P = 0; P < PointCount; ++P)
     if (PointCoords[P][0] == Column && PointCoords[P][1] == Row) return P;
   return -1;
 }
@@ -106,38 +106,19 @@ std::string TurnText(const TAIMove &ATurn) {
   return S;
 }
 
-std::optional<TRecordProblem> TurnProblem(TMillEngine &AEngine, const TAIMove &ATurn) {
-  if (AEngine.GameOver()) return TRecordProblem::GameOver;
-  if (AEngine.MustRemove()) return TRecordProblem::IllegalTurn;
-  if (ATurn.FromPos < 0 ? !AEngine.CanPlace(ATurn.ToPos)
-                        : !AEngine.CanMove(ATurn.FromPos, ATurn.ToPos))
-    return TRecordProblem::IllegalTurn;
-  // The removal is judged on the board after the piece has arrived.
-  if (ATurn.FromPos < 0)
-    AEngine.PlacePiece(ATurn.ToPos);
-  else
-    AEngine.MovePiece(ATurn.FromPos, ATurn.ToPos);
-  std::optional<TRecordProblem> Problem;
-  if (!AEngine.MustRemove()) {
-    if (ATurn.RemovePos >= 0) Problem = TRecordProblem::UnexpectedRemoval;
-  } else if (ATurn.RemovePos < 0) {
-    Problem = TRecordProblem::MissingRemoval;
-  } else if (!AEngine.CanRemove(ATurn.RemovePos)) {
-    Problem = TRecordProblem::ForbiddenRemoval;
+std::optional<TRecordProblem> TurnProblem(const TMillEngine &AEngine, const TAIMove &ATurn) {
+  switch (AEngine.TurnFault(ATurn)) {
+  case TTurnFault::None: return std::nullopt;
+  case TTurnFault::GameOver: return TRecordProblem::GameOver;
+  case TTurnFault::IllegalStep: return TRecordProblem::IllegalTurn;
+  case TTurnFault::MissingRemoval: return TRecordProblem::MissingRemoval;
+  case TTurnFault::ForbiddenRemoval: return TRecordProblem::ForbiddenRemoval;
+  case TTurnFault::UnexpectedRemoval: return TRecordProblem::UnexpectedRemoval;
   }
-  AEngine.Undo();
-  return Problem;
+  return TRecordProblem::IllegalTurn;
 }
 
-bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn) {
-  if (TurnProblem(AEngine, ATurn)) return false;
-  if (ATurn.FromPos < 0)
-    AEngine.PlacePiece(ATurn.ToPos);
-  else
-    AEngine.MovePiece(ATurn.FromPos, ATurn.ToPos);
-  if (AEngine.MustRemove()) AEngine.RemovePiece(ATurn.RemovePos);
-  return true;
-}
+bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn) { return AEngine.PlayTurn(ATurn); }
 
 std::string WriteRecord(const TGameRecord &ARecord) {
   std::string Text;
@@ -204,7 +185,7 @@ bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AErr
   } else {
     // A position text alone is a game that starts there.
     const std::string Joined = JoinBlanks(Rest);
-    if (Joined.size() >= 24 && SetStart(Joined)) {
+    if (Joined.size() >= static_cast<std::size_t>(PointCount) && SetStart(Joined)) {
       ARecord = Result;
       return true;
     }

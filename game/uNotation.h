@@ -3,7 +3,6 @@
 // "a1-a4", "d6xb4") and whole game records.
 #pragma once
 
-#include "uAI.h"
 #include "uEngine.h"
 
 #include <cstdint>
@@ -60,11 +59,8 @@ struct TRecordError {
 // is returned.
 bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError);
 
-// Why the turn cannot be played on the engine now; none when every step of
-// it is legal. A turn that closes a mill must name its removal unless the
-// opponent has nothing on the board. The engine is left as it was.
-std::optional<TRecordProblem> TurnProblem(TMillEngine &AEngine, const TAIMove &ATurn);
+// The engine's TurnFault as a problem of a record; none when the turn is legal.
+std::optional<TRecordProblem> TurnProblem(const TMillEngine &AEngine, const TAIMove &ATurn);
 
-// Plays one turn on the engine when every step of it is legal; false (and
-// the engine unchanged) otherwise.
+// TMillEngine::PlayTurn.
 bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn);

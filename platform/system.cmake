@@ -1,6 +1,7 @@
 # Operating-system services and the executables' version record.
 add_library(brelvane_platform_system STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uFormat.h
   ${CMAKE_CURRENT_LIST_DIR}/uSystem.h
   ${CMAKE_CURRENT_LIST_DIR}/uVersionRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uVersionRecord.h)

@@ -44,3 +44,8 @@ std::map<std::string, std::string> ParseOsRelease(const std::string &AText);
 
 // Reads /etc/os-release (else /usr/lib/os-release) and uname.
 TOSInfo ReadOSInfo();
+
+// Operating-system line in one of the three forms, from the given data.
+std::string FormatOSDescription(const TOSInfo &AInfo);
+// The same for the running system.
+std::string GetOSDescription();

@@ -7,7 +7,8 @@ add_library(brelvane_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.h)
 target_include_directories(brelvane_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(brelvane_settings PUBLIC brelvane_platform_registry PRIVATE brelvane_platform_log)
-# The computer player's default tuning is the settings' default too.
-target_link_libraries(brelvane_settings PRIVATE brelvane_ai)
+# The computer player's tuning is handed over whole, and its defaults are the
+# settings' defaults.
+target_link_libraries(brelvane_settings PUBLIC brelvane_ai)
 brelvane_forbid_qt(brelvane_settings brelvane_platform_registry)
 set_target_properties(brelvane_settings PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)

@@ -15,6 +15,8 @@ namespace {
 
 using enum TLoadRule;
 using TAI = TMillAI;
+// The computer player's defaults are the settings' defaults.
+constexpr TAITuning Tuned{};
 
 std::int32_t DesktopLanguageSetting() { return DesktopLanguage(); }
 
@@ -38,19 +40,20 @@ constexpr std::array<TSettingInfo, 21> Table{{
     {"ColorSelection", &TGameSettings::ColorSelection, 0x000000FF, AsStored},
     {"ColorRemovable", &TGameSettings::ColorRemovable, 0x00008CFF, AsStored},
     {"ColorHint", &TGameSettings::ColorHint, 0x003CAA00, AsStored},
-    {"AIWeightMaterial", &TGameSettings::AIWeightMaterial, TAI::DefaultWeightMaterial, AsStored, 0,
-     150, 1},
-    {"AIWeightMaterialHand", &TGameSettings::AIWeightMaterialHand, TAI::DefaultWeightMaterialHand,
-     AsStored, 0, 50, 1},
-    {"AIWeightMobility", &TGameSettings::AIWeightMobility, TAI::DefaultWeightMobility, AsStored, 0,
-     20, 1},
-    {"AIWeightMill", &TGameSettings::AIWeightMill, TAI::DefaultWeightMill, AsStored, 0, 40, 1},
-    {"AIWeightOpenMill", &TGameSettings::AIWeightOpenMill, TAI::DefaultWeightOpenMill, AsStored, 0,
-     50, 1},
-    {"AIWeightRepetition", &TGameSettings::AIWeightRepetition, TAI::DefaultRepetitionPenalty,
-     AsStored, 0, 500, 1},
-    {"AITimeBudgetMs", &TGameSettings::AITimeBudgetMs, TAI::DefaultTimeBudgetMs, AsStored, 500,
-     10000, 500},
+    {"AIWeightMaterial", &TGameSettings::AIWeightMaterial, Tuned.Material, AsStored, 0, 150, 1,
+     nullptr, &TAITuning::Material},
+    {"AIWeightMaterialHand", &TGameSettings::AIWeightMaterialHand, Tuned.MaterialHand, AsStored, 0,
+     50, 1, nullptr, &TAITuning::MaterialHand},
+    {"AIWeightMobility", &TGameSettings::AIWeightMobility, Tuned.Mobility, AsStored, 0, 20, 1,
+     nullptr, &TAITuning::Mobility},
+    {"AIWeightMill", &TGameSettings::AIWeightMill, Tuned.Mill, AsStored, 0, 40, 1, nullptr,
+     &TAITuning::Mill},
+    {"AIWeightOpenMill", &TGameSettings::AIWeightOpenMill, Tuned.OpenMill, AsStored, 0, 50, 1,
+     nullptr, &TAITuning::OpenMill},
+    {"AIWeightRepetition", &TGameSettings::AIWeightRepetition, Tuned.RepetitionPenalty, AsStored, 0,
+     500, 1, nullptr, &TAITuning::RepetitionPenalty},
+    {"AITimeBudgetMs", &TGameSettings::AITimeBudgetMs, Tuned.TimeBudgetMs, AsStored, 500, 10000,
+     500, nullptr, &TAITuning::TimeBudgetMs},
 }};
 
 constexpr bool TableIsSound() {
@@ -62,8 +65,14 @@ constexpr bool TableIsSound() {
     // A default that a slider or the bounds could not hold.
     if ((A.Ticks > 0 || A.Rule == Bounded) && (A.Default < A.Min || A.Default > A.Max))
       return false;
+    // Each value of the tuning from one setting.
+    for (std::size_t J = I + 1; J < Table.size(); ++J)
+      if (A.Tuning != nullptr && A.Tuning == Table[J].Tuning) return false;
   }
-  return true;
+  // Every value of the tuning has its setting.
+  std::size_t Tuning = 0;
+  for (const TSettingInfo &A : Table) Tuning += A.Tuning != nullptr ? 1 : 0;
+  return Tuning == sizeof(TAITuning) / sizeof(std::int32_t);
 }
 static_assert(TableIsSound());
 
@@ -105,6 +114,13 @@ void TGameSettings::SetDefaults() {
 
 void TGameSettings::Assign(const TGameSettings &ASource) {
   for (const TSettingInfo &Info : Table) Info.Set(*this, Info.Get(ASource));
+}
+
+TAITuning TGameSettings::AITuning() const {
+  TAITuning Tuning;
+  for (const TSettingInfo &Info : SettingsTable())
+    if (Info.Tuning != nullptr) Tuning.*Info.Tuning = Info.Get(*this);
+  return Tuning;
 }
 
 void TGameSettings::LoadFromRegistry() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "uAITuning.h"
 #include "uLocalization.h"
 
 enum TPlayerKind : std::uint8_t { pkHuman = 0, pkComputer = 1 };
@@ -35,6 +36,9 @@ public:
   // Empty after a successful save (and before any); otherwise one line
   // naming the store file and the system's reason.
   const std::string &LastSaveError() const { return FLastSaveError; }
+
+  // The seven tuning values as the computer player takes them.
+  TAITuning AITuning() const;
 
   TPlayerKind Player1Kind;
   TPlayerKind Player2Kind;
@@ -91,6 +95,9 @@ struct TSettingInfo {
   // What loading sets when the store gives nothing (no key, no value, or a
   // read error); null for the default.
   std::int32_t (*WhenNotStored)() = nullptr;
+  // The value of the computer player's tuning this setting gives; null for
+  // the settings that are not tuning.
+  std::int32_t TAITuning::*Tuning = nullptr;
 
   // The field as its stored number (one-byte fields as 0..255).
   std::int32_t Get(const TGameSettings &ASettings) const;

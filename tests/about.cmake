@@ -14,7 +14,7 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ui/ui_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/about/AboutDialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/about/LocalServer.h
-    ${PROJECT_SOURCE_DIR}/update/uAbout102.cpp)
+    ${PROJECT_SOURCE_DIR}/ui/about/uAbout102.cpp)
   target_include_directories(about_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ui ${CMAKE_CURRENT_LIST_DIR}/about)
   target_link_libraries(about_tests PRIVATE
     brelvane_ui brelvane_about Qt6::Svg Qt6::DBus Qt6::Test GTest::gtest)

@@ -18,9 +18,9 @@ inline std::uint64_t Perft(TMillEngine &AEngine, int ADepth) {
       AEngine.Undo();
       return;
     }
-    std::int32_t Removable[24];
+    std::int32_t Removable[PointCount];
     int Count = 0;
-    for (std::int32_t R = 0; R < 24; ++R)
+    for (std::int32_t R = 0; R < PointCount; ++R)
       if (AEngine.CanRemove(R)) Removable[Count++] = R;
     if (Count == 0) { // nothing to take: the turn ends the line
       Total += ADepth == 1 ? 1 : 0;
@@ -34,8 +34,8 @@ inline std::uint64_t Perft(TMillEngine &AEngine, int ADepth) {
       AEngine.Undo();
     }
   };
-  for (std::int32_t From = -1; From < 24; ++From) {
-    for (std::int32_t To = 0; To < 24; ++To) {
+  for (std::int32_t From = -1; From < PointCount; ++From) {
+    for (std::int32_t To = 0; To < PointCount; ++To) {
       if (From < 0) {
         if (AEngine.CanPlace(To)) Recurse([&] { AEngine.PlacePiece(To); });
       } else if (AEngine.CanMove(From, To)) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int PointCount = 24;
-
 // What was last told about one board, so that only changes are announced.
 struct TBoardEntry {
   TBoardView *View = nullptr;

@@ -25,27 +25,6 @@
 #define BRELVANE_DONATION_URL "https://donate.brelvane.example/donate"
 #endif
 
-namespace {
-
-// The settings that reach the computer player, in the order they are given
-// to it: the level first, so that the weights and time win over what it sets.
-struct TComputerSetting {
-  std::int32_t TGameSettings::*Field;
-  void (TMillAI::*Set)(std::int32_t);
-};
-constexpr TComputerSetting ComputerSettings[] = {
-    {&TGameSettings::Difficulty, &TMillAI::SetDifficulty},
-    {&TGameSettings::AIWeightMaterial, &TMillAI::SetWeightMaterial},
-    {&TGameSettings::AIWeightMaterialHand, &TMillAI::SetWeightMaterialHand},
-    {&TGameSettings::AIWeightMobility, &TMillAI::SetWeightMobility},
-    {&TGameSettings::AIWeightMill, &TMillAI::SetWeightMill},
-    {&TGameSettings::AIWeightOpenMill, &TMillAI::SetWeightOpenMill},
-    {&TGameSettings::AIWeightRepetition, &TMillAI::SetRepetitionPenalty},
-    {&TGameSettings::AITimeBudgetMs, &TMillAI::SetTimeBudgetMs},
-};
-
-} // namespace
-
 TfrmMain::TfrmMain(QWidget *AParent)
     : QWidget(AParent),
       SVGIconImageList16(
@@ -173,9 +152,11 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent) {
 void TfrmMain::ApplySettings() {
   // A running search reads the computer player; whoever changes its settings
   // cancels the search first, so here they can only be the same.
-  if (!FMatch->Searching())
-    for (const TComputerSetting &C : ComputerSettings)
-      (FMatch->Player().*C.Set)((*FSettings).*C.Field);
+  if (!FMatch->Searching()) {
+    // The level first, so that the tuning wins over what it sets.
+    FMatch->Player().SetDifficulty(FSettings->Difficulty);
+    FMatch->Player().SetTuning(FSettings->AITuning());
+  }
   FUI = GetUIStrings(FSettings->Language);
   InstallQtTranslations(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
@@ -371,7 +352,7 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
   // the user no longer asked for.
   const TGameSettings &S = *FSettings;
   bool Changed = S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind;
-  for (const TComputerSetting &C : ComputerSettings) Changed = Changed || S.*C.Field != Before.*C.Field;
+  Changed = Changed || S.Difficulty != Before.Difficulty || S.AITuning() != Before.AITuning();
   if (Changed) FMatch->CancelSearch();
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied

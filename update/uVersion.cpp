@@ -1,5 +1,6 @@
 #include "uVersion.h"
 
+#include "uFormat.h"
 #include "uSystem.h"
 #include "uVersionRecord.h"
 
@@ -21,15 +22,6 @@ std::string TrimBlanks(const std::string &AText) {
   while (B < E && static_cast<unsigned char>(AText[B]) <= ' ') ++B;
   while (E > B && static_cast<unsigned char>(AText[E - 1]) <= ' ') --E;
   return AText.substr(B, E - B);
-}
-
-std::string Printf(const char *AFormat, auto... AArgs) {
-  const int N = std::snprintf(nullptr, 0, AFormat, AArgs...);
-  if (N <= 0) return {};
-  std::string S(static_cast<std::size_t>(N) + 1, '\0');
-  std::snprintf(S.data(), S.size(), AFormat, AArgs...);
-  S.resize(static_cast<std::size_t>(N));
-  return S;
 }
 
 } // namespace
@@ -58,7 +50,7 @@ bool TryParseDecimal(std::string_view AText, std::int64_t AMin, std::int64_t AMa
 }
 
 std::string FormatVersion(const TVersionParts &AParts) {
-  return Printf("%d.%d.%d.%d", int(AParts[0]), int(AParts[1]), int(AParts[2]), int(AParts[3]));
+  return FormatText("%d.%d.%d.%d", int(AParts[0]), int(AParts[1]), int(AParts[2]), int(AParts[3]));
 }
 
 TVersionNumbers ParseVersion(const std::string &AText) {
@@ -140,42 +132,3 @@ std::string GetFileVersionString(const std::string &APath) noexcept {
     return {};
   }
 }
-
-std::string FormatOSDescription(const TOSInfo &AInfo) {
-  // The kernel release ("6.1.0-18-amd64") gives the numbers: major, minor, patch.
-  int Kernel[3] = {0, 0, 0};
-  {
-    const char *P = AInfo.KernelRelease.c_str();
-    for (int I = 0; I < 3; ++I) {
-      long V = 0;
-      bool Any = false;
-      while (*P >= '0' && *P <= '9') {
-        if (V < 1000000) V = V * 10 + (*P - '0');
-        ++P;
-        Any = true;
-      }
-      if (!Any) break;
-      Kernel[I] = static_cast<int>(V);
-      if (*P != '.') break;
-      ++P;
-    }
-  }
-  const std::string &M = AInfo.Machine;
-  const bool Is64 = M.find("64") != std::string::npos || M == "s390x";
-  const char *Arch = Is64 ? "Edition 64 bits" : "Edition 32 bits";
-  if (!AInfo.VersionId.empty()) {
-    const std::string &Product = !AInfo.Name.empty()        ? AInfo.Name
-                                 : AInfo.PrettyName.empty() ? std::string("Linux")
-                                                            : AInfo.PrettyName;
-    return Printf("%s (Version %s, Build OS %d.%d, %s)", Product.c_str(), AInfo.VersionId.c_str(),
-                  Kernel[0], Kernel[1], Arch);
-  }
-  const std::string &Product = !AInfo.PrettyName.empty() ? AInfo.PrettyName
-                               : AInfo.Name.empty()      ? std::string("Linux")
-                                                         : AInfo.Name;
-  // Linux has no service packs, so the third form never applies.
-  return Printf("%s (Version %d.%d, Build %d, %s)", Product.c_str(), Kernel[0], Kernel[1],
-                Kernel[2], Arch);
-}
-
-std::string GetOSDescription() { return FormatOSDescription(ReadOSInfo()); }

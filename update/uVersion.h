@@ -1,13 +1,10 @@
-// Version numbers: the program's own, the two comparison rules, and the text
-// that names the operating system.
+// Version numbers: the program's own and the two comparison rules.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-struct TOSInfo;
 
 // Major, minor, release, build.
 using TVersionNumbers = std::array<std::int32_t, 4>;
@@ -45,8 +42,3 @@ std::string GetAppVersion();
 // Version text of the executable at APath; empty when it has no readable
 // version record. Never throws.
 std::string GetFileVersionString(const std::string &APath) noexcept;
-
-// Operating-system line in one of the three forms, from the given data.
-std::string FormatOSDescription(const TOSInfo &AInfo);
-// The same for the running system.
-std::string GetOSDescription();

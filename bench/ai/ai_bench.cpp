@@ -24,7 +24,7 @@ TSearchPosition PositionOf(const TMillEngine &AEngine) {
   TSearchPosition P{{0, 0},
                     {AEngine.WhiteInHand(), AEngine.BlackInHand()},
                     {AEngine.WhiteOnBoard(), AEngine.BlackOnBoard()}};
-  for (int I = 0; I < 24; ++I)
+  for (int I = 0; I < PointCount; ++I)
     if (AEngine.Board()[I] != pcEmpty) P.Pieces[AEngine.Board()[I] == pcWhite ? 0 : 1] |= 1u << I;
   return P;
 }
@@ -33,7 +33,7 @@ TSearchPosition PositionOf(const TMillEngine &AEngine) {
 void BM_Evaluate(benchmark::State &AState) {
   TSearchPosition Pos = PositionOf(EngineAt(Positions[AState.range(0)]));
   const TSearchFunctions &F = AState.range(1) ? BaselineSearchFunctions() : SearchFunctions();
-  const TSearchWeights W{60, 15, 6, 12, 20};
+  const TAITuning W{60, 15, 6, 12, 20};
   AState.SetLabel(F.Name);
   for (auto _ : AState) {
     benchmark::DoNotOptimize(Pos);

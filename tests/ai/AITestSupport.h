@@ -90,10 +90,7 @@ struct TMillAITestAccess {
   static bool IsRepeated(const TMillAI &AAI, const TBoardArray &ABoard, TPieceColor AToMove) {
     return AAI.IsRepeated(ABoard, AToMove);
   }
-  static TSearchWeights Weights(const TMillAI &AAI) {
-    return {AAI.WeightMaterial(), AAI.WeightMaterialHand(), AAI.WeightMobility(), AAI.WeightMill(),
-            AAI.WeightOpenMill()};
-  }
+  static const TAITuning &Weights(const TMillAI &AAI) { return AAI.Tuning(); }
   static std::int32_t Evaluate(const TMillAI &AAI, const TBoardArray &ABoard, std::int32_t AWih,
                                std::int32_t ABih, std::int32_t AWob, std::int32_t ABob,
                                TPieceColor APlayer) {

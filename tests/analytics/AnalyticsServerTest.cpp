@@ -6,7 +6,7 @@
 
 #include "uNet.h"
 #include "uRegistry.h"
-#include "uVersion.h"
+#include "uSystem.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

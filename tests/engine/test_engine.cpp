@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -369,6 +371,108 @@ TEST(PositionText, LoadedPositionSettlesTheEndForTheSideToMove) {
   EXPECT_TRUE(E.GameOver());
   EXPECT_EQ(E.Winner(), pcWhite);
   EXPECT_FALSE(E.CanUndo());
+}
+
+// Whole turns, one fault of each kind.
+TEST(WholeTurn, FaultOfEachKind) {
+  struct TCase {
+    const char *Position;
+    TAIMove Turn;
+    TTurnFault Fault;
+  };
+  const TCase Cases[] = {
+      {"WW......BB.B............ w 6 6", {-1, 2, 8}, TTurnFault::None},
+      {"WW......BB.B............ w 6 6", {-1, 3, -1}, TTurnFault::None},
+      {"WW......BB.B............ w 6 6", {-1, 8, -1}, TTurnFault::IllegalStep},
+      {"WW......BB.B............ w 6 6", {0, 7, -1}, TTurnFault::IllegalStep},
+      {"WW......BB.B............ w 6 6", {-1, 2, -1}, TTurnFault::MissingRemoval},
+      {"WW......BB.B............ w 6 6", {-1, 2, 3}, TTurnFault::ForbiddenRemoval},
+      {"WW......BB.B............ w 6 6", {-1, 3, 8}, TTurnFault::UnexpectedRemoval},
+      // b6 stands outside a mill while f6 is in one: only b6 may go.
+      {"W.WW.W....BBB..B........ w 3 3", {-1, 1, 11}, TTurnFault::ForbiddenRemoval},
+      {"W.WW.W....BBB..B........ w 3 3", {-1, 1, 15}, TTurnFault::None},
+      // A mill with nothing to take ends the turn without a removal.
+      {"WW...................... w 7 7", {-1, 2, -1}, TTurnFault::None},
+      {"WW...................... w 7 7", {-1, 2, 8}, TTurnFault::UnexpectedRemoval},
+      {"WWW.....BB.B............ w 5 6 r", {-1, 3, -1}, TTurnFault::IllegalStep},
+      {"WWW......BB............. b 0 0", {9, 8, -1}, TTurnFault::GameOver},
+      // Flying: any empty point; the moving piece leaves its mill.
+      {"WWW.....BBB..B.......... w 0 0", {0, 20, 13}, TTurnFault::UnexpectedRemoval},
+      {"WW.W....BBB..B.......... w 0 0", {3, 2, 13}, TTurnFault::None},
+      {"WW.W....BBB..B.......... w 0 0", {3, 2, 8}, TTurnFault::ForbiddenRemoval},
+  };
+  for (const TCase &C : Cases) {
+    const TMillEngine E = At(C.Position);
+    EXPECT_EQ(E.TurnFault(C.Turn), C.Fault)
+        << C.Position << " " << C.Turn.FromPos << "," << C.Turn.ToPos << "," << C.Turn.RemovePos;
+    EXPECT_EQ(E.IsLegalTurn(C.Turn), C.Fault == TTurnFault::None) << C.Position;
+  }
+}
+
+// The fault found by playing the steps one by one, as a reference.
+TTurnFault StepByStep(TMillEngine AEngine, const TAIMove &ATurn) {
+  if (AEngine.GameOver()) return TTurnFault::GameOver;
+  if (AEngine.MustRemove()) return TTurnFault::IllegalStep;
+  if (ATurn.FromPos < 0 ? !AEngine.CanPlace(ATurn.ToPos)
+                        : !AEngine.CanMove(ATurn.FromPos, ATurn.ToPos))
+    return TTurnFault::IllegalStep;
+  if (ATurn.FromPos < 0)
+    AEngine.PlacePiece(ATurn.ToPos);
+  else
+    AEngine.MovePiece(ATurn.FromPos, ATurn.ToPos);
+  if (!AEngine.MustRemove())
+    return ATurn.RemovePos >= 0 ? TTurnFault::UnexpectedRemoval : TTurnFault::None;
+  if (ATurn.RemovePos < 0) return TTurnFault::MissingRemoval;
+  return AEngine.CanRemove(ATurn.RemovePos) ? TTurnFault::None : TTurnFault::ForbiddenRemoval;
+}
+
+// Every candidate turn of every position met in random games: the engine's
+// verdict is the step-by-step one, and playing a legal turn ends where the
+// steps end.
+TEST(WholeTurn, AgreesWithTheStepsAlongRandomGames) {
+  std::uint64_t Random = 0x9E3779B97F4A7C15ull;
+  const auto Next = [&Random](std::size_t ACount) {
+    Random = Random * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::size_t>((Random >> 33) % ACount);
+  };
+  int Positions = 0;
+  for (const char *Start : {"........................ w 9 9", "WW.W....BBB..B.......... w 0 0",
+                            "W.WW.W....BBB..B........ w 3 3"}) {
+    TMillEngine E = At(Start);
+    while (!E.GameOver() && E.HistoryCount() < 120) {
+      ++Positions;
+      std::vector<TAIMove> Legal;
+      for (std::int32_t From = -1; From < PointCount; ++From)
+        for (std::int32_t To = 0; To < PointCount; ++To)
+          for (std::int32_t Remove = -1; Remove < PointCount; ++Remove) {
+            const TAIMove Turn{From, To, Remove};
+            const TTurnFault Fault = E.TurnFault(Turn);
+            ASSERT_EQ(Fault, StepByStep(E, Turn))
+                << E.PositionText() << " " << From << "," << To << "," << Remove;
+            if (Fault == TTurnFault::None) Legal.push_back(Turn);
+          }
+      ASSERT_FALSE(Legal.empty()) << E.PositionText();
+      const TAIMove Turn = Legal[Next(Legal.size())];
+      TMillEngine Steps = E;
+      if (Turn.FromPos < 0)
+        Steps.PlacePiece(Turn.ToPos);
+      else
+        Steps.MovePiece(Turn.FromPos, Turn.ToPos);
+      if (Steps.MustRemove()) Steps.RemovePiece(Turn.RemovePos);
+      ASSERT_TRUE(E.PlayTurn(Turn));
+      ASSERT_EQ(E.PositionText(), Steps.PositionText());
+    }
+  }
+  EXPECT_GT(Positions, 100);
+}
+
+TEST(WholeTurn, RefusedTurnLeavesTheEngineAsItWas) {
+  TMillEngine E = At("WW......BB.B............ w 6 6");
+  for (const TAIMove &Bad : {TAIMove{-1, 2, -1}, TAIMove{-1, 2, 3}, TAIMove{-1, 3, 8}}) {
+    EXPECT_FALSE(E.PlayTurn(Bad));
+    EXPECT_EQ(E.PositionText(), "WW......BB.B............ w 6 6");
+    EXPECT_EQ(E.HistoryCount(), 0);
+  }
 }
 
 } // namespace

@@ -277,6 +277,31 @@ TEST_F(GameSettings, DefaultsAreTheComputerPlayersOwn) {
   EXPECT_EQ(S.AITimeBudgetMs, AI.TimeBudgetMs());
 }
 
+// Each tuning setting reaches its own value of the player's tuning, and the
+// player takes the tuning whole.
+TEST_F(GameSettings, TuningCarriesEachTuningSettingToItsOwnValue) {
+  TGameSettings S;
+  S.AIWeightMaterial = 101;
+  S.AIWeightMaterialHand = 102;
+  S.AIWeightMobility = 103;
+  S.AIWeightMill = 104;
+  S.AIWeightOpenMill = 105;
+  S.AIWeightRepetition = 106;
+  S.AITimeBudgetMs = 107;
+  const TAITuning T = S.AITuning();
+  EXPECT_EQ(T, (TAITuning{101, 102, 103, 104, 105, 106, 107}));
+  TMillAI AI;
+  AI.SetTuning(T);
+  EXPECT_EQ(AI.WeightMaterial(), 101);
+  EXPECT_EQ(AI.WeightMaterialHand(), 102);
+  EXPECT_EQ(AI.WeightMobility(), 103);
+  EXPECT_EQ(AI.WeightMill(), 104);
+  EXPECT_EQ(AI.WeightOpenMill(), 105);
+  EXPECT_EQ(AI.RepetitionPenalty(), 106);
+  EXPECT_EQ(AI.TimeBudgetMs(), 107);
+  EXPECT_EQ(TGameSettings().AITuning(), TAITuning{});
+}
+
 // Until a Language value is stored, the desktop's language is taken; a
 // stored one rules, even on another desktop.
 TEST_F(GameSettings, WithoutAStoredLanguageTheDesktopsIsTaken) {

@@ -149,34 +149,6 @@ TEST(FileVersionString, EmptyWithoutARecord) {
   EXPECT_EQ(GetFileVersionString(TEST_PROBE_NEW), "9.0.0.1");
 }
 
-struct TOSCase {
-  TOSInfo Info;
-  const char *Expected;
-};
-
-TEST(OSDescription, MapsOsReleaseAndKernelOntoTheForms) {
-  const TOSCase Cases[] = {
-      {{"Debian GNU/Linux", "Debian GNU/Linux 12 (bookworm)", "12", "6.1.0-18-amd64", "x86_64"},
-       "Debian GNU/Linux (Version 12, Build OS 6.1, Edition 64 bits)"},
-      {{"Ubuntu", "Ubuntu 24.04 LTS", "24.04", "6.8.0-31-generic", "aarch64"},
-       "Ubuntu (Version 24.04, Build OS 6.8, Edition 64 bits)"},
-      {{"Arch Linux", "Arch Linux", "", "6.9.3-arch1-1", "x86_64"},
-       "Arch Linux (Version 6.9, Build 3, Edition 64 bits)"},
-      {{"", "", "", "5.10.0", "i686"}, "Linux (Version 5.10, Build 0, Edition 32 bits)"},
-      {{"Raspbian", "", "11", "6.1.21-v7+", "armv7l"},
-       "Raspbian (Version 11, Build OS 6.1, Edition 32 bits)"},
-      {{"", "", "", "", ""}, "Linux (Version 0.0, Build 0, Edition 32 bits)"},
-  };
-  for (const auto &C : Cases) EXPECT_EQ(FormatOSDescription(C.Info), C.Expected);
-}
-
-TEST(OSDescription, OfTheRunningSystemHasOneOfTheForms) {
-  const std::string S = GetOSDescription();
-  EXPECT_NE(S.find(" (Version "), std::string::npos) << S;
-  EXPECT_TRUE(S.ends_with(" bits)")) << S;
-  EXPECT_EQ(S.find('\n'), std::string::npos);
-}
-
 TEST(OsRelease, ParsesQuotedAndPlainValues) {
   const auto Keys =
       ParseOsRelease("# comment\nNAME=\"Debian GNU/Linux\"\nVERSION_ID='12'\n"

@@ -1,0 +1,3 @@
+#include "uCheck.h"
+#include "uPlayer.h"
+#include <QWidget>

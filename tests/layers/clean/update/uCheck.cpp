@@ -1,0 +1,2 @@
+#include "uEvent.h"
+#include "uRules.h"
