@@ -79,7 +79,7 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
   }
   FActions[cmMoveList]->setChecked(MoveListVisible());
   FActions[cmFullScreen]->setChecked(isFullScreen());
-  RunModal([&] { Menu.exec(AGlobal); });
+  FBoxes->RunModal([&] { Menu.exec(AGlobal); });
 }
 
 void TfrmMain::RedoClick() { FMatch->Redo(); }

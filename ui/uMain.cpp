@@ -51,7 +51,9 @@ TfrmMain::TfrmMain(QWidget *AParent)
   FMatch = std::make_unique<TMatch>(
       static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
       FSettings->GamesPlayed);
-  FFiles = std::make_unique<TGameFiles>(*this, static_cast<TBoxHost &>(*this), *FMatch, FUI);
+  FBoxes = std::make_unique<TModalBoxes>(*this, *FMatch, FUI,
+                                         [this] { FMatch->ResumeAfterModal(); });
+  FFiles = std::make_unique<TGameFiles>(*this, *FBoxes, *FMatch, FUI);
   PaintBox1 = new TBoardWidget(this, *FMatch, *FSettings, FUI);
   PaintBox1->OnActivate = [this](int APos) { FMatch->HandleBoardClick(APos); };
   PaintBox1->OnDropSelection = [this] { return FMatch->ClearSelection(); };
@@ -234,45 +236,12 @@ void TfrmMain::Notice(TMatchNotice ANotice) {
   case TMatchNotice::HintComputerTurn: Text = &FUI.HintAITurn; break;
   case TMatchNotice::HintNoMove: Text = &FUI.HintNoMove; break;
   }
-  ShowMessage(ToQString(*Text));
+  FBoxes->ShowMessage(ToQString(*Text));
 }
 
-int TfrmMain::RunModal(QDialog &ADialog) {
-  // Message boxes stand in the middle of the screen. A box finds its size
-  // only as it is shown, so it is placed once the loop runs.
-  if (qobject_cast<QMessageBox *>(&ADialog) != nullptr) {
-    ADialog.adjustSize();
-    CenterOnScreen(&ADialog);
-    QTimer::singleShot(0, &ADialog, [&ADialog] { CenterOnScreen(&ADialog); });
-  }
-  int Result = 0;
-  RunModal([&] { Result = ADialog.exec(); });
-  return Result;
-}
+bool TfrmMain::BoxOpen() const { return FBoxes->Open(); }
 
-void TfrmMain::RunModal(const std::function<void()> &AShow) {
-  ++FModalDepth;
-  struct TLeave {
-    TfrmMain *Form;
-    ~TLeave() {
-      // What waited is resumed once the handler that opened the box is done.
-      if (--Form->FModalDepth == 0)
-        QTimer::singleShot(0, Form, [F = Form] { F->FMatch->ResumeAfterModal(); });
-    }
-  } Leave{this};
-  AShow();
-}
-
-bool TfrmMain::BoxOpen() const {
-  // Our own boxes, and any other modal window (the error box of an escaping
-  // exception, a dialog of the toolkit's).
-  return FModalDepth > 0 || QApplication::activeModalWidget() != nullptr;
-}
-
-void TfrmMain::WaitForBoxes() {
-  // Closing one of our own boxes resumes; another kind of box is watched.
-  if (FModalDepth == 0) QTimer::singleShot(50, this, [this] { FMatch->ResumeAfterModal(); });
-}
+void TfrmMain::WaitForBoxes() { FBoxes->WaitForClose(); }
 
 void TfrmMain::UpdateStatus() {
   const TMatchStatus S = FMatch->Status();
@@ -299,33 +268,19 @@ void TfrmMain::UpdateButtons() {
   UpdateMoveList(); // its turns can be chosen on a person's turn only
 }
 
-void TfrmMain::ShowMessage(const QString &AText) {
-  QMessageBox Box(QMessageBox::NoIcon, TBrelvaneApplication::Title(), AText, QMessageBox::Ok, this);
-  RunModal(Box);
-}
-
 void TfrmMain::GameEnded(const TGameEnd &AEnd) {
   UpdateStatus();
-  ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
+  FBoxes->ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
   // The count stays in memory and goes out with the next successful save.
   if (!SaveSettings()) ReportSaveFailure();
   if (!AEnd.DonationMilestone) return;
   TDonationPrompt Prompt(this, FUI, AEnd.GamesPlayed);
-  if (RunModal(Prompt) == QDialog::Accepted)
+  if (FBoxes->RunModal(Prompt) == QDialog::Accepted)
     QDesktopServices::openUrl(QUrl(QStringLiteral(BRELVANE_DONATION_URL)));
 }
 
-bool TfrmMain::ConfirmLeavingGame() {
-  if (!FMatch->Game().IsGameInProgress()) return true;
-  QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
-                  ToQString(FUI.ConfirmNewGame), QMessageBox::Yes | QMessageBox::No, this);
-  // Only an explicit Yes ends the game: a stray Enter or Space answers No.
-  Box.setDefaultButton(QMessageBox::No);
-  return RunModal(Box) == QMessageBox::Yes;
-}
-
 void TfrmMain::ButtonNewGameClick() {
-  if (ConfirmLeavingGame()) FMatch->NewGame();
+  if (FBoxes->ConfirmLeavingGame()) FMatch->NewGame();
 }
 
 void TfrmMain::ButtonUndoClick() { FMatch->Undo(); }
@@ -342,7 +297,7 @@ void TfrmMain::ButtonSettingsClick() {
   }
   const TGameSettings Before = *FSettings;
   bool Confirmed = false;
-  RunModal([&] { Confirmed = frmSettings->Execute(*FSettings); });
+  FBoxes->RunModal([&] { Confirmed = frmSettings->Execute(*FSettings); });
   if (Confirmed) SettingsConfirmed(Before);
 }
 
@@ -383,7 +338,7 @@ void TfrmMain::ReportSaveFailure() {
   QMessageBox Box(QMessageBox::Warning, TBrelvaneApplication::Title(),
                   ToQString(FormatUI(FUI.FmtSettingsNotSaved, {FSettings->LastSaveError()})),
                   QMessageBox::Ok, this);
-  RunModal(Box);
+  FBoxes->RunModal(Box);
 }
 
-void TfrmMain::bbtAboutClick() { RunModal([] { ShowAbout(); }); }
+void TfrmMain::bbtAboutClick() { FBoxes->RunModal([] { ShowAbout(); }); }

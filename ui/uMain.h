@@ -4,6 +4,7 @@
 #pragma once
 
 #include "uBoardWidget.h"
+#include "uBoxes.h"
 #include "uGameFiles.h"
 #include "uGameSettings.h"
 #include "uIconList.h"
@@ -24,7 +25,7 @@ class QTimer;
 class TfrmMoveList;
 class TThinkingBar;
 
-class TfrmMain : public QWidget, private TMatchListener, private TBoxHost {
+class TfrmMain : public QWidget, private TMatchListener {
 public:
   explicit TfrmMain(QWidget *AParent = nullptr);
   ~TfrmMain() override;
@@ -71,12 +72,6 @@ private:
   bool MoveListVisible() const;
   void UpdateMoveList();
 
-  // Modal boxes belong to the user: while one is open the match applies
-  // nothing; what waited goes on once the last one closes.
-  int RunModal(QDialog &ADialog);
-  void RunModal(const std::function<void()> &AShow) override;
-  void ShowMessage(const QString &AText) override;
-  bool ConfirmLeavingGame() override;
 
   // What the match reports.
   void ScheduleComputerTurn(std::uint32_t ADelayMs) override;
@@ -116,9 +111,9 @@ private:
   enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
                   cmFullScreen, cmSettings, cmAbout, cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
+  std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
   bool FSaveFailureTold = false;
   TThinkingBar *FThinkingBar = nullptr;
-  int FModalDepth = 0;
 };

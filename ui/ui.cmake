@@ -22,6 +22,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uBoardWidget.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/uBoxes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uBoxes.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.h
