@@ -145,7 +145,7 @@ std::int32_t TBoardWidget::PointAtPixel(std::int32_t AX, std::int32_t AY) {
   ComputeLayout();
   std::int32_t Candidate = -1;
   std::int64_t Best = 2147483647;
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     const QPoint P = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
     const std::int64_t DX = static_cast<std::int64_t>(AX) - P.x();
     const std::int64_t DY = static_cast<std::int64_t>(AY) - P.y();
@@ -222,8 +222,8 @@ void TBoardWidget::RenderBoard() {
   Canvas.setBrush(FDraw.Brush(S.ColorBoard));
   Canvas.drawPolygon(Plane, 4);
 
-  QPoint Pixel[24];
-  for (std::int32_t I = 0; I < 24; ++I)
+  QPoint Pixel[PointCount];
+  for (std::int32_t I = 0; I < PointCount; ++I)
     Pixel[I] = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
 
   // The last turn's points: a faint halo in the wood, under the lines and
@@ -244,7 +244,7 @@ void TBoardWidget::RenderBoard() {
 
   // Lines, each connection once.
   Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
-  for (std::int32_t I = 0; I < 24; ++I)
+  for (std::int32_t I = 0; I < PointCount; ++I)
     for (std::int32_t N : Adjacency[I])
       if (N > I) Canvas.drawLine(Pixel[I], Pixel[N]);
 
@@ -262,7 +262,7 @@ void TBoardWidget::RenderBoard() {
     const std::int32_t R = Rounded(FLayout.BasePointR * Scale);
     const std::int32_t M = Rounded(FLayout.BaseMarkR * Scale);
     const std::int32_t Q = Rounded(R * 0.62);
-    for (std::int32_t I = 0; I < 24; ++I) {
+    for (std::int32_t I = 0; I < PointCount; ++I) {
       if (PointCoords[I][1] != Row) continue;
       const QPoint P = Pixel[I];
       const TPieceColor Content = (Animating() && I == FGlide.ToPos) ? pcEmpty : Board[I];
@@ -396,10 +396,10 @@ void TBoardWidget::DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::in
 void TBoardWidget::DrawTrays(QPainter &ACanvas) {
   const TMillEngine &E = FMatch.Engine();
   DrawTrayRow(ACanvas, FLayout.TopTrayY, E.BlackInHand(), pcBlack, TTrayEnd::Left, false);
-  DrawTrayRow(ACanvas, FLayout.TopTrayY, 9 - E.WhiteOnBoard() - E.WhiteInHand(), pcWhite,
+  DrawTrayRow(ACanvas, FLayout.TopTrayY, PiecesPerSide - E.WhiteOnBoard() - E.WhiteInHand(), pcWhite,
               TTrayEnd::Right, true);
   DrawTrayRow(ACanvas, FLayout.BottomTrayY, E.WhiteInHand(), pcWhite, TTrayEnd::Left, false);
-  DrawTrayRow(ACanvas, FLayout.BottomTrayY, 9 - E.BlackOnBoard() - E.BlackInHand(), pcBlack,
+  DrawTrayRow(ACanvas, FLayout.BottomTrayY, PiecesPerSide - E.BlackOnBoard() - E.BlackInHand(), pcBlack,
               TTrayEnd::Right, true);
 }
 
@@ -537,7 +537,7 @@ void TBoardWidget::PaintBox1FocusChanged() {
 }
 
 std::int32_t TBoardWidget::PointToward(std::int32_t APos, int ADX, int ADY) {
-  if (APos < 0 || APos >= 24) return 0;
+  if (!IsPoint(APos)) return 0;
   const int X = PointCoords[APos][0], Y = PointCoords[APos][1];
   // A line from this point in that direction.
   for (std::int32_t N : Adjacency[APos]) {
@@ -548,7 +548,7 @@ std::int32_t TBoardWidget::PointToward(std::int32_t APos, int ADX, int ADY) {
   // Otherwise the nearest point that way, straight ahead counting most.
   std::int32_t Best = APos;
   int BestScore = 0;
-  for (std::int32_t P = 0; P < 24; ++P) {
+  for (std::int32_t P = 0; P < PointCount; ++P) {
     const int DX = PointCoords[P][0] - X, DY = PointCoords[P][1] - Y;
     const int Ahead = DX * ADX + DY * ADY;
     if (Ahead <= 0) continue;
