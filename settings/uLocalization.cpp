@@ -24,7 +24,6 @@ const TUIStrings &FrenchTexts() {
       .HintMustRemove = "Un moulin est formé : cliquez d'abord sur le pion adverse à retirer.",
       .HintAITurn = "C'est à l'ordinateur de jouer : pas de suggestion pour son propre camp.",
       .HintNoMove = "Aucun coup possible n'a été trouvé (cas inattendu).",
-      .NoComputerMove = "L'ordinateur n'a pas pu trouver de coup.",
       .CfgTitle = "Configuration",
       .TabPlayers = "Joueurs",
       .TabDifficulty = "Difficulté",
@@ -99,6 +98,7 @@ const TUIStrings &FrenchTexts() {
       .PointRemovable = "peut être pris",
       .PointHint = "coup suggéré",
       .PointLastMove = "dernier coup",
+      .MsgSearchFailed = "L'ordinateur n'a pas pu trouver de coup.",
   };
   return Texts;
 }
@@ -122,7 +122,6 @@ const TUIStrings &EnglishTexts() {
       .HintMustRemove = "A mill has been formed: first click the opponent piece to remove.",
       .HintAITurn = "It's the computer's turn: no suggestion for its own side.",
       .HintNoMove = "No possible move was found (unexpected case).",
-      .NoComputerMove = "The computer could not find a move.",
       .CfgTitle = "Settings",
       .TabPlayers = "Players",
       .TabDifficulty = "Difficulty",
@@ -197,6 +196,7 @@ const TUIStrings &EnglishTexts() {
       .PointRemovable = "can be taken",
       .PointHint = "suggested move",
       .PointLastMove = "last move",
+      .MsgSearchFailed = "The computer could not find a move.",
   };
   return Texts;
 }
@@ -221,7 +221,6 @@ const TUIStrings &GermanTexts() {
                         "gegnerischen Stein.",
       .HintAITurn = "Der Computer ist am Zug: kein Tipp für die eigene Seite.",
       .HintNoMove = "Kein möglicher Zug gefunden (unerwarteter Fall).",
-      .NoComputerMove = "Der Computer konnte keinen Zug finden.",
       .CfgTitle = "Einstellungen",
       .TabPlayers = "Spieler",
       .TabDifficulty = "Schwierigkeit",
@@ -296,6 +295,7 @@ const TUIStrings &GermanTexts() {
       .PointRemovable = "kann genommen werden",
       .PointHint = "vorgeschlagener Zug",
       .PointLastMove = "letzter Zug",
+      .MsgSearchFailed = "Der Computer konnte keinen Zug finden.",
   };
   return Texts;
 }

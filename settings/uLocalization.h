@@ -30,7 +30,6 @@ struct TUIStrings {
   std::string HintMustRemove;
   std::string HintAITurn;
   std::string HintNoMove;
-  std::string NoComputerMove;
   std::string CfgTitle;
   std::string TabPlayers;
   std::string TabDifficulty;
@@ -109,6 +108,8 @@ struct TUIStrings {
   std::string PointRemovable;
   std::string PointHint;
   std::string PointLastMove;
+  // The computer's search failed; the game stays playable.
+  std::string MsgSearchFailed;
 };
 
 // French for any value outside the enumeration.

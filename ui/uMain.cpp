@@ -250,7 +250,7 @@ void TfrmMain::UpdateStatus() {
   switch (S.Kind) {
   case TStatusKind::Winner: Text = FormatUI(FUI.FmtWinner, {Name}); break;
   case TStatusKind::Thinking: Text = FormatUI(FUI.FmtThinking, {Name}); break;
-  case TStatusKind::NoComputerMove: Text = FUI.NoComputerMove; break;
+  case TStatusKind::NoComputerMove: Text = FUI.MsgSearchFailed; break;
   case TStatusKind::MustRemove: Text = FormatUI(FUI.FmtMustRemove, {Name}); break;
   case TStatusKind::Place: Text = FormatUI(FUI.FmtPlace, {Name, S.InHand}); break;
   case TStatusKind::Move: Text = FormatUI(FUI.FmtMove, {Name}); break;
