@@ -26,10 +26,16 @@ TMatch::TMatch(TMatchListener &AListener, TIsComputer AIsComputer, std::int32_t 
       FAI(std::make_unique<TMillAI>()), FTickSource(SearchTickCount) {
   FGame = std::make_unique<TGameController>(FEngine, *FAI, *FAI,
                                             [this](TPieceColor P) { return FIsComputer(P); });
-  FSearchTask = std::make_unique<TSearchTask>(*FAI, [this](std::uint64_t T, const TAIMove &M) {
-    // On the search's thread: the result is applied on the match's own.
-    FListener.Post([this, T, M] { SearchFinished(T, M); });
-  });
+  // On the search's thread: the result is applied on the match's own.
+  FSearchTask = std::make_unique<TSearchTask>(
+      *FAI,
+      [this](std::uint64_t T, const TAIMove &M) {
+        FListener.Post([this, T, M] { SearchFinished(T, M, false); });
+      },
+      [this](std::uint64_t T, const TFailure &) {
+        // The task has logged the reason.
+        FListener.Post([this, T] { SearchFinished(T, NoAIMove, true); });
+      });
 }
 
 TMatch::~TMatch() {
@@ -129,9 +135,13 @@ void TMatch::ApplyComputerMove(const TAIMove &AMove) {
   const TStepResult Step =
       AMove.ToPos < 0 ? TStepResult{} : FGame->PlayComputerTurn(AMove);
   if (Step.Kind != TStepKind::None) return StartGlide(Step);
-  // The game stands and stays playable: Undo and New game still work.
   Log(TLogCategory::AI, TLogLevel::Warning, "the computer found no turn in ",
       FEngine.PositionText(), " (", TurnText(AMove), ")");
+  ComputerTurnFailed();
+}
+
+void TMatch::ComputerTurnFailed() {
+  // The game stands and stays playable: Undo and New game still work.
   FSearchFailed = true;
   FListener.StatusChanged();
 }
@@ -188,12 +198,13 @@ void TMatch::EndSearch() {
   FListener.SearchStateChanged(false);
 }
 
-void TMatch::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
+void TMatch::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove, bool AFailed) {
   if (FSearchKind == TSearchKind::None || ATicket != FSearchTicket) return; // cancelled
   if (FListener.BoxOpen()) {
     FResultDeferred = true;
     FDeferredTicket = ATicket;
     FDeferredMove = AMove;
+    FDeferredFailed = AFailed;
     FListener.WaitForBoxes();
     return;
   }
@@ -203,8 +214,8 @@ void TMatch::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove) {
       ", score ", FAI->LastScore(), ", nodes ", FAI->NodesEvaluated(), ", ",
       FTickSource() - FSearchStartTick, " ms, ", FAI->Threads(), " threads, ", TurnText(AMove));
   EndSearch();
-  if (Kind == TSearchKind::Computer) return ApplyComputerMove(AMove);
-  if (AMove.ToPos < 0) return FListener.Notice(TMatchNotice::HintNoMove);
+  if (Kind == TSearchKind::Computer) return AFailed ? ComputerTurnFailed() : ApplyComputerMove(AMove);
+  if (AFailed || AMove.ToPos < 0) return FListener.Notice(TMatchNotice::HintNoMove);
   SetHint(true, AMove.FromPos, AMove.ToPos);
 }
 
@@ -235,7 +246,7 @@ void TMatch::ResumeAfterModal() {
   if (FFinishDeferred) GlideFinished();
   if (FResultDeferred && !FListener.BoxOpen()) {
     FResultDeferred = false;
-    SearchFinished(FDeferredTicket, FDeferredMove);
+    SearchFinished(FDeferredTicket, FDeferredMove, FDeferredFailed);
   }
   if (FTurnDeferred && !FListener.BoxOpen()) {
     FTurnDeferred = false;

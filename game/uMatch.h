@@ -153,7 +153,8 @@ public:
 private:
   enum class TSearchKind { None, Computer, Hint };
   void StartSearch(TSearchKind AKind);
-  void SearchFinished(std::uint64_t ATicket, const TAIMove &AMove);
+  void SearchFinished(std::uint64_t ATicket, const TAIMove &AMove, bool AFailed);
+  void ComputerTurnFailed();
   void EndSearch();
   void CompleteTurnStep();
   void StartGlide(const TStepResult &AStep);
@@ -182,4 +183,5 @@ private:
   bool FTurnDeferred = false;
   TAIMove FDeferredMove = NoAIMove;
   std::uint64_t FDeferredTicket = 0;
+  bool FDeferredFailed = false;
 };

@@ -139,14 +139,12 @@ void TGameSettings::LoadFromRegistry() {
     } else {
       Log(TLogCategory::Settings, TLogLevel::Debug, "no stored settings: defaults");
     }
-  } catch (const std::exception &E) {
+  } catch (...) {
     // A broken store counts as no store: the desktop's language rather than
     // French for someone whose file holds one bad value.
     NothingStored();
     Log(TLogCategory::Settings, TLogLevel::Warning, "stored settings in ", RegistryStorePath(),
-        " not used, all defaults instead: ", E.what());
-  } catch (...) {
-    NothingStored();
+        " not used, all defaults instead: ", CurrentFailure().Reason);
   }
   for (const TSettingInfo &Info : Table)
     if (Info.Rule == Bounded) {
@@ -155,20 +153,26 @@ void TGameSettings::LoadFromRegistry() {
     }
 }
 
-void TGameSettings::SaveToRegistry() const {
+TResult<> TGameSettings::Save() const {
   FLastSaveError.clear();
-  TRegistryKey Key;
-  if (!Key.OpenForWrite(SettingsRegistryKey)) {
-    FLastSaveError = SaveError(Key.LastOpenError());
+  const auto Failed = [this](TFailure AFailure) {
+    FLastSaveError = SaveError(AFailure.Reason);
     Log(TLogCategory::Settings, TLogLevel::Warning, "settings not saved: ", FLastSaveError);
-    return;
-  }
+    AFailure.Reason = FLastSaveError;
+    return AFailure;
+  };
+  TRegistryKey Key;
+  if (!Key.OpenForWrite(SettingsRegistryKey)) return Failed({Key.LastOpenError()});
   try {
     for (const TSettingInfo &Info : Table) Key.WriteInteger(Info.Name, Info.Get(*this));
     Key.Close();
-  } catch (const std::exception &E) {
-    FLastSaveError = SaveError(E.what());
-    Log(TLogCategory::Settings, TLogLevel::Warning, "settings not saved: ", FLastSaveError);
-    throw;
+  } catch (...) {
+    return Failed(CurrentFailure());
   }
+  return {};
+}
+
+void TGameSettings::SaveToRegistry() const {
+  const TResult<> Saved = Save();
+  if (!Saved && Saved.Failure().Cause) std::rethrow_exception(Saved.Failure().Cause);
 }

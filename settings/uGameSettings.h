@@ -10,6 +10,7 @@
 
 #include "uAITuning.h"
 #include "uLocalization.h"
+#include "uResult.h"
 
 enum TPlayerKind : std::uint8_t { pkHuman = 0, pkComputer = 1 };
 
@@ -28,10 +29,12 @@ public:
   // a value of another type) gives all defaults; three fields are bounded.
   // A Language that is not stored, or not read, is the desktop's.
   void LoadFromRegistry();
-  // Writes all 21 values as REG_DWORD in one replacement of the store. Returns
-  // silently when the key cannot be opened or created; an error while
-  // writing is thrown (ERegistryError) and the settings stay unchanged.
-  // Either way LastSaveError then tells why.
+  // Writes all 21 values as REG_DWORD in one replacement of the store; never
+  // throws. The failure's reason is LastSaveError's line, and it is logged.
+  TResult<> Save() const;
+  // Save, for callers that want a failure while writing thrown as it came
+  // (ERegistryError; the store stays unchanged). Returns silently when the
+  // key cannot be opened or created. Either way LastSaveError tells why.
   void SaveToRegistry() const;
   // Empty after a successful save (and before any); otherwise one line
   // naming the store file and the system's reason.

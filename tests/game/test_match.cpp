@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 // The match's tests read the computer player's ring of recent positions.
@@ -480,6 +481,43 @@ TEST_F(MatchTest, AFailedSearchIsToldAndTheGameStaysPlayable) {
   Match.NewGame();
   EXPECT_FALSE(Match.SearchFailed());
   EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
+// Move generation that fails as an exhausted machine would.
+const TSearchFunctions &FailingSearch() {
+  static const TSearchFunctions Failing = [] {
+    TSearchFunctions F = SearchFunctions();
+    F.GenerateMoves = [](const TSearchPosition &, std::int32_t, TSearchMoveList &) {
+      throw std::runtime_error("no room for the turns");
+    };
+    return F;
+  }();
+  return Failing;
+}
+
+TEST_F(MatchTest, ASearchThatThrowsIsToldAndTheNextOneRuns) {
+  UseComputerFor(pcBlack);
+  Place(0);
+  Match.Player().SetSearch(FailingSearch());
+  ASSERT_TRUE(Listener.FireTimer1());
+  EXPECT_FALSE(Match.Searching());
+  EXPECT_FALSE(Match.Gliding());
+  EXPECT_EQ(Match.Status(), (TMatchStatus{TStatusKind::NoComputerMove, pcBlack, 0}));
+  EXPECT_EQ(Position(), "W....................... b 8 9");
+  EXPECT_TRUE(Match.CanUndo());
+  // A hint fails the same way: a box, no rings.
+  Computer[1] = false;
+  Match.ButtonHintClick();
+  ASSERT_TRUE(Listener.RunPosted());
+  EXPECT_EQ(Listener.Notices, std::vector<TMatchNotice>{TMatchNotice::HintNoMove});
+  EXPECT_FALSE(Match.HintShown());
+  // With a player that works again, the computer's next turn is played.
+  Computer[1] = true;
+  Match.Player().SetSearch(SearchFunctions());
+  Match.PlayersChanged(false);
+  ASSERT_TRUE(Listener.FireTimer1());
+  EXPECT_FALSE(Match.SearchFailed());
+  EXPECT_TRUE(Match.Gliding());
 }
 
 TEST_F(MatchTest, ThinkingShareShowsOnlyAfterTheDelay) {
