@@ -47,12 +47,13 @@ TMatchStatus TMatch::Status() const {
   const TMillEngine &E = FEngine;
   const TPieceColor Side = E.CurrentPlayer();
   const std::int32_t InHand = Side == pcWhite ? E.WhiteInHand() : E.BlackInHand();
-  if (E.GameOver()) return {TStatusKind::Winner, E.Winner(), 0};
+  const TPieceColor By = FPlayed.ToPos >= 0 ? FPlayedBy : pcEmpty;
+  if (E.GameOver()) return {TStatusKind::Winner, E.Winner(), 0, FPlayed, By};
   if (IsComputer(Side))
     return {FSearchFailed ? TStatusKind::NoComputerMove : TStatusKind::Thinking, Side, 0};
-  if (E.MustRemove()) return {TStatusKind::MustRemove, Side, 0};
-  if (InHand > 0) return {TStatusKind::Place, Side, InHand};
-  return {TStatusKind::Move, Side, 0};
+  if (E.MustRemove()) return {TStatusKind::MustRemove, Side, 0, FPlayed, By};
+  if (InHand > 0) return {TStatusKind::Place, Side, InHand, FPlayed, By};
+  return {TStatusKind::Move, Side, 0, FPlayed, By};
 }
 
 bool TMatch::CanUndo() const {
@@ -84,6 +85,7 @@ void TMatch::HandleBoardClick(std::int32_t APos) {
   // The rings go even when the click itself is ignored.
   if (FHintShown) SetHint(false);
   const TStepResult Step = FGame->HandleBoardClick(APos);
+  if (Step.Kind != TStepKind::None) FPlayed = NoAIMove;
   switch (Step.Kind) {
   case TStepKind::None: return;
   case TStepKind::Select:
@@ -132,9 +134,14 @@ void TMatch::PlayComputerMove() {
 
 void TMatch::ApplyComputerMove(const TAIMove &AMove) {
   // Checked by the turn flow: a turn that does not fit the game changes nothing.
+  const TPieceColor Side = FEngine.CurrentPlayer();
   const TStepResult Step =
       AMove.ToPos < 0 ? TStepResult{} : FGame->PlayComputerTurn(AMove);
-  if (Step.Kind != TStepKind::None) return StartGlide(Step);
+  if (Step.Kind != TStepKind::None) {
+    FPlayed = AMove;
+    FPlayedBy = Side;
+    return StartGlide(Step);
+  }
   Log(TLogCategory::AI, TLogLevel::Warning, "the computer found no turn in ",
       FEngine.PositionText(), " (", TurnText(AMove), ")");
   ComputerTurnFailed();
@@ -265,6 +272,7 @@ void TMatch::StopTurnFlow() {
   FGame->AbandonStep(); // a computer's removal still due is dropped
   FHintShown = false;
   FSearchFailed = false;
+  FPlayed = NoAIMove;
 }
 
 // The one road after the game moved by a command.

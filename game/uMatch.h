@@ -32,6 +32,10 @@ struct TMatchStatus {
   TStatusKind Kind = TStatusKind::Place;
   TPieceColor Side = pcWhite;
   std::int32_t InHand = 0;
+  // The computer's turn just played, to be told before the status while a
+  // person is to move or the game is over; NoAIMove when there is none.
+  TAIMove Played = NoAIMove;
+  TPieceColor PlayedBy = pcEmpty;
   bool operator==(const TMatchStatus &) const = default;
 };
 
@@ -183,5 +187,7 @@ private:
   bool FTurnDeferred = false;
   TAIMove FDeferredMove = NoAIMove;
   std::uint64_t FDeferredTicket = 0;
+  TAIMove FPlayed = NoAIMove;
+  TPieceColor FPlayedBy = pcEmpty;
   bool FDeferredFailed = false;
 };

@@ -150,6 +150,10 @@ std::string WriteRecord(const TGameRecord &ARecord) {
   return Text;
 }
 
+std::string WriteGameFile(const TGameRecord &ARecord) {
+  return std::string(GameFileTag) + "\n" + WriteRecord(ARecord);
+}
+
 bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError) {
   AError = {};
   TGameRecord Result;
@@ -172,6 +176,13 @@ bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AErr
     return true;
   };
 
+  if (Rest.substr(0, 5) == "[Game") {
+    ++TokenNumber;
+    const std::size_t Close = Rest.find(']');
+    if (Close == std::string_view::npos) return Fail(Rest, TRecordProblem::UnknownToken);
+    Rest.remove_prefix(Close + 1);
+    while (!Rest.empty() && IsBlank(Rest.front())) Rest.remove_prefix(1);
+  }
   if (Rest.substr(0, 6) == "[Start") {
     ++TokenNumber;
     const std::size_t Close = Rest.find(']');

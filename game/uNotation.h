@@ -32,6 +32,12 @@ struct TGameRecord {
 // that starts with Black to move beginning "1... b4".
 std::string WriteRecord(const TGameRecord &ARecord);
 
+// The first line of a game file: the desktop knows a saved game by it.
+// Never translated, never changed.
+inline constexpr char GameFileTag[] = "[Game \"Brelvane\"]";
+// A record as a game file holds it: the tag line, then WriteRecord's text.
+std::string WriteGameFile(const TGameRecord &ARecord);
+
 enum class TRecordProblem : std::uint8_t {
   Empty,             // no position and no turn
   BadStart,          // the [Start "..."] line or the position text cannot be read
@@ -56,7 +62,8 @@ struct TRecordError {
 // numbers optional, point names in either case; a position text alone is a
 // game that starts there. Every turn is played through a rules engine, so
 // the result is a legal game; on failure AError says where and nothing else
-// is returned.
+// is returned. A leading [Game "..."] line, as a game file begins, is
+// skipped (it counts as one token).
 bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError);
 
 // The engine's TurnFault as a problem of a record; none when the turn is legal.

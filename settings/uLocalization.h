@@ -108,6 +108,27 @@ struct TUIStrings {
   std::string PointRemovable;
   std::string PointHint;
   std::string PointLastMove;
+  // Help: the window's sections (HTML) and the table of keys.
+  std::string ActHelp;
+  std::string ActShortcuts;
+  std::string HelpTitle;
+  std::string HelpRules;
+  std::string HelpComputer;
+  std::string HelpPlaying;
+  std::string HelpNotation;
+  std::string ShortcutKey;
+  std::string ShortcutCommand;
+  std::string KeyArrows;
+  std::string KeyPlay;
+  std::string KeyDrop;
+  // The About dialog of a copy that the system's package manager updates.
+  std::string UpdatesByPackageManager;
+  // The command line's --help.
+  std::string CmdDescription;
+  std::string CmdFileArgument;
+  // What the status line announces after the computer's turn: %s the player,
+  // %s the turn in notation.
+  std::string FmtPlayed;
   // The computer's search failed; the game stays playable.
   std::string MsgSearchFailed;
 };
@@ -122,7 +143,8 @@ std::optional<TAppLanguage> LanguageOfLocale(std::string_view ALocale);
 // The language the desktop asks programs to speak, from the environment as
 // gettext reads it: the first entry of LANGUAGE that the program speaks,
 // unless the locale is C; otherwise the locale of messages (LC_ALL, else
-// LC_MESSAGES, else LANG). French for any other language.
+// LC_MESSAGES, else LANG). English for any other language and for the C
+// locale.
 TAppLanguage DesktopLanguage();
 
 // One argument of FormatUI: a text for "%s" or an integer for "%d".

@@ -459,8 +459,9 @@ TBoardWidget::TBoardWidget(QWidget *AParent, const TMatch &AMatch, const TGameSe
   FAnimTimer->setInterval(16);
   connect(FAnimTimer, &QTimer::timeout, this, [this] { AnimTimerTick(); });
   PrepareFade();
-  InstallBoardAccessibility(this, this);
 }
+
+void TBoardWidget::InstallAccessibility() { InstallBoardAccessibility(this, this); }
 
 TBoardWidget::~TBoardWidget() {
   // Assistive technology must not ask anything from here on.

@@ -123,6 +123,9 @@ public:
   // The point the cursor reaches from APos going in direction (ADX, ADY):
   // along a line where there is one, otherwise the nearest point that way.
   static std::int32_t PointToward(std::int32_t APos, int ADX, int ADY);
+  // Once the texts and the game are in place: what assistive technology is
+  // told from then on are changes, not the start.
+  void InstallAccessibility();
   // Tells assistive technology what changed.
   void AccessibleBoardChanged();
 

@@ -61,7 +61,7 @@ void TGameFiles::SaveClick() {
 bool TGameFiles::SaveGameTo(const QString &AFile) {
   // Written beside the target and renamed over it: a failure keeps the old file.
   QSaveFile File(AFile);
-  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FMatch.Game().Record()));
+  const QByteArray Text = QByteArray::fromStdString(WriteGameFile(FMatch.Game().Record()));
   if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
     return true;
   FBoxes.ShowMessage(ToQString(
@@ -80,16 +80,42 @@ void TGameFiles::OpenClick() {
   OpenGameFrom(Name);
 }
 
-void TGameFiles::OpenGameFrom(const QString &AFile) {
+QString TGameFiles::ReadGameFile(const QString &AFile, TGameRecord &ARecord) const {
   QFile File(AFile);
   if (!File.open(QIODevice::ReadOnly))
-    return FBoxes.ShowMessage(ToQString(
-        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
+    return ToQString(
+        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()}));
   const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
   if (Bytes.size() > MaxGameFileBytes)
-    return FBoxes.ShowMessage(
-        ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge})));
-  LoadGameText(Bytes.toStdString());
+    return ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge}));
+  TRecordError Error;
+  if (!ReadRecord(Bytes.toStdString(), ARecord, Error)) return BadRecordText(FUI, Error);
+  return {};
+}
+
+void TGameFiles::OpenGameFrom(const QString &AFile) {
+  TGameRecord Record;
+  const QString Problem = ReadGameFile(AFile, Record);
+  if (!Problem.isEmpty()) return FBoxes.ShowMessage(Problem);
+  if (!FBoxes.ConfirmLeavingGame()) return;
+  FMatch.LoadRecord(Record);
+}
+
+void TGameFiles::OpenFileAtStart(const QString &AFile) {
+  FLastFolder = QFileInfo(AFile).absolutePath();
+  TGameRecord Record;
+  const QString Problem = ReadGameFile(AFile, Record);
+  // Asked for by name: it takes the place of the game kept from the last run
+  // without a question.
+  if (Problem.isEmpty()) {
+    FMatch.LoadRecord(Record);
+    return;
+  }
+  // A file that does not read leaves the opening on the board; the kept game
+  // stays in the store until the next turn (the opening itself keeps nothing).
+  FStoredGame.clear();
+  FMatch.NewGame();
+  FBoxes.ShowMessage(Problem);
 }
 
 void TGameFiles::StoreGame() {

@@ -31,6 +31,11 @@ public:
   void OpenClick();
   bool SaveGameTo(const QString &AFile);
   void OpenGameFrom(const QString &AFile);
+  // Empty when AFile holds a game, else the message that says why not.
+  QString ReadGameFile(const QString &AFile, TGameRecord &ARecord) const;
+  // The game file named on the command line: no question, and a file that
+  // does not read leaves the opening with the kept game still in the store.
+  void OpenFileAtStart(const QString &AFile);
   // Replaces the game by one read from text (pasted or opened): a text that
   // is not a game is reported with its first bad item and changes nothing.
   void LoadGameText(const std::string &AText);

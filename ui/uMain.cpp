@@ -5,8 +5,11 @@
 #include "uAbout102.h"
 #include "uApplication.h"
 #include "uDonationPrompt.h"
+#include "uNotation.h"
 #include "uSettings.h"
 #include "uThinkingBar.h"
+#include "uWindowAccessible.h"
+#include "uWindowState.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -40,7 +43,7 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
 
-  LabelStatus = new QLabel(this);
+  LabelStatus = new TStatusLine(this);
   LabelStatus->setFixedHeight(34);
   LabelStatus->setAlignment(Qt::AlignCenter);
   LabelStatus->setWordWrap(true);
@@ -114,11 +117,13 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Timer1->setSingleShot(true);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
+  InstallWindowAccessibility(this);
   resize(1000, 800);
   // Below this the board is too small to play on; the width is the button bar's.
   setMinimumSize(881, 480);
   FormCreate();
   CenterOnScreen(this);
+  RestoreWindowPlacement(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -135,6 +140,9 @@ void TfrmMain::FormCreate() {
   ApplySettings();
   FFiles->RestoreStoredGame();
   UpdateStatus();
+  // Once the texts and the game are in place: what assistive technology is
+  // told from here on are changes, not the start.
+  PaintBox1->InstallAccessibility();
   FMatch->ScheduleComputerMove();
   PaintBox1->setFocus();
 }
@@ -148,7 +156,33 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // Closing ends the program: a running glide, search or pending computer
   // turn is dropped, never applied.
   FMatch->Stop();
+  KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
+}
+
+void TfrmMain::changeEvent(QEvent *AEvent) {
+  QWidget::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::FontChange) FitButtons();
+}
+
+void TfrmMain::FitButtons() {
+  if (BitBtn1 == nullptr) return; // a font set while the window is being built
+  // The sizes of the design are those at the default font.
+  for (QPushButton *B : {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint})
+    B->setFixedSize(ButtonSizeFor(B, QSize(150, 33)));
+  bbtAbout->setFixedSize(ButtonSizeFor(bbtAbout, QSize(33, 33)));
+  BitBtn1->setFixedSize(ButtonSizeFor(BitBtn1, QSize(112, 33)));
+  int Height = 0;
+  for (const QPushButton *B : {bbtAbout, ButtonNewGame, BitBtn1})
+    Height = std::max(Height, B->height());
+  PanelBottom->setFixedHeight(Height + 8);
+  // The window is as wide as the button bar: margins, buttons and the gaps
+  // between them (881 at the default font).
+  int Width = 4 + 4 * 32 + 4;
+  for (const QPushButton *B :
+       {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint, BitBtn1})
+    Width += B->width();
+  setMinimumWidth(std::max(881, Width));
 }
 
 void TfrmMain::ApplySettings() {
@@ -168,8 +202,11 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
+  FitButtons();
+  UpdateHelp();
   PaintBox1->PrepareFade();
   PaintBox1->update();
+  PaintBox1->AccessibleBoardChanged(); // the points' names follow the language
   UpdateStatus();
 }
 
@@ -255,7 +292,12 @@ void TfrmMain::UpdateStatus() {
   case TStatusKind::Place: Text = FormatUI(FUI.FmtPlace, {Name, S.InHand}); break;
   case TStatusKind::Move: Text = FormatUI(FUI.FmtMove, {Name}); break;
   }
-  LabelStatus->setText(ToQString(Text));
+  // After the computer's turn, a screen reader first hears what it played.
+  const std::string Spoken =
+      S.Played.ToPos < 0
+          ? Text
+          : FormatUI(FUI.FmtPlayed, {PlayerName(S.PlayedBy), TurnText(S.Played)}) + " " + Text;
+  static_cast<TStatusLine *>(LabelStatus)->SetStatus(ToQString(Text), ToQString(Spoken));
   UpdateButtons();
 }
 
@@ -335,4 +377,6 @@ void TfrmMain::ReportSaveFailure() {
   FBoxes->RunModal(Box);
 }
 
-void TfrmMain::bbtAboutClick() { FBoxes->RunModal([] { ShowAbout(); }); }
+void TfrmMain::bbtAboutClick() {
+  FBoxes->RunModal([this] { ShowAbout(FSettings->Language); });
+}

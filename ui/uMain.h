@@ -22,6 +22,7 @@ class QDialog;
 class QLabel;
 class QPushButton;
 class QTimer;
+class TfrmHelp;
 class TfrmMoveList;
 class TThinkingBar;
 
@@ -53,14 +54,23 @@ public:
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
   void FullScreenClick();
+  void HelpClick();
+  void ShortcutsClick();
+  TfrmHelp *Help() const { return FHelp; }
+  TfrmHelp *Shortcuts() const { return FShortcuts; }
+  // The game file named on the command line, read as Open reads it.
+  void OpenFileAtStart(const QString &AFile) { FFiles->OpenFileAtStart(AFile); }
   void Timer1Timer();
 
 protected:
   void resizeEvent(QResizeEvent *AEvent) override;
   void closeEvent(QCloseEvent *AEvent) override;
+  void changeEvent(QEvent *AEvent) override;
 
 private:
   void FormCreate();
+  // The buttons take the room their captions need in the window's font.
+  void FitButtons();
   void UpdateStatus();
   void UpdateButtons();
   // Saves the settings; false when the store could not take them.
@@ -71,6 +81,8 @@ private:
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
+  // The help windows follow the language while they are open.
+  void UpdateHelp();
 
 
   // What the match reports.
@@ -109,11 +121,13 @@ private:
   TUIStrings FUI;
   // In the board's menu in this order.
   enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
-                  cmFullScreen, cmSettings, cmAbout, cmQuit, cmCount };
+                  cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
+  TfrmHelp *FHelp = nullptr;
+  TfrmHelp *FShortcuts = nullptr;
   bool FSaveFailureTold = false;
   TThinkingBar *FThinkingBar = nullptr;
 };

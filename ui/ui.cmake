@@ -24,19 +24,27 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoxes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoxes.h
+    ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.h
     ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.h
+    ${CMAKE_CURRENT_LIST_DIR}/uHelp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uHelp.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h
     ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.h
-    ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h)
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowState.h)
   target_include_directories(brelvane_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(brelvane_ui PRIVATE
     BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}"

@@ -1,4 +1,5 @@
 #include "uAutoUpdate.h"
+#include "uPackageOwner.h"
 
 #include "uCrypto.h"
 #include "uLog.h"
@@ -254,6 +255,7 @@ const char *OutcomeText(TUpdateOutcome AOutcome) {
   case TUpdateOutcome::UnsafeName: return "unsafe file name";
   case TUpdateOutcome::NotNewer: return "nothing newer";
   case TUpdateOutcome::NotWritable: return "not writable";
+  case TUpdateOutcome::SystemPackage: return "owned by the package manager";
   case TUpdateOutcome::UnsafeFolder: return "unsafe update folder";
   case TUpdateOutcome::NoPackage: return "no package";
   case TUpdateOutcome::SizeMismatch: return "size mismatch";
@@ -317,6 +319,10 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
       return Done(O::NotNewer, Info, "published ", D.NewVersion, ", running ",
                   Current.empty() ? std::string("a build without a version") : Current);
 
+    // Root may write there, but the package database would then lie about
+    // the installed version.
+    if (IsOwnedByPackageManager(AExePath))
+      return Done(O::SystemPackage, Info, "the system's package manager updates ", AExePath);
     if (!IsWritablePath(AExePath) || !IsWritablePath(FolderOf(AExePath)))
       return Done(O::NotWritable, Warning, "this user cannot replace ", AExePath);
 

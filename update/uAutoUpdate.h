@@ -73,6 +73,7 @@ enum class TUpdateOutcome {
   UnsafeName,     // url or localversion is not a plain file name
   NotNewer,       // published version not newer than ours
   NotWritable,    // the executable or its folder cannot be replaced
+  SystemPackage,  // the system's package manager owns the executable
   UnsafeFolder,   // the update folder is not ours alone
   NoPackage,      // package not downloaded or empty
   SizeMismatch,   // package size differs from a positive filesize (or more arrived)

@@ -207,6 +207,25 @@ TEST_F(MatchTest, TheComputersTurnIsAskedForIn200Ms) {
   EXPECT_FALSE(Match.CanUndo());
 }
 
+// What the computer played is told with the status until the person acts.
+TEST_F(MatchTest, TheComputersTurnGoesWithTheStatusUntilThePersonActs) {
+  UseComputerFor(pcBlack);
+  Place(0);
+  EXPECT_EQ(Match.Status().Played, NoAIMove);
+  ASSERT_TRUE(Listener.FireTimer1());
+  // Told from the start of its glide, with the status of the position after it.
+  const TAIMove Played = Match.Game().LastMove();
+  EXPECT_EQ(Listener.Statuses.back().Played, Played);
+  Listener.FinishGlide();
+  const TMatchStatus During = Match.Status();
+  EXPECT_EQ(During.Kind, TStatusKind::Place);
+  EXPECT_EQ(During.Played, Played);
+  EXPECT_EQ(During.PlayedBy, pcBlack);
+  Match.HandleBoardClick(1);
+  EXPECT_EQ(Match.Status().Played, NoAIMove);
+  EXPECT_EQ(Match.Status().PlayedBy, pcEmpty);
+}
+
 TEST_F(MatchTest, UndoAfterTheComputersOpeningLetsItOpenAgain) {
   UseComputerFor(pcWhite);
   Match.ScheduleComputerMove();

@@ -94,6 +94,20 @@ TEST(Notation, RecordTextHasNumberedPairsAndAStartLine) {
             "[Start \"WW..........W...BB...... b 6 7\"]\n1... c4 2. g7xc4\n");
 }
 
+// A game file starts with its tag line, which the desktop's type database
+// matches at the very first byte, and reads back to the same game.
+TEST(Notation, GameFilesStartWithTheTagLineAndReadBack) {
+  const TGameRecord Game{"WW..........W...BB...... b 6 7", {{-1, 23, -1}, {-1, 2, 23}}};
+  const std::string File = WriteGameFile(Game);
+  EXPECT_EQ(File, "[Game \"Brelvane\"]\n" + WriteRecord(Game));
+  TGameRecord Read;
+  TRecordError Error;
+  ASSERT_TRUE(ReadRecord(File, Read, Error)) << Error.TokenNumber << " " << Error.Token;
+  EXPECT_EQ(Read, Game);
+  ASSERT_TRUE(ReadRecord(WriteGameFile({}), Read, Error));
+  EXPECT_EQ(Read, TGameRecord{});
+}
+
 struct TReadCase {
   const char *Text;
   int Turns;
@@ -113,6 +127,12 @@ TEST(Notation, ReadingIsForgiving) {
       {"  WW..........W...BB......\n b  6 7\n", 0, "WW..........W...BB...... b 6 7"},
       {"........................ w 9 9", 0, ""},
       {"[Start \"........................ w 9 9\"] 1. a7", 1, ""},
+      // A game file's tag line comes first and is skipped.
+      {"[Game \"Brelvane\"]\n1. d6 f4", 2, ""},
+      {"[Game \"Brelvane\"]\n[Start \"WW..........W...BB...... b 6 7\"]\n1... c4", 1,
+       "WW..........W...BB...... b 6 7"},
+      {"[Game \"Brelvane\"]\nWW..........W...BB...... b 6 7", 0, "WW..........W...BB...... b 6 7"},
+      {"[Game \"Brelvane\"]\n", 0, ""},
   };
   for (const TReadCase &C : Cases) {
     TGameRecord R;
@@ -148,6 +168,12 @@ TEST(Notation, TheFirstBadTokenIsReportedAndNothingIsReturned) {
       {"[Start \"WWW.....BB.B............ w 5 6 r\"]", 1,
        "[Start \"WWW.....BB.B............ w 5 6 r\"]", TRecordProblem::BadStart},
       {"[Start \"WW...", 1, "[Start \"WW...", TRecordProblem::BadStart},
+      // The tag line counts as one token; only one, and only first.
+      {"[Game \"Brelvane\"] d6 z9", 3, "z9", TRecordProblem::UnknownToken},
+      {"[Game \"Brelvane\"] [Start \"nonsense\"]", 2, "[Start \"nonsense\"]",
+       TRecordProblem::BadStart},
+      {"[Game \"Brel", 1, "[Game \"Brel", TRecordProblem::UnknownToken},
+      {"d6 [Game \"Brelvane\"]", 2, "[Game", TRecordProblem::UnknownToken},
       // Black's piece on f6 stands in a mill while b6 does not: only b6 may go.
       {"[Start \"W.WW.W....BBB..B........ w 3 3\"] d7xf6", 2, "d7xf6",
        TRecordProblem::ForbiddenRemoval},

@@ -165,11 +165,12 @@ TEST_F(Records, APasteThatIsNoGameNamesItsItemAndChangesNothing) {
 TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   for (int P : {0, 8, 1}) Step(P);
   QTemporaryDir Dir;
-  const QString File = Dir.filePath(QStringLiteral("game.txt"));
+  const QString File = Dir.filePath(QStringLiteral("game.mill"));
   ASSERT_TRUE(Form->Files().SaveGameTo(File));
   QFile Written(File);
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Written.readAll().toStdString(), "1. a7 b6 2. d7\n");
+  // The tag line first, by which the desktop knows the file's type.
+  EXPECT_EQ(Written.readAll().toStdString(), "[Game \"Brelvane\"]\n1. a7 b6 2. d7\n");
   {
     TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
     Form->ButtonNewGameClick();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uMain.h"
+#include "uHelp.h"
 #include "uStoredGame.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "uAutoUpdate.h"
+#include "uPackageOwner.h"
 #include "uCrypto.h"
 #include "uSystem.h"
 
@@ -470,6 +471,30 @@ TEST_F(UpdatePlanTest, RefusesAnExecutableThatCannotBeReplaced) {
   ::chmod(AppDir.c_str(), 0755);
   ::chmod(Exe.c_str(), 0555);
   EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NotWritable);
+}
+
+// A copy that the system's package manager installed is never replaced, even
+// by a user (root) who could write over it; the same copy without the
+// package's mark is the user's and is updated.
+TEST_F(UpdatePlanTest, LeavesACopyOfThePackageManagerAlone) {
+  Publish("[file1]\nurl=pkg.bin\n");
+  const std::string Marker = PackageMarkerPath(Exe);
+  EXPECT_EQ(Marker, Dir / "share/brelvane/package-manager");
+  fs::create_directories(fs::path(Marker).parent_path());
+  WriteFile(Marker, "dpkg\n");
+  {
+    const TLogCapture Capture;
+    const TUpdatePlan P = Plan();
+    EXPECT_EQ(P.Outcome, TUpdateOutcome::SystemPackage);
+    EXPECT_TRUE(P.NewFile.empty());
+    const std::vector<TLoggedLine> Lines = Capture.Containing("update check: ");
+    ASSERT_EQ(Lines.size(), 1u) << Capture.Text();
+    EXPECT_NE(Lines[0].Text.find("owned by the package manager"), std::string::npos)
+        << Lines[0].Text;
+  }
+  EXPECT_FALSE(fs::exists(UpdateFolder() + "/pkg.bin"));
+  fs::remove(Marker);
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::Ready);
 }
 
 // Every outcome of the check is one log line that says why: a warning for
