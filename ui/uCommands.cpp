@@ -41,8 +41,8 @@ void TfrmMain::CreateActions() {
       {cmSettings, {}, [this] { ButtonSettingsClick(); }},
       {cmAbout, {}, [this] { bbtAboutClick(); }},
       {cmQuit, {K(Qt::CTRL | Qt::Key_Q)}, [this] { close(); }},
-      {cmHelp, {K(Qt::Key_F1)}, [this] { HelpClick(); }},
-      {cmShortcuts, {K(Qt::CTRL | Qt::Key_Question)}, [this] { ShortcutsClick(); }},
+      {cmHelp, {K(Qt::Key_F1)}, [this] { FHelp.ShowHelp(FUI); }},
+      {cmShortcuts, {K(Qt::CTRL | Qt::Key_Question)}, [this] { FHelp.ShowShortcuts(FUI); }},
   };
   for (const auto &C : Commands) {
     QAction *Act = FActions[C.Id] = new QAction(this);
@@ -71,22 +71,6 @@ void TfrmMain::ApplyActionTexts() {
   bbtAbout->setAccessibleName(ToQString(FUI.ActAbout));
   BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActions[cmQuit]));
   PaintBox1->setAccessibleName(ToQString(FUI.BoardName));
-}
-
-void TfrmMain::HelpClick() {
-  if (FHelp == nullptr) FHelp = new TfrmHelp(this, "HelpWindow", QSize(640, 600));
-  FHelp->ShowText(ToQString(FUI.HelpTitle), HelpHtml(FUI, ShortcutRows(actions(), FUI)));
-}
-
-void TfrmMain::ShortcutsClick() {
-  if (FShortcuts == nullptr) FShortcuts = new TfrmHelp(this, "ShortcutsWindow", QSize(460, 420));
-  FShortcuts->ShowText(WithoutDots(ToQString(FUI.ActShortcuts)),
-                       ShortcutTableHtml(ShortcutRows(actions(), FUI), FUI));
-}
-
-void TfrmMain::UpdateHelp() {
-  if (FHelp != nullptr && FHelp->isVisible()) HelpClick();
-  if (FShortcuts != nullptr && FShortcuts->isVisible()) ShortcutsClick();
 }
 
 void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {

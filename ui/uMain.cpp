@@ -4,19 +4,18 @@
 
 #include "uAbout102.h"
 #include "uApplication.h"
+#include "uButtonBar.h"
 #include "uDonationPrompt.h"
-#include "uNotation.h"
 #include "uSettings.h"
+#include "uStatusText.h"
 #include "uThinkingBar.h"
 #include "uWindowAccessible.h"
 #include "uWindowState.h"
 
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -64,52 +63,22 @@ TfrmMain::TfrmMain(QWidget *AParent)
   PaintBox1->OnGlideEnd = [this] { FMatch->GlideFinished(); };
   Layout->addWidget(PaintBox1, 1);
 
-  PanelBottom = new QWidget(this);
-  PanelBottom->setFixedHeight(41);
-  auto *Buttons = new QHBoxLayout(PanelBottom);
-  Buttons->setContentsMargins(4, 4, 4, 4);
-  Buttons->setSpacing(0);
-  Layout->addWidget(PanelBottom);
-
-  const QSize IconSize(SVGIconImageList24.Size(), SVGIconImageList24.Size());
-  auto MakeButton = [&](const char *AIcon, int AWidth) {
-    auto *B = new QPushButton(PanelBottom);
-    B->setIcon(SVGIconImageList24.Icon(QString::fromLatin1(AIcon)));
-    B->setIconSize(IconSize);
-    B->setFixedSize(AWidth, 33);
-    B->setFocusPolicy(Qt::TabFocus);
-    return B;
-  };
-  bbtAbout = MakeButton("button-info", 33);
-  ButtonNewGame = MakeButton("game", 150);
-  ButtonSettings = MakeButton("settings-options", 150);
-  ButtonUndo = MakeButton("command-undo-2", 150);
-  ButtonHint = MakeButton("magic-wand", 150);
-  QPushButton *Left[] = {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint};
-  for (int I = 0; I < 5; ++I) {
-    if (I > 0) Buttons->addSpacing(32);
-    Buttons->addWidget(Left[I]);
-  }
-  Buttons->addStretch(1);
-  // The toolkit's own Close button, with its own (untranslated) caption.
-  auto *CloseBox = new QDialogButtonBox(QDialogButtonBox::Close, PanelBottom);
-  BitBtn1 = CloseBox->button(QDialogButtonBox::Close);
-  BitBtn1->setIcon(SVGIconImageList24.Icon(QStringLiteral("exit")));
-  BitBtn1->setIconSize(IconSize);
-  BitBtn1->setFixedSize(112, 33);
-  BitBtn1->setAutoDefault(false);
-  Buttons->addWidget(CloseBox);
-  connect(CloseBox, &QDialogButtonBox::rejected, this, &QWidget::close);
-
+  auto *Bar = new TButtonBar(this, SVGIconImageList24);
+  Layout->addWidget(Bar);
+  FButtonBar = Bar;
+  PanelBottom = Bar;
+  bbtAbout = Bar->About;
+  ButtonNewGame = Bar->NewGame;
+  ButtonSettings = Bar->Settings;
+  ButtonUndo = Bar->Undo;
+  ButtonHint = Bar->Hint;
+  BitBtn1 = Bar->Close;
   connect(bbtAbout, &QPushButton::clicked, this, [this] { bbtAboutClick(); });
   connect(ButtonNewGame, &QPushButton::clicked, this, [this] { ButtonNewGameClick(); });
   connect(ButtonSettings, &QPushButton::clicked, this, [this] { ButtonSettingsClick(); });
   connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
   connect(ButtonHint, &QPushButton::clicked, this, [this] { ButtonHintClick(); });
-
   QWidget::setTabOrder(PaintBox1, bbtAbout);
-  for (int I = 0; I + 1 < 5; ++I) QWidget::setTabOrder(Left[I], Left[I + 1]);
-  QWidget::setTabOrder(ButtonHint, BitBtn1);
   CreateActions();
 
   Timer1 = new QTimer(this);
@@ -166,23 +135,8 @@ void TfrmMain::changeEvent(QEvent *AEvent) {
 }
 
 void TfrmMain::FitButtons() {
-  if (BitBtn1 == nullptr) return; // a font set while the window is being built
-  // The sizes of the design are those at the default font.
-  for (QPushButton *B : {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint})
-    B->setFixedSize(ButtonSizeFor(B, QSize(150, 33)));
-  bbtAbout->setFixedSize(ButtonSizeFor(bbtAbout, QSize(33, 33)));
-  BitBtn1->setFixedSize(ButtonSizeFor(BitBtn1, QSize(112, 33)));
-  int Height = 0;
-  for (const QPushButton *B : {bbtAbout, ButtonNewGame, BitBtn1})
-    Height = std::max(Height, B->height());
-  PanelBottom->setFixedHeight(Height + 8);
-  // The window is as wide as the button bar: margins, buttons and the gaps
-  // between them (881 at the default font).
-  int Width = 4 + 4 * 32 + 4;
-  for (const QPushButton *B :
-       {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint, BitBtn1})
-    Width += B->width();
-  setMinimumWidth(std::max(881, Width));
+  // The window is as wide as the button bar needs (881 at the default font).
+  if (FButtonBar != nullptr) setMinimumWidth(std::max(881, FButtonBar->Fit()));
 }
 
 void TfrmMain::ApplySettings() {
@@ -203,7 +157,7 @@ void TfrmMain::ApplySettings() {
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
   FitButtons();
-  UpdateHelp();
+  FHelp.Update(FUI);
   PaintBox1->PrepareFade();
   PaintBox1->update();
   PaintBox1->AccessibleBoardChanged(); // the points' names follow the language
@@ -281,23 +235,8 @@ bool TfrmMain::BoxOpen() const { return FBoxes->Open(); }
 void TfrmMain::WaitForBoxes() { FBoxes->WaitForClose(); }
 
 void TfrmMain::UpdateStatus() {
-  const TMatchStatus S = FMatch->Status();
-  const std::string Name = PlayerName(S.Side);
-  std::string Text;
-  switch (S.Kind) {
-  case TStatusKind::Winner: Text = FormatUI(FUI.FmtWinner, {Name}); break;
-  case TStatusKind::Thinking: Text = FormatUI(FUI.FmtThinking, {Name}); break;
-  case TStatusKind::NoComputerMove: Text = FUI.MsgSearchFailed; break;
-  case TStatusKind::MustRemove: Text = FormatUI(FUI.FmtMustRemove, {Name}); break;
-  case TStatusKind::Place: Text = FormatUI(FUI.FmtPlace, {Name, S.InHand}); break;
-  case TStatusKind::Move: Text = FormatUI(FUI.FmtMove, {Name}); break;
-  }
-  // After the computer's turn, a screen reader first hears what it played.
-  const std::string Spoken =
-      S.Played.ToPos < 0
-          ? Text
-          : FormatUI(FUI.FmtPlayed, {PlayerName(S.PlayedBy), TurnText(S.Played)}) + " " + Text;
-  static_cast<TStatusLine *>(LabelStatus)->SetStatus(ToQString(Text), ToQString(Spoken));
+  const TStatusText Text = StatusText(FMatch->Status(), FUI);
+  static_cast<TStatusLine *>(LabelStatus)->SetStatus(Text.Shown, Text.Spoken);
   UpdateButtons();
 }
 

@@ -7,6 +7,7 @@
 #include "uBoxes.h"
 #include "uGameFiles.h"
 #include "uGameSettings.h"
+#include "uHelp.h"
 #include "uIconList.h"
 #include "uLocalization.h"
 #include "uMatch.h"
@@ -22,7 +23,7 @@ class QDialog;
 class QLabel;
 class QPushButton;
 class QTimer;
-class TfrmHelp;
+class TButtonBar;
 class TfrmMoveList;
 class TThinkingBar;
 
@@ -54,10 +55,8 @@ public:
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
   void FullScreenClick();
-  void HelpClick();
-  void ShortcutsClick();
-  TfrmHelp *Help() const { return FHelp; }
-  TfrmHelp *Shortcuts() const { return FShortcuts; }
+  TfrmHelp *Help() const { return FHelp.Help(); }
+  TfrmHelp *Shortcuts() const { return FHelp.Shortcuts(); }
   // The game file named on the command line, read as Open reads it.
   void OpenFileAtStart(const QString &AFile) { FFiles->OpenFileAtStart(AFile); }
   void Timer1Timer();
@@ -81,8 +80,6 @@ private:
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
-  // The help windows follow the language while they are open.
-  void UpdateHelp();
 
 
   // What the match reports.
@@ -126,8 +123,8 @@ private:
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
-  TfrmHelp *FHelp = nullptr;
-  TfrmHelp *FShortcuts = nullptr;
+  THelpWindows FHelp{*this};
+  TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;
   TThinkingBar *FThinkingBar = nullptr;
 };

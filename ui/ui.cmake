@@ -23,6 +23,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoxes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uButtonBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uButtonBar.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoxes.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.h
@@ -39,6 +41,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h
+    ${CMAKE_CURRENT_LIST_DIR}/uStatusText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uStatusText.h
     ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.h
     ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.cpp
