@@ -85,7 +85,9 @@ struct TUIStrings {
   std::string ListBlack;
   std::string ListStart;
   // Game files and game text that cannot be used.
-  std::string FileFilter;
+  std::string FileFilter;        // the game files, *.mill
+  std::string FileFilterText;    // text files, *.txt
+  std::string FileFilterAll;     // every file
   std::string FmtBadRecord;      // %s why, %d the item's number, %s the item
   std::string FmtSaveFailed;     // %s file, %s reason
   std::string FmtOpenFailed;     // %s file, %s reason

@@ -500,9 +500,18 @@ void TBoardWidget::focusOutEvent(QFocusEvent *AEvent) {
 }
 
 void TBoardWidget::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY) {
+  // The mouse plays: the keyboard's ring goes until the next arrow key, which
+  // goes on from the point last clicked.
+  if (FKeyboardUsed) {
+    FKeyboardUsed = false;
+    update();
+    AccessibleBoardChanged();
+  }
   if (AButton != Qt::LeftButton) return;
   const std::int32_t Pos = PointAtPixel(AX, AY);
-  if (Pos >= 0) ActivatePoint(Pos);
+  if (Pos < 0) return;
+  FCursorPos = Pos;
+  ActivatePoint(Pos);
 }
 
 void TBoardWidget::ActivatePoint(int APos) {

@@ -8,8 +8,9 @@
 #include <QTimer>
 
 TModalBoxes::TModalBoxes(QWidget &AWindow, const TMatch &AMatch, const TUIStrings &ATexts,
-                         std::function<void()> AResume)
-    : FWindow(AWindow), FMatch(AMatch), FUI(ATexts), FResume(std::move(AResume)) {}
+                         std::function<void()> AResume, std::function<void()> AFocus)
+    : FWindow(AWindow), FMatch(AMatch), FUI(ATexts), FResume(std::move(AResume)),
+      FFocus(std::move(AFocus)) {}
 
 int TModalBoxes::RunModal(QDialog &ADialog) {
   // Message boxes stand in the middle of the screen. A box finds its size
@@ -29,8 +30,15 @@ void TModalBoxes::RunModal(const std::function<void()> &AShow) {
   struct TLeave {
     TModalBoxes *Boxes;
     ~TLeave() {
+      if (--Boxes->FDepth > 0) return;
+      // The keys play on the board again, without a click; and again once
+      // the toolkit has given the focus back where it was before the box.
+      Boxes->FFocus();
       // What waited is resumed once the handler that opened the box is done.
-      if (--Boxes->FDepth == 0) QTimer::singleShot(0, &Boxes->FWindow, Boxes->FResume);
+      QTimer::singleShot(0, &Boxes->FWindow, [B = Boxes] {
+        if (!B->Open()) B->FFocus();
+        B->FResume();
+      });
     }
   } Leave{this};
   AShow();

@@ -15,10 +15,11 @@ class TModalBoxes : public TBoxHost {
 public:
   // AResume: called once the last box is closed and the handler that opened
   // it is done, or when a box of another kind was watched to its close.
+  // AFocus: gives the keys back to the board once the last box is closed.
   TModalBoxes(QWidget &AWindow, const TMatch &AMatch, const TUIStrings &ATexts,
-              std::function<void()> AResume);
+              std::function<void()> AResume, std::function<void()> AFocus);
 
-  int RunModal(QDialog &ADialog);
+  int RunModal(QDialog &ADialog) override;
   void RunModal(const std::function<void()> &AShow) override;
   void ShowMessage(const QString &AText) override;
   bool ConfirmLeavingGame() override;
@@ -33,5 +34,6 @@ private:
   const TMatch &FMatch;
   const TUIStrings &FUI;
   std::function<void()> FResume;
+  std::function<void()> FFocus;
   int FDepth = 0;
 };

@@ -1,15 +1,20 @@
 #include "uButtonBar.h"
+#include "uWidgets.h"
 
 #include "uIconList.h"
+#include "uWindowFit.h"
 #include "uWindowState.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <algorithm>
 
-TButtonBar::TButtonBar(QWidget *AParent, const TSVGIconImageList &AIcons) : QWidget(AParent) {
+TButtonBar::TButtonBar(QWidget *AParent, const TSVGIconImageList &AIcons)
+    : QWidget(AParent), FIconSize(AIcons.Size()) {
   setFixedHeight(41);
   auto *Buttons = new QHBoxLayout(this);
   Buttons->setContentsMargins(4, 4, 4, 4);
@@ -30,10 +35,16 @@ TButtonBar::TButtonBar(QWidget *AParent, const TSVGIconImageList &AIcons) : QWid
   Hint = MakeButton("magic-wand", 150);
   QPushButton *Left[] = {About, NewGame, Settings, Undo, Hint};
   for (int I = 0; I < 5; ++I) {
-    if (I > 0) Buttons->addSpacing(32);
+    if (I > 0) {
+      FButtonGaps[I - 1] = new QSpacerItem(32, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      Buttons->addSpacerItem(FButtonGaps[I - 1]);
+    }
     Buttons->addWidget(Left[I]);
   }
-  Buttons->addStretch(1);
+  // What is left goes between Hint and Close, never less than a small gap.
+  Buttons->addSpacerItem(
+      new QSpacerItem(ButtonRowMinGap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+  Buttons->setStretch(Buttons->count() - 1, 1);
   // The toolkit's own Close button, with its own (untranslated) caption.
   auto *CloseBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
   Close = CloseBox->button(QDialogButtonBox::Close);
@@ -47,17 +58,56 @@ TButtonBar::TButtonBar(QWidget *AParent, const TSVGIconImageList &AIcons) : QWid
   QWidget::setTabOrder(Hint, Close);
 }
 
-int TButtonBar::Fit() {
-  // The sizes of the design are those at the default font.
-  for (QPushButton *B : {NewGame, Settings, Undo, Hint})
-    B->setFixedSize(ButtonSizeFor(B, QSize(150, 33)));
-  About->setFixedSize(ButtonSizeFor(About, QSize(33, 33)));
-  Close->setFixedSize(ButtonSizeFor(Close, QSize(112, 33)));
-  int Height = 0;
-  for (const QPushButton *B : {About, NewGame, Close}) Height = std::max(Height, B->height());
+TButtonBar::TRowSizes TButtonBar::FullRowSizes(const TUIStrings &ATexts) {
+  TRowSizes R;
+  // The design's sizes at the default font; a larger font asks for more.
+  for (const std::string *Caption :
+       {&ATexts.BtnNewGame, &ATexts.BtnSettings, &ATexts.BtnUndo, &ATexts.BtnHint})
+    R.Button = R.Button.expandedTo(
+        ButtonSizeFor(NewGame->font(), ToQString(*Caption), FIconSize, QSize(150, 33)));
+  if (!Close->text().isEmpty()) FCloseCaption = Close->text();
+  R.Close = ButtonSizeFor(Close->font(), QString(FCloseCaption).remove(QLatin1Char('&')),
+                          Close->icon().isNull() ? 0 : Close->iconSize().width(), QSize(112, 33));
+  return R;
+}
+
+int TButtonBar::WantedWidth(const TUIStrings &ATexts) {
+  const TRowSizes R = FullRowSizes(ATexts);
+  // A font that needs wider buttons widens the row until it stands as
+  // designed, its gaps whole and Hint clear of Close.
+  const int Extra = 4 * (R.Button.width() - 150) + (R.Close.width() - 112);
+  return Extra > 0 ? 881 + ButtonRowMinGap + Extra : 881;
+}
+
+void TButtonBar::FitRow(int AWidth, const TUIStrings &ATexts) {
+  QPushButton *const Captioned[] = {NewGame, Settings, Undo, Hint};
+  const std::string *const Captions[] = {&ATexts.BtnNewGame, &ATexts.BtnSettings, &ATexts.BtnUndo,
+                                         &ATexts.BtnHint};
+  const TRowSizes R = FullRowSizes(ATexts);
+  const QSize Full = R.Button, CloseFull = R.Close;
+  const int Height = std::max(Full.height(), CloseFull.height());
+  // The widest caption with its icon and the button's own margins.
+  int Need = 0;
+  const QFontMetrics Metrics(NewGame->font());
+  for (const std::string *Caption : Captions)
+    Need = std::max(Need, Metrics.horizontalAdvance(ToQString(*Caption)));
+  Need += FIconSize + 20;
+  const TButtonRowPlan Plan = PlanButtonRow(AWidth, Need, Full.width(), CloseFull.width());
+  for (QSpacerItem *Gap : FButtonGaps)
+    Gap->changeSize(Plan.Gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  for (int I = 0; I < 4; ++I) {
+    const QString Caption = ToQString(*Captions[I]);
+    Captioned[I]->setFixedSize(Plan.ButtonWidth, Height);
+    Captioned[I]->setText(Plan.Captions ? Caption : QString());
+    Captioned[I]->setAccessibleName(Plan.Captions ? QString()
+                                                  : QString(Caption).remove(QStringLiteral("...")));
+  }
+  About->setFixedSize(ButtonRowIcon, Height);
+  // The toolkit's own caption, kept aside while the button shows its icon alone.
+  Close->setText(Plan.CloseCaption ? FCloseCaption : QString());
+  Close->setAccessibleName(Plan.CloseCaption ? QString()
+                                             : QString(FCloseCaption).remove(QLatin1Char('&')));
+  Close->setFixedSize(Plan.CloseWidth, Height);
   setFixedHeight(Height + 8);
-  // Margins, buttons and the gaps between them (881 at the default font).
-  int Width = 4 + 4 * 32 + 4;
-  for (const QPushButton *B : {About, NewGame, Settings, Undo, Hint, Close}) Width += B->width();
-  return Width;
+  layout()->invalidate();
 }

@@ -4,6 +4,7 @@
 #include "uWidgets.h"
 
 #include "uApplication.h"
+#include "uButtonBar.h"
 #include "uHelp.h"
 #include "uMoveList.h"
 
@@ -69,7 +70,8 @@ void TfrmMain::ApplyActionTexts() {
   ButtonSettings->setToolTip(WithoutDots(ToQString(FUI.BtnSettings)));
   bbtAbout->setToolTip(ToQString(FUI.ActAbout));
   bbtAbout->setAccessibleName(ToQString(FUI.ActAbout));
-  BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActions[cmQuit]));
+  BitBtn1->setToolTip(
+      WithShortcut(QString(FButtonBar->CloseCaption()).remove(QLatin1Char('&')), FActions[cmQuit]));
   PaintBox1->setAccessibleName(ToQString(FUI.BoardName));
 }
 

@@ -3,9 +3,11 @@
 
 #include "uLogging.h"
 #include "uNotation.h"
+#include "uQtTranslations.h"
 #include "uStoredGame.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -40,21 +42,40 @@ void TGameFiles::LoadGameText(const std::string &AText) {
   FMatch.LoadRecord(Record);
 }
 
-// Where the file dialogs open: the folder last used, else the documents.
+// Where the file dialogs open: the folder of the file last used, else the
+// documents folder where there is one, else the home folder.
 QString TGameFiles::GameFolder() const {
-  return FLastFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : FLastFolder;
+  if (!FLastFile.isEmpty()) {
+    const QString Folder = QFileInfo(FLastFile).absolutePath();
+    if (QFileInfo(Folder).isDir()) return Folder;
+  }
+  const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !Documents.isEmpty() && QFileInfo(Documents).isDir() ? Documents : QDir::homePath();
+}
+
+// Games are written as .mill files; older ones, and games from elsewhere,
+// are text files of any name.
+void TGameFiles::PrepareFileDialog(QFileDialog &ADialog) const {
+  const QString Text = ToQString(FUI.FileFilterText);
+  ADialog.setProxyModel(new TFileListTexts(&ADialog)); // the dialog takes it
+  ADialog.setDirectory(GameFolder());
+  ADialog.setNameFilters({ToQString(FUI.FileFilter), Text, ToQString(FUI.FileFilterAll)});
+  if (FLastFile.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) ADialog.selectNameFilter(Text);
 }
 
 void TGameFiles::SaveClick() {
-  QString Name;
-  FBoxes.RunModal([&] {
-    Name = QFileDialog::getSaveFileName(&FWindow, WithoutDots(ToQString(FUI.ActSave)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
+  QFileDialog Dialog(&FWindow, WithoutDots(ToQString(FUI.ActSave)));
+  Dialog.setAcceptMode(QFileDialog::AcceptSave);
+  Dialog.setFileMode(QFileDialog::AnyFile);
+  PrepareFileDialog(Dialog);
+  Dialog.setDefaultSuffix(QStringLiteral("mill"));
+  Dialog.selectFile(FLastFile.isEmpty() ? QStringLiteral("game.mill") : QFileInfo(FLastFile).fileName());
+  if (FBoxes.RunModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return;
+  QString Name = Dialog.selectedFiles().constFirst();
   if (Name.isEmpty()) return;
-  if (!Name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) Name += QStringLiteral(".txt");
-  FLastFolder = QFileInfo(Name).absolutePath();
+  // A desktop's own dialog may not add the ending.
+  if (QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".mill");
+  FLastFile = Name;
   SaveGameTo(Name);
 }
 
@@ -70,13 +91,14 @@ bool TGameFiles::SaveGameTo(const QString &AFile) {
 }
 
 void TGameFiles::OpenClick() {
-  QString Name;
-  FBoxes.RunModal([&] {
-    Name = QFileDialog::getOpenFileName(&FWindow, WithoutDots(ToQString(FUI.ActOpen)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
+  QFileDialog Dialog(&FWindow, WithoutDots(ToQString(FUI.ActOpen)));
+  Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  PrepareFileDialog(Dialog);
+  if (FBoxes.RunModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return;
+  const QString Name = Dialog.selectedFiles().constFirst();
   if (Name.isEmpty()) return;
-  FLastFolder = QFileInfo(Name).absolutePath();
+  FLastFile = Name;
   OpenGameFrom(Name);
 }
 
@@ -102,7 +124,7 @@ void TGameFiles::OpenGameFrom(const QString &AFile) {
 }
 
 void TGameFiles::OpenFileAtStart(const QString &AFile) {
-  FLastFolder = QFileInfo(AFile).absolutePath();
+  FLastFile = QFileInfo(AFile).absoluteFilePath();
   TGameRecord Record;
   const QString Problem = ReadGameFile(AFile, Record);
   // Asked for by name: it takes the place of the game kept from the last run
@@ -120,7 +142,8 @@ void TGameFiles::OpenFileAtStart(const QString &AFile) {
 
 void TGameFiles::StoreGame() {
   // A finished game, or one where nothing happened yet, leaves nothing to resume.
-  const TGameRecord Record = FMatch.Game().Record();
+  // A step still running (only on closing) counts as ended.
+  const TGameRecord Record = FMatch.Game().RecordWithRunningStep();
   const bool Keep = !FMatch.Engine().GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;

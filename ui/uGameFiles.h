@@ -10,11 +10,14 @@
 #include <functional>
 #include <string>
 
+class QDialog;
+class QFileDialog;
 class QWidget;
 
 class TBoxHost {
 public:
   virtual ~TBoxHost() = default;
+  virtual int RunModal(QDialog &ADialog) = 0;
   virtual void RunModal(const std::function<void()> &AShow) = 0;
   virtual void ShowMessage(const QString &AText) = 0;
   // Asks before a game in progress is left; true to go on.
@@ -48,11 +51,13 @@ public:
 
 private:
   QString GameFolder() const;
+  void PrepareFileDialog(QFileDialog &ADialog) const;
 
   QWidget &FWindow;
   TBoxHost &FBoxes;
   TMatch &FMatch;
   const TUIStrings &FUI;
-  QString FLastFolder;
+  // The game file last saved or opened.
+  QString FLastFile;
   std::string FStoredGame;
 };

@@ -10,6 +10,7 @@
 #include "uStatusText.h"
 #include "uThinkingBar.h"
 #include "uWindowAccessible.h"
+#include "uWindowFit.h"
 #include "uWindowState.h"
 
 #include <QDesktopServices>
@@ -53,8 +54,8 @@ TfrmMain::TfrmMain(QWidget *AParent)
   FMatch = std::make_unique<TMatch>(
       static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
       FSettings->GamesPlayed);
-  FBoxes = std::make_unique<TModalBoxes>(*this, *FMatch, FUI,
-                                         [this] { FMatch->ResumeAfterModal(); });
+  FBoxes = std::make_unique<TModalBoxes>(
+      *this, *FMatch, FUI, [this] { FMatch->ResumeAfterModal(); }, [this] { FocusBoard(); });
   FFiles = std::make_unique<TGameFiles>(*this, *FBoxes, *FMatch, FUI);
   PaintBox1 = new TBoardWidget(this, *FMatch, *FSettings, FUI);
   PaintBox1->OnActivate = [this](int APos) { FMatch->HandleBoardClick(APos); };
@@ -87,11 +88,10 @@ TfrmMain::TfrmMain(QWidget *AParent)
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
   InstallWindowAccessibility(this);
-  resize(1000, 800);
-  // Below this the board is too small to play on; the width is the button bar's.
-  setMinimumSize(881, 480);
+  // Below 881 x 480 the board is too small to play on and the button bar too
+  // narrow; on a smaller screen both give way, so that the window fits it.
+  FitToScreen(this, screen(), QSize(1000, 800), QSize(881, 480), QSize(ButtonRowSmallest, 240));
   FormCreate();
-  CenterOnScreen(this);
   RestoreWindowPlacement(this);
 }
 
@@ -118,25 +118,40 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
   QWidget::resizeEvent(AEvent);
+  FitButtonRow();
   PaintBox1->update();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // Closing ends the program: a running glide, search or pending computer
-  // turn is dropped, never applied.
+  // turn is dropped, never applied; but a turn already on its way is kept
+  // for the next start as it would have ended.
   FMatch->Stop();
+  if (FMatch->Gliding()) FFiles->StoreGame();
   KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
 }
 
 void TfrmMain::changeEvent(QEvent *AEvent) {
   QWidget::changeEvent(AEvent);
-  if (AEvent->type() == QEvent::FontChange) FitButtons();
+  if (AEvent->type() == QEvent::FontChange) {
+    FitButtonRow();
+    FitMinimumWidth();
+  }
 }
 
-void TfrmMain::FitButtons() {
-  // The window is as wide as the button bar needs (881 at the default font).
-  if (FButtonBar != nullptr) setMinimumWidth(std::max(881, FButtonBar->Fit()));
+void TfrmMain::FitButtonRow() {
+  if (FButtonBar != nullptr) FButtonBar->FitRow(width(), FUI); // not while being built
+}
+
+void TfrmMain::FitMinimumWidth() {
+  if (FButtonBar == nullptr) return;
+  // A font that needs wider buttons widens the window, where the screen allows.
+  const int Wanted = FButtonBar->WantedWidth(FUI);
+  if (screen() == nullptr) return setMinimumWidth(Wanted);
+  const TWindowFit Fit = FitOnScreen(this, screen(), QSize(std::max(1000, Wanted), 800),
+                                     QSize(Wanted, 480), QSize(ButtonRowSmallest, 240));
+  setMinimumWidth(Fit.Minimum.width());
 }
 
 void TfrmMain::ApplySettings() {
@@ -156,7 +171,8 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
-  FitButtons();
+  FitButtonRow();
+  FitMinimumWidth();
   FHelp.Update(FUI);
   PaintBox1->PrepareFade();
   PaintBox1->update();
@@ -228,6 +244,16 @@ void TfrmMain::Notice(TMatchNotice ANotice) {
   case TMatchNotice::HintNoMove: Text = &FUI.HintNoMove; break;
   }
   FBoxes->ShowMessage(ToQString(*Text));
+}
+
+// After a box: the keyboard is the board's again.
+void TfrmMain::FocusBoard() {
+  if (!isVisible()) return;
+  // Without a window manager nothing gives the window back its activation
+  // from a box that is gone.
+  const QWidget *Active = QApplication::activeWindow();
+  if (Active == nullptr || !Active->isVisible()) activateWindow();
+  PaintBox1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmMain::BoxOpen() const { return FBoxes->Open(); }

@@ -68,8 +68,11 @@ protected:
 
 private:
   void FormCreate();
-  // The buttons take the room their captions need in the window's font.
-  void FitButtons();
+  // The button row for the window's width and font, and the window's
+  // smallest width: the design's, or wider for a larger font.
+  void FitButtonRow();
+  void FitMinimumWidth();
+  void FocusBoard();
   void UpdateStatus();
   void UpdateButtons();
   // Saves the settings; false when the store could not take them.

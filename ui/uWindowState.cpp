@@ -3,7 +3,7 @@
 #include "uWindowOptions.h"
 
 #include <QGuiApplication>
-#include <QPushButton>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 
@@ -39,17 +39,17 @@ void KeepWindowPlacement(const QWidget *AWindow) {
   SaveWindowOptions(O);
 }
 
-QSize ButtonSizeFor(const QPushButton *AButton, QSize ADesign) {
-  const QFontMetrics Metrics(AButton->font());
-  QString Caption = AButton->text();
-  Caption.remove(QLatin1Char('&'));
-  const int Icon = AButton->icon().isNull() ? 0 : AButton->iconSize().width() + 8;
-  const int Text = Caption.isEmpty() ? 0 : Metrics.horizontalAdvance(Caption);
+QSize ButtonSizeFor(const QFont &AFont, const QString &ACaption, int AIconWidth, QSize ADesign) {
+  // The design's sizes hold at the desktop's own font and below.
+  if (QFontMetrics(AFont).height() <= QFontMetrics(QGuiApplication::font()).height()) return ADesign;
+  const QFontMetrics Metrics(AFont);
+  const int Icon = AIconWidth > 0 ? AIconWidth + 8 : 0;
+  const int Text = ACaption.isEmpty() ? 0 : Metrics.horizontalAdvance(ACaption);
   // The room the style's frame and margins take around the contents.
   constexpr int Frame = 24;
   // A button of an icon alone keeps its width.
   const int Width =
-      Caption.isEmpty() ? ADesign.width() : std::max(ADesign.width(), Text + Icon + Frame);
+      ACaption.isEmpty() ? ADesign.width() : std::max(ADesign.width(), Text + Icon + Frame);
   const int Height = std::max(ADesign.height(), Metrics.height() + 14);
   return {Width, Height};
 }

@@ -4,7 +4,8 @@
 
 #include <QSize>
 
-class QPushButton;
+class QFont;
+class QString;
 class QWidget;
 
 // Gives AWindow the frame and state it had when it was last closed; a place
@@ -13,6 +14,6 @@ void RestoreWindowPlacement(QWidget *AWindow);
 // Keeps AWindow's normal frame and its maximised and full-screen state.
 void KeepWindowPlacement(const QWidget *AWindow);
 
-// ADesign at the default font; larger when AButton's font needs more room
-// for its caption.
-QSize ButtonSizeFor(const QPushButton *AButton, QSize ADesign);
+// ADesign at the default font; larger when AFont needs more room for ACaption
+// beside an icon AIconWidth wide (0: none).
+QSize ButtonSizeFor(const QFont &AFont, const QString &ACaption, int AIconWidth, QSize ADesign);

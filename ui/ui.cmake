@@ -4,7 +4,9 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uIconList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uIconList.h
     ${CMAKE_CURRENT_LIST_DIR}/uWidgets.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h)
+    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowFit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowFit.h)
   target_include_directories(brelvane_icons PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Widgets Qt6::Svg)
 

@@ -12,7 +12,7 @@ namespace {
 // The record is nothing but its strings, in order: the 55 of the window and
 // the settings dialog, then those of the commands beyond them, the help, the
 // command line, the status line's announcement and the failed search.
-constexpr int TextCount = 105;
+constexpr int TextCount = 107;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {

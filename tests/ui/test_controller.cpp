@@ -1,5 +1,7 @@
 #include "ui_test_support.h"
 
+#include "uNotation.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -301,6 +303,44 @@ TEST_F(Controller, DonationPromptLayoutAndMilestones) {
   ClickPoint(8);
   EXPECT_EQ(Later.Count(), 2);
   EXPECT_TRUE(Seen.startsWith("You've played 100 games - looks like"));
+}
+
+// Quitting while a piece glides, or while the piece it takes fades, keeps
+// that turn for the next start.
+TEST_F(Controller, QuittingMidStepKeepsTheTurnForTheNextStart) {
+  Place(0);
+  ClickPoint(8);
+  ASSERT_TRUE(Form->Match().Gliding());
+  QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(Form->isVisible());
+  Form.reset();
+  {
+    TfrmMain Next;
+    EXPECT_EQ(WriteRecord(Next.Match().Game().Record()), "1. a7 b6\n");
+    EXPECT_EQ(Next.Match().Engine().PositionText(), "W.......B............... w 8 8");
+  }
+
+  SetUp();
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW.W....BB.............W b 5 6", {}}));
+  UseComputerFor(pcBlack, 10, 300);
+  FireTimer1(*Form);
+  ASSERT_TRUE(Form->Match().Gliding());
+  Clock.Advance(350);
+  Form->PaintBox1->AnimTimerTick();
+  ASSERT_TRUE(Form->Match().Gliding()); // the glide is over, the taken piece fades
+  const std::int32_t Taken = Form->Match().Game().PendingRemove();
+  ASSERT_GE(Taken, 0);
+  Form->BitBtn1->click();
+  EXPECT_FALSE(Form->isVisible());
+  Form.reset();
+  TfrmMain Next;
+  const TGameRecord Kept = Next.Match().Game().Record();
+  EXPECT_EQ(Kept.Start, "WW.W....BB.............W b 5 6");
+  ASSERT_EQ(Kept.Turns.size(), 1u);
+  EXPECT_EQ(Kept.Turns[0].RemovePos, Taken);
+  EXPECT_EQ(Next.Match().Engine().Board()[Taken], pcEmpty);
+  EXPECT_EQ(Next.Match().Engine().Board()[Kept.Turns[0].ToPos], pcBlack);
+  EXPECT_EQ(Next.Match().Engine().CurrentPlayer(), pcWhite);
 }
 
 TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {

@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QTableView>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -240,6 +243,154 @@ TEST_F(Records, AGameCanBePlayedWithTheKeyboardAlone) {
   Clock.Advance(350);
   Form->PaintBox1->AnimTimerTick();
   EXPECT_EQ(Form->Match().Engine().Board()[7], pcBlack);
+}
+
+// The mouse hides the keyboard's ring; the next arrow shows it again, from
+// the point last clicked.
+TEST_F(Records, TheMouseHidesTheKeyboardCursorUntilTheNextArrow) {
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form->PaintBox1->setFocus();
+  Form->PaintBox1->RenderBoard();
+  const QImage Plain = Form->PaintBox1->BackBuffer().copy();
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Up); // d6 -> d7, shown
+  Form->PaintBox1->RenderBoard();
+  EXPECT_NE(Form->PaintBox1->BackBuffer(), Plain);
+  QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 3)); // no point there
+  EXPECT_FALSE(Form->PaintBox1->KeyboardUsed());
+  Form->PaintBox1->RenderBoard();
+  EXPECT_EQ(Form->PaintBox1->BackBuffer(), Plain);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Right); // d7 -> g7
+  EXPECT_TRUE(Form->PaintBox1->KeyboardUsed());
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 2);
+  Form->PaintBox1->RenderBoard();
+  EXPECT_NE(Form->PaintBox1->BackBuffer(), Plain);
+  // A click on c5 plays there; the keyboard goes on from c5.
+  const QPoint C5 = Form->PaintBox1->BoardToScreen(PointCoords[16][0], PointCoords[16][1]);
+  QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, C5);
+  EXPECT_FALSE(Form->PaintBox1->KeyboardUsed());
+  Clock.Advance(600);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_EQ(Form->Match().Engine().Board()[16], pcWhite);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Right); // c5 -> d5
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 17);
+  EXPECT_TRUE(Form->PaintBox1->KeyboardUsed());
+}
+
+// After a box closes the keys play on the board again, without a click,
+// even when a button had the focus before.
+TEST_F(Records, TheBoardHasTheKeysAgainAfterABoxCloses) {
+  const std::function<void()> Boxes[] = {
+      [&] { Form->ButtonHintClick(); }, // refused on the computer's turn: a message box
+      [&] { Form->ButtonSettingsClick(); },
+  };
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  for (std::size_t I = 0; I < std::size(Boxes); ++I) {
+    SCOPED_TRACE(I);
+    Form->ButtonHint->setFocus();
+    ASSERT_FALSE(Form->PaintBox1->hasFocus());
+    Form->Settings().Player1Kind = pkComputer;
+    {
+      TModalAnswerer Close([](QWidget *W) { PressButton(W, QMessageBox::No); });
+      Boxes[I]();
+      EXPECT_EQ(Close.Count(), 1);
+    }
+    Form->Settings().Player1Kind = pkHuman;
+    QTest::qWait(20);
+    EXPECT_TRUE(Form->PaintBox1->hasFocus());
+    const int Before = Form->PaintBox1->Cursor();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_NE(Form->PaintBox1->Cursor(), Before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  }
+}
+
+// What a file dialog showed when it opened.
+struct TFileDialogSeen {
+  QString Folder, Name, Filter;
+  QStringList Filters;
+};
+
+// Opens a file dialog with AOpen; AAnswer then closes it (Cancel by default).
+// Any other box is answered Yes.
+TFileDialogSeen LookAtFileDialog(const std::function<void()> &AOpen,
+                                 const std::function<void(QFileDialog &)> &AAnswer = {}) {
+  TFileDialogSeen Seen;
+  TModalAnswerer Answer([&](QWidget *W) {
+    auto *D = qobject_cast<QFileDialog *>(W);
+    if (D == nullptr) return PressButton(W, QMessageBox::Yes); // leaving the game
+    Seen.Folder = D->directory().absolutePath();
+    if (auto *Edit = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+      Seen.Name = Edit->text();
+    Seen.Filters = D->nameFilters();
+    Seen.Filter = D->selectedNameFilter();
+    if (AAnswer)
+      AAnswer(*D);
+    else
+      D->reject();
+  });
+  AOpen();
+  return Seen;
+}
+
+// The file dialogs start in the documents folder, or the home folder where
+// there is none, with no name to open and game.mill to save; then at the
+// file last used.
+TEST_F(Records, FileDialogsStartInTheDocumentsOrHomeFolderThenAtTheLastFile) {
+  QTemporaryDir Home;
+  const QByteArray OldHome = qgetenv("HOME");
+  qputenv("HOME", Home.path().toLocal8Bit());
+  const QString HomePath = QDir(Home.path()).absolutePath();
+  const QStringList Filters{"Mill games (*.mill)", "Text files (*.txt)", "All files (*)"};
+  auto Open = [&] { Form->Files().OpenClick(); };
+  auto Save = [&] { Form->Files().SaveClick(); };
+
+  TFileDialogSeen Seen = LookAtFileDialog(Open);
+  EXPECT_EQ(Seen.Folder, HomePath);
+  EXPECT_EQ(Seen.Name, "");
+  EXPECT_EQ(Seen.Filters, Filters);
+  EXPECT_EQ(Seen.Filter, Filters[0]);
+  Seen = LookAtFileDialog(Save);
+  EXPECT_EQ(Seen.Folder, HomePath);
+  EXPECT_EQ(Seen.Name, "game.mill");
+
+  ASSERT_TRUE(QDir(HomePath).mkdir(QStringLiteral("Documents")));
+  const QString Documents = HomePath + QStringLiteral("/Documents");
+  EXPECT_EQ(LookAtFileDialog(Open).Folder, Documents);
+  EXPECT_EQ(LookAtFileDialog(Open).Name, "");
+  Step(0);
+  Seen = LookAtFileDialog(Save, [](QFileDialog &D) {
+    D.selectFile(QStringLiteral("mine")); // typed without an ending
+    static_cast<QDialog &>(D).accept(); // as the dialog's own button does
+  });
+  EXPECT_EQ(Seen.Folder, Documents);
+  EXPECT_EQ(Seen.Name, "game.mill");
+  QFile Saved(Documents + QStringLiteral("/mine.mill"));
+  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Saved.readAll().toStdString(), "[Game \"Brelvane\"]\n1. a7\n");
+  Seen = LookAtFileDialog(Save);
+  EXPECT_EQ(Seen.Folder, Documents);
+  EXPECT_EQ(Seen.Name, "mine.mill");
+
+  // An older game written as text: opened and proposed again as text.
+  const QString Old = HomePath + QStringLiteral("/old.txt");
+  QFile OldFile(Old);
+  ASSERT_TRUE(OldFile.open(QIODevice::WriteOnly));
+  OldFile.write("1. a7 b6\n");
+  OldFile.close();
+  LookAtFileDialog(Open, [&](QFileDialog &D) {
+    D.selectFile(Old);
+    static_cast<QDialog &>(D).accept(); // as the dialog's own button does
+  });
+  EXPECT_EQ(Record(), "1. a7 b6\n");
+  Seen = LookAtFileDialog(Open);
+  EXPECT_EQ(Seen.Folder, HomePath);
+  EXPECT_EQ(Seen.Filter, Filters[1]);
+  Seen = LookAtFileDialog(Save);
+  EXPECT_EQ(Seen.Name, "old.txt");
+  EXPECT_EQ(Seen.Filter, Filters[1]);
+  qputenv("HOME", OldHome);
 }
 
 struct TArrowCase {
