@@ -8,9 +8,8 @@
 #include <QTimer>
 
 TModalBoxes::TModalBoxes(QWidget &AWindow, const TMatch &AMatch, const TUIStrings &ATexts,
-                         std::function<void()> AResume, std::function<void()> AFocus)
-    : FWindow(AWindow), FMatch(AMatch), FUI(ATexts), FResume(std::move(AResume)),
-      FFocus(std::move(AFocus)) {}
+                         std::function<void()> AResume)
+    : FWindow(AWindow), FMatch(AMatch), FUI(ATexts), FResume(std::move(AResume)) {}
 
 int TModalBoxes::RunModal(QDialog &ADialog) {
   // Message boxes stand in the middle of the screen. A box finds its size
@@ -33,10 +32,10 @@ void TModalBoxes::RunModal(const std::function<void()> &AShow) {
       if (--Boxes->FDepth > 0) return;
       // The keys play on the board again, without a click; and again once
       // the toolkit has given the focus back where it was before the box.
-      Boxes->FFocus();
+      Boxes->FocusBoard();
       // What waited is resumed once the handler that opened the box is done.
       QTimer::singleShot(0, &Boxes->FWindow, [B = Boxes] {
-        if (!B->Open()) B->FFocus();
+        if (!B->Open()) B->FocusBoard();
         B->FResume();
       });
     }
@@ -65,4 +64,13 @@ bool TModalBoxes::Open() const {
 
 void TModalBoxes::WaitForClose() {
   if (FDepth == 0) QTimer::singleShot(50, &FWindow, FResume);
+}
+
+void TModalBoxes::FocusBoard() {
+  if (!FWindow.isVisible() || FBoard == nullptr) return;
+  // Without a window manager nothing gives the window back its activation
+  // from a box that is gone.
+  const QWidget *Active = QApplication::activeWindow();
+  if (Active == nullptr || !Active->isVisible()) FWindow.activateWindow();
+  FBoard->setFocus(Qt::OtherFocusReason);
 }

@@ -6,6 +6,8 @@
 #include "uLocalization.h"
 #include "uMatch.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QDialog;
@@ -15,9 +17,10 @@ class TModalBoxes : public TBoxHost {
 public:
   // AResume: called once the last box is closed and the handler that opened
   // it is done, or when a box of another kind was watched to its close.
-  // AFocus: gives the keys back to the board once the last box is closed.
   TModalBoxes(QWidget &AWindow, const TMatch &AMatch, const TUIStrings &ATexts,
-              std::function<void()> AResume, std::function<void()> AFocus);
+              std::function<void()> AResume);
+  // The widget that has the keys once the last box is closed.
+  void SetBoard(QWidget *ABoard) { FBoard = ABoard; }
 
   int RunModal(QDialog &ADialog) override;
   void RunModal(const std::function<void()> &AShow) override;
@@ -30,10 +33,13 @@ public:
   void WaitForClose();
 
 private:
+  // After a box: the keyboard is the board's again.
+  void FocusBoard();
+
   QWidget &FWindow;
   const TMatch &FMatch;
   const TUIStrings &FUI;
   std::function<void()> FResume;
-  std::function<void()> FFocus;
+  QPointer<QWidget> FBoard;
   int FDepth = 0;
 };

@@ -71,12 +71,17 @@ TButtonBar::TRowSizes TButtonBar::FullRowSizes(const TUIStrings &ATexts) {
   return R;
 }
 
-int TButtonBar::WantedWidth(const TUIStrings &ATexts) {
+int TButtonBar::MinimumWindowWidth(const TUIStrings &ATexts) {
   const TRowSizes R = FullRowSizes(ATexts);
-  // A font that needs wider buttons widens the row until it stands as
-  // designed, its gaps whole and Hint clear of Close.
+  // A font that needs wider buttons widens the window until the row stands
+  // as designed, its gaps whole and Hint clear of Close.
   const int Extra = 4 * (R.Button.width() - 150) + (R.Close.width() - 112);
-  return Extra > 0 ? 881 + ButtonRowMinGap + Extra : 881;
+  const int Wanted = Extra > 0 ? 881 + ButtonRowMinGap + Extra : 881;
+  const QWidget *Window = window();
+  if (Window->screen() == nullptr) return Wanted;
+  return FitOnScreen(Window, Window->screen(), QSize(std::max(1000, Wanted), 800),
+                     QSize(Wanted, 480), QSize(ButtonRowSmallest, 240))
+      .Minimum.width();
 }
 
 void TButtonBar::FitRow(int AWidth, const TUIStrings &ATexts) {

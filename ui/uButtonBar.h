@@ -21,8 +21,9 @@ public:
   TButtonBar(QWidget *AParent, const TSVGIconImageList &AIcons);
   // The row for a bar AWidth wide with the captions of ATexts.
   void FitRow(int AWidth, const TUIStrings &ATexts);
-  // The width the row needs to stand as designed at the bar's font.
-  int WantedWidth(const TUIStrings &ATexts);
+  // The window's smallest width: the design's, or wider for a font that
+  // needs wider buttons, where the window's screen allows.
+  int MinimumWindowWidth(const TUIStrings &ATexts);
   // The Close button's caption, the toolkit's own, in the current language.
   const QString &CloseCaption() const { return FCloseCaption; }
 

@@ -55,9 +55,10 @@ TfrmMain::TfrmMain(QWidget *AParent)
       static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
       FSettings->GamesPlayed);
   FBoxes = std::make_unique<TModalBoxes>(
-      *this, *FMatch, FUI, [this] { FMatch->ResumeAfterModal(); }, [this] { FocusBoard(); });
+      *this, *FMatch, FUI, [this] { FMatch->ResumeAfterModal(); });
   FFiles = std::make_unique<TGameFiles>(*this, *FBoxes, *FMatch, FUI);
   PaintBox1 = new TBoardWidget(this, *FMatch, *FSettings, FUI);
+  FBoxes->SetBoard(PaintBox1);
   PaintBox1->OnActivate = [this](int APos) { FMatch->HandleBoardClick(APos); };
   PaintBox1->OnDropSelection = [this] { return FMatch->ClearSelection(); };
   PaintBox1->OnContextMenu = [this](QPoint AGlobal) { PaintBox1ContextMenu(AGlobal); };
@@ -145,13 +146,7 @@ void TfrmMain::FitButtonRow() {
 }
 
 void TfrmMain::FitMinimumWidth() {
-  if (FButtonBar == nullptr) return;
-  // A font that needs wider buttons widens the window, where the screen allows.
-  const int Wanted = FButtonBar->WantedWidth(FUI);
-  if (screen() == nullptr) return setMinimumWidth(Wanted);
-  const TWindowFit Fit = FitOnScreen(this, screen(), QSize(std::max(1000, Wanted), 800),
-                                     QSize(Wanted, 480), QSize(ButtonRowSmallest, 240));
-  setMinimumWidth(Fit.Minimum.width());
+  if (FButtonBar != nullptr) setMinimumWidth(FButtonBar->MinimumWindowWidth(FUI));
 }
 
 void TfrmMain::ApplySettings() {
@@ -244,16 +239,6 @@ void TfrmMain::Notice(TMatchNotice ANotice) {
   case TMatchNotice::HintNoMove: Text = &FUI.HintNoMove; break;
   }
   FBoxes->ShowMessage(ToQString(*Text));
-}
-
-// After a box: the keyboard is the board's again.
-void TfrmMain::FocusBoard() {
-  if (!isVisible()) return;
-  // Without a window manager nothing gives the window back its activation
-  // from a box that is gone.
-  const QWidget *Active = QApplication::activeWindow();
-  if (Active == nullptr || !Active->isVisible()) activateWindow();
-  PaintBox1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmMain::BoxOpen() const { return FBoxes->Open(); }

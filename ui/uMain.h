@@ -72,7 +72,6 @@ private:
   // smallest width: the design's, or wider for a larger font.
   void FitButtonRow();
   void FitMinimumWidth();
-  void FocusBoard();
   void UpdateStatus();
   void UpdateButtons();
   // Saves the settings; false when the store could not take them.
