@@ -323,9 +323,8 @@ bool TMatch::LoadRecord(const TGameRecord &ARecord) {
 
 bool TMatch::Resume(const TGameRecord &ARecord) {
   if (!FGame->LoadRecord(ARecord)) return false;
-  if (!FEngine.GameOver()) return true;
-  FGame->NewGame();
-  return false;
+  if (FEngine.GameOver()) FGame->NewGame();
+  return true;
 }
 
 void TMatch::PlayersChanged(bool ACancelSearch) {

@@ -142,7 +142,7 @@ public:
   // Replaces the game; false (game unchanged) when a turn does not play.
   bool LoadRecord(const TGameRecord &ARecord);
   // The unfinished game of the last run, before anyone listens: false when
-  // it does not play or has ended (then the game is new).
+  // it does not play; one that has ended leaves the opening.
   bool Resume(const TGameRecord &ARecord);
   // The players or the computer's strength changed: a search for the old
   // ones goes, and the computer's turn is asked for if it is one.

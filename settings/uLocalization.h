@@ -91,7 +91,14 @@ struct TUIStrings {
   std::string FmtBadRecord;      // %s why, %d the item's number, %s the item
   std::string FmtSaveFailed;     // %s file, %s reason
   std::string FmtOpenFailed;     // %s file, %s reason
-  std::string FileTooLarge;      // the reason for a file far too large to be a game
+  std::string FmtGameTooLarge;   // the reason for a text over the bound: %d turns, %d KiB
+  std::string FileNotAGame;      // the reason for a file that holds no game at all
+  std::string FileIsFolder;      // the reasons for a name that is no ordinary file
+  std::string FileIsPipe;
+  std::string FileIsDevice;
+  std::string FileNotRegular;
+  std::string FmtPasteRefused;   // %s the reason
+  std::string TextNotAGame;      // the reason for a pasted text that holds no game at all
   std::string RecordEmpty;
   std::string RecordBadStart;
   std::string RecordUnknown;
@@ -102,6 +109,8 @@ struct TUIStrings {
   std::string RecordGameOver;
   // Settings that could not be stored: %s the store and the reason.
   std::string FmtSettingsNotSaved;
+  // The unfinished game that could not be kept: %s the reason.
+  std::string FmtGameNotKept;
   // What assistive technology hears of the board.
   std::string BoardName;
   std::string PointEmpty;

@@ -5,20 +5,25 @@
 #include "uNotation.h"
 #include "uQtTranslations.h"
 #include "uStoredGame.h"
+#include "uSystem.h"
+
+#include "uApplication.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cstring>
+
 namespace {
 
-// A game file larger than this is no game written by a person or a program.
-constexpr qint64 MaxGameFileBytes = 4 * 1024 * 1024;
-
+std::string GameTooLargeText(const TUIStrings &AUI);
 QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError);
 
 } // namespace
@@ -26,12 +31,19 @@ QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError);
 TGameFiles::TGameFiles(QWidget &AWindow, TBoxHost &ABoxes, TMatch &AMatch, const TUIStrings &ATexts)
     : FWindow(AWindow), FBoxes(ABoxes), FMatch(AMatch), FUI(ATexts) {}
 
+// The kept game handed to its writer is waited for.
+TGameFiles::~TGameFiles() { FlushStoredGame(); }
+
 void TGameFiles::CopyClick() {
   QGuiApplication::clipboard()->setText(ToQString(WriteRecord(FMatch.Game().Record())));
 }
 
 void TGameFiles::PasteClick() {
-  LoadGameText(QGuiApplication::clipboard()->text().toStdString());
+  const QString Text = QGuiApplication::clipboard()->text();
+  // Judged before it is converted: each unit is at least one byte of text.
+  if (static_cast<std::size_t>(Text.size()) > MaxRecordBytes)
+    return FBoxes.ShowMessage(BadRecordText(FUI, {0, {}, TRecordProblem::TooLarge}));
+  LoadGameText(Text.toStdString());
 }
 
 void TGameFiles::LoadGameText(const std::string &AText) {
@@ -103,15 +115,29 @@ void TGameFiles::OpenClick() {
 }
 
 QString TGameFiles::ReadGameFile(const QString &AFile, TGameRecord &ARecord) const {
-  QFile File(AFile);
-  if (!File.open(QIODevice::ReadOnly))
-    return ToQString(
-        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()}));
-  const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
-  if (Bytes.size() > MaxGameFileBytes)
-    return ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge}));
+  const std::string Name = AFile.toStdString();
+  const auto Refused = [&](const std::string &AWhy) {
+    // A name is anyone's text: it must not turn the message around either.
+    return ToQString(FormatUI(FUI.FmtOpenFailed, {QuotableItem(Name, 1024), AWhy}));
+  };
+  std::string Text;
+  int Errno = 0;
+  switch (ReadRegularFile(Name, MaxRecordBytes, Text, Errno)) {
+  case TReadFileResult::Ok: break;
+  case TReadFileResult::CannotOpen:
+  case TReadFileResult::CannotRead: return Refused(std::strerror(Errno));
+  case TReadFileResult::Folder: return Refused(FUI.FileIsFolder);
+  case TReadFileResult::Pipe: return Refused(FUI.FileIsPipe);
+  case TReadFileResult::Device: return Refused(FUI.FileIsDevice);
+  case TReadFileResult::NotRegular: return Refused(FUI.FileNotRegular);
+  case TReadFileResult::TooLarge: return Refused(GameTooLargeText(FUI));
+  }
   TRecordError Error;
-  if (!ReadRecord(Bytes.toStdString(), ARecord, Error)) return BadRecordText(FUI, Error);
+  if (!ReadRecord(Text, ARecord, Error)) {
+    if (Error.Problem == TRecordProblem::NotAGame) return Refused(FUI.FileNotAGame);
+    if (Error.Problem == TRecordProblem::TooLarge) return Refused(GameTooLargeText(FUI));
+    return BadRecordText(FUI, Error);
+  }
   return {};
 }
 
@@ -141,17 +167,42 @@ void TGameFiles::OpenFileAtStart(const QString &AFile) {
 }
 
 void TGameFiles::StoreGame() {
-  // A finished game, or one where nothing happened yet, leaves nothing to resume.
-  // A step still running (only on closing) counts as ended.
+  // A finished game, or one where nothing happened yet, leaves nothing to resume;
+  // nor does one over the bound, which would not read back. A step still
+  // running (only on closing) counts as ended.
   const TGameRecord Record = FMatch.Game().RecordWithRunningStep();
-  const bool Keep = !FMatch.Engine().GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
+  const bool Keep = !FMatch.Engine().GameOver() &&
+                    (!Record.Turns.empty() || !Record.Start.empty()) &&
+                    Record.Turns.size() <= MaxRecordTurns;
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;
-  std::string Error;
-  if (SaveStoredGame(Text, Error))
-    FStoredGame = Text;
-  else
-    qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(Error);
+  FStoredGame = Text;
+  // Written on a thread of its own: a long game or a slow disk never holds the window.
+  QPointer<QWidget> Window(&FWindow);
+  SaveStoredGameLater(Text, [Window, this](const std::string &ARecord, const std::string &AError) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [Window, this, ARecord, AError] {
+          if (Window) GameKeptResult(ARecord, AError);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TGameFiles::GameKeptResult(const std::string &ARecord, const std::string &AError) {
+  if (AError.empty()) {
+    FGameNotKeptTold = false;
+    return;
+  }
+  qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(AError);
+  // No record has a zero in it: the next turn's record is written whatever it is.
+  if (FStoredGame == ARecord) FStoredGame = std::string(1, '\0');
+  // Once, like the settings: the game goes on and later turns try again.
+  if (FGameNotKeptTold) return;
+  FGameNotKeptTold = true;
+  QMessageBox Box(QMessageBox::Warning, TBrelvaneApplication::Title(),
+                  ToQString(FormatUI(FUI.FmtGameNotKept, {AError})), QMessageBox::Ok, &FWindow);
+  FBoxes.RunModal(Box);
 }
 
 bool TGameFiles::RestoreStoredGame() {
@@ -160,22 +211,33 @@ bool TGameFiles::RestoreStoredGame() {
   FStoredGame = Text;
   TGameRecord Record;
   TRecordError Error;
-  // A record that does not read stays in the store as it is, untouched.
-  if (!ReadRecord(Text, Record, Error)) {
+  // A record that does not read is kept aside before a later turn replaces it.
+  if (!ReadRecord(Text, Record, Error) || !FMatch.Resume(Record)) {
+    const std::string Kept = KeepUnreadableStoredGame(Text);
     qCInfo(LogUI) << "the kept game does not read, item" << Error.TokenNumber
-                  << QString::fromStdString(Error.Token) << "; the store keeps it as it is";
+                  << QString::fromStdString(QuotableItem(Error.Token)) << "; kept as"
+                  << QString::fromStdString(Kept);
     return false;
   }
-  return FMatch.Resume(Record);
+  return true;
 }
 
 
 namespace {
 
+std::string GameTooLargeText(const TUIStrings &AUI) {
+  return FormatUI(AUI.FmtGameTooLarge, {static_cast<std::int32_t>(MaxRecordTurns),
+                                        static_cast<std::int32_t>(MaxRecordBytes / 1024)});
+}
+
 QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError) {
   const std::string *Why = &AUI.RecordUnknown;
   switch (AError.Problem) {
   case TRecordProblem::Empty: return ToQString(AUI.RecordEmpty);
+  case TRecordProblem::TooLarge:
+    return ToQString(FormatUI(AUI.FmtPasteRefused, {GameTooLargeText(AUI)}));
+  case TRecordProblem::NotAGame:
+    return ToQString(FormatUI(AUI.FmtPasteRefused, {AUI.TextNotAGame}));
   case TRecordProblem::BadStart: Why = &AUI.RecordBadStart; break;
   case TRecordProblem::UnknownToken: Why = &AUI.RecordUnknown; break;
   case TRecordProblem::IllegalTurn: Why = &AUI.RecordIllegal; break;
@@ -185,9 +247,8 @@ QString BadRecordText(const TUIStrings &AUI, const TRecordError &AError) {
   case TRecordProblem::GameOver: Why = &AUI.RecordGameOver; break;
   }
   // A very long item is cut: the box must stay readable.
-  std::string Item = AError.Token;
-  if (Item.size() > 60) Item = Item.substr(0, 57) + "...";
-  return ToQString(FormatUI(AUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
+  return ToQString(
+      FormatUI(AUI.FmtBadRecord, {*Why, AError.TokenNumber, QuotableItem(AError.Token)}));
 }
 
 } // namespace

@@ -27,6 +27,7 @@ public:
 class TGameFiles {
 public:
   TGameFiles(QWidget &AWindow, TBoxHost &ABoxes, TMatch &AMatch, const TUIStrings &ATexts);
+  ~TGameFiles();
 
   void CopyClick();
   void PasteClick();
@@ -43,13 +44,20 @@ public:
   // is not a game is reported with its first bad item and changes nothing.
   void LoadGameText(const std::string &AText);
 
-  // Keeps the game as it stands for the next start.
+  // Keeps the game as it stands for the next start, on the writer's thread.
   void StoreGame();
+  // Hands the game to the writer even when it did not change (what a turn costs).
+  void StoreGameAnew() {
+    FStoredGame.clear();
+    StoreGame();
+  }
   // The game kept by the last run, before anyone listens: false when there
   // is none to go on with.
   bool RestoreStoredGame();
 
 private:
+  // On the window's thread, after the kept game was written (AError empty) or not.
+  void GameKeptResult(const std::string &ARecord, const std::string &AError);
   QString GameFolder() const;
   void PrepareFileDialog(QFileDialog &ADialog) const;
 
@@ -60,4 +68,5 @@ private:
   // The game file last saved or opened.
   QString FLastFile;
   std::string FStoredGame;
+  bool FGameNotKeptTold = false;
 };

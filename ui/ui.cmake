@@ -57,7 +57,7 @@ if(BRELVANE_GUI)
     BRELVANE_APP_ID="${BRELVANE_APP_ID}")
   target_link_libraries(brelvane_ui PUBLIC
     brelvane_engine brelvane_ai brelvane_game brelvane_settings brelvane_settings_dialog brelvane_icons
-    brelvane_about brelvane_logging
+    brelvane_about brelvane_logging brelvane_platform_system
     Qt6::Widgets Qt6::Svg)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

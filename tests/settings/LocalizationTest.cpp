@@ -12,7 +12,7 @@ namespace {
 // The record is nothing but its strings, in order: the 55 of the window and
 // the settings dialog, then those of the commands beyond them, the help, the
 // command line, the status line's announcement and the failed search.
-constexpr int TextCount = 107;
+constexpr int TextCount = 115;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -69,7 +69,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 17u) << int(Lang);
+    EXPECT_EQ(Total, 21u) << int(Lang);
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);

@@ -7,7 +7,6 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QAction>
-#include <QTableView>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -15,8 +14,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include "../settings/StoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,134 @@ TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   EXPECT_TRUE(Ok.Texts()[0].startsWith(QStringLiteral("The game could not be saved to ")));
 }
 
+TEST_F(Records, OpenRefusesWhatIsNoOrdinaryFileWithoutWaitingAndSaysWhy) {
+  for (int P : {0, 8}) Step(P);
+  const std::string Before = Record();
+  QTemporaryDir Dir;
+  const QString Fifo = Dir.filePath(QStringLiteral("g.txt"));
+  ASSERT_EQ(::mkfifo(Fifo.toLocal8Bit().constData(), 0600), 0);
+  struct TCase {
+    QString File;
+    QString Why;
+  };
+  const QString Turned = Dir.filePath(QStringLiteral("game\u202Etxt.exe"));
+  ASSERT_TRUE(QDir().mkdir(Turned));
+  const TCase Cases[] = {
+      {Fifo, QStringLiteral("it is a pipe, not a file")},
+      {Dir.path(), QStringLiteral("it is a folder, not a file")},
+      {QStringLiteral("/dev/zero"), QStringLiteral("it is a device, not a file")},
+  };
+  for (const TCase &C : Cases) {
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    Form->Files().OpenGameFrom(C.File); // a pipe with no writer would block here for ever
+    ASSERT_EQ(Ok.Count(), 1) << C.File.toStdString();
+    EXPECT_EQ(Ok.Texts()[0], C.File + QStringLiteral(" could not be read: ") + C.Why);
+    EXPECT_EQ(Record(), Before);
+  }
+  // A name with a right-to-left override is shown with the control neutralised.
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  Form->Files().OpenGameFrom(Turned);
+  ASSERT_EQ(Ok.Count(), 1);
+  EXPECT_FALSE(Ok.Texts()[0].contains(QChar(0x202E)));
+  EXPECT_TRUE(Ok.Texts()[0].contains(QStringLiteral("game\uFFFDtxt.exe")));
+}
+
+TEST_F(Records, AGameOverTheBoundIsRefusedByFileAndByPasteAndTheBoxSaysSo) {
+  for (int P : {0, 8}) Step(P);
+  const std::string Before = Record();
+  std::string Long = "1. d6 f4\n";
+  Long.resize(MaxRecordBytes + 1, ' ');
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("long.txt"));
+  {
+    QFile Out(File);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write(Long.data(), static_cast<qint64>(Long.size()));
+  }
+  const QString Bound = QStringLiteral("a game has at most 20000 moves and 1024 KiB of text");
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  Form->Files().OpenGameFrom(File);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Long));
+  Form->Files().PasteClick();
+  ASSERT_EQ(Ok.Count(), 2);
+  EXPECT_EQ(Ok.Texts()[0], File + QStringLiteral(" could not be read: ") + Bound);
+  EXPECT_EQ(Ok.Texts()[1],
+            QStringLiteral("This text cannot be used as a game: ") + Bound + QStringLiteral("."));
+  EXPECT_EQ(Record(), Before);
+}
+
+TEST_F(Records, AFileThatIsNoGameIsToldApartFromABadMoveInEachLanguage) {
+  QTemporaryDir Dir;
+  const QString Binary = Dir.filePath(QStringLiteral("photo.txt"));
+  const QString BadMove = Dir.filePath(QStringLiteral("game.txt"));
+  {
+    QFile Out(Binary);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    QByteArray Bytes(600000, '\0');
+    for (int K = 0; K < Bytes.size(); ++K) Bytes[K] = static_cast<char>((K * 7919) % 251);
+    Out.write(Bytes);
+    QFile Game(BadMove);
+    ASSERT_TRUE(Game.open(QIODevice::WriteOnly));
+    Game.write("1. d6 f4 2. d6\n");
+  }
+  struct TCase {
+    TAppLanguage Language;
+    const char *NotAGame;
+    const char *Illegal;
+  };
+  const TCase Cases[] = {
+      {langEN, "it is not a game file", "this move is not allowed at that point of the game"},
+      {langFR, "ce n'est pas un fichier de partie",
+       "ce coup n'est pas permis à cet endroit de la partie"},
+      {langDE, "das ist keine Partie-Datei",
+       "dieser Zug ist an dieser Stelle der Partie nicht erlaubt"},
+  };
+  for (const TCase &C : Cases) {
+    Form->Settings().Language = C.Language;
+    Form->ApplySettings();
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    Form->Files().OpenGameFrom(Binary);
+    Form->Files().OpenGameFrom(BadMove);
+    ASSERT_EQ(Ok.Count(), 2);
+    EXPECT_TRUE(Ok.Texts()[0].contains(Binary)) << Ok.Texts()[0].toStdString();
+    EXPECT_TRUE(Ok.Texts()[0].endsWith(QString::fromUtf8(C.NotAGame)))
+        << Ok.Texts()[0].toStdString();
+    EXPECT_TRUE(Ok.Texts()[1].contains(QString::fromUtf8(C.Illegal)))
+        << Ok.Texts()[1].toStdString();
+    EXPECT_TRUE(Ok.Texts()[1].contains(QStringLiteral("d6"))) << Ok.Texts()[1].toStdString();
+  }
+}
+
+TEST_F(Records, TheQuotedItemOfABadPasteIsCutWholeAndCannotTurnTheMessage) {
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  // 56 ASCII bytes, then characters of two bytes: the cut falls between two.
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 ") +
+                                        QString(56, QLatin1Char('x')) + QString(10, QChar(0x00E9)));
+  Form->Files().PasteClick();
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 a\u202Eb"));
+  Form->Files().PasteClick();
+  ASSERT_EQ(Ok.Count(), 2);
+  EXPECT_EQ(Ok.Texts()[0],
+            QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"") +
+                QString(56, QLatin1Char('x')) + QStringLiteral("...\")."));
+  EXPECT_FALSE(Ok.Texts()[0].contains(QChar(QChar::ReplacementCharacter)));
+  EXPECT_EQ(Ok.Texts()[1],
+            QStringLiteral(
+                "This text is not a game of mill: this is not a move (item 4: \"a\uFFFDb\")."));
+}
+
+TEST_F(Records, TheOpeningCopiedOrSavedReadsBack) {
+  QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("opening.txt"));
+  ASSERT_TRUE(Form->Files().SaveGameTo(File));
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  Form->Files().PasteClick();
+  Form->Files().OpenGameFrom(File);
+  EXPECT_EQ(Ok.Count(), 0); // not "there is nothing to read"
+  EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
 TEST_F(Records, TheUnfinishedGameComesBackAtTheNextStart) {
   for (int P : {0, 8, 1}) Step(P);
   EXPECT_EQ(LoadStoredGame(), "1. a7 b6 2. d7\n");
@@ -212,6 +344,54 @@ TEST_F(Records, AStoredRecordThatDoesNotReadIsIgnoredAndLeftAlone) {
   ASSERT_TRUE(SaveStoredGame("[Start \"WWW......BB............. b 0 0\"]", Error));
   Open(langEN);
   EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
+TEST_F(Records, AStoredRecordThatDoesNotReadIsKeptAsideBeforeATurnReplacesIt) {
+  Form.reset();
+  std::string Error;
+  ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
+  const QString Folder =
+      QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME")) + QStringLiteral("/Korbisk/");
+  QFile::remove(Folder + QStringLiteral("unfinished-game.corrupt"));
+  Open(langEN);
+  Step(0);
+  EXPECT_EQ(LoadStoredGame(), "1. a7\n");
+  QFile Kept(Folder + QStringLiteral("unfinished-game.corrupt"));
+  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Kept.readAll().toStdString(), "1. a7 a7 and nonsense");
+  // The same record at a later start is not kept a second time.
+  Form.reset();
+  ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
+  Open(langEN);
+  EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("unfinished-game.corrupt.1")));
+  Kept.remove();
+}
+
+TEST_F(Records, AGameThatCannotBeKeptIsToldOnceAndTriedAgainAfterLaterTurns) {
+  Step(0);
+  ASSERT_EQ(LoadStoredGame(), "1. a7\n");
+  const std::string Folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Korbisk";
+  ASSERT_EQ(::chmod(Folder.c_str(), 0500), 0);
+  {
+    // The writing thread is started from here and so obeys the folder's rights too.
+    const TObeyPermissions Obey;
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    for (int P : {8, 1, 9}) {
+      Step(P);
+      FlushStoredGame();
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(Ok.Count(), 1);
+    EXPECT_TRUE(Ok.Texts()[0].startsWith(
+        QStringLiteral("The unfinished game could not be kept for the next start (")))
+        << Ok.Texts()[0].toStdString();
+    EXPECT_EQ(LoadStoredGame(), "1. a7\n"); // the last one kept stays
+  }
+  ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
+  Step(3);
+  FlushStoredGame();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(LoadStoredGame(), "1. a7 b6 2. d7 d6 3. g4\n");
 }
 
 TEST_F(Records, AComputerToMoveInTheResumedGameMovesAtOnce) {
