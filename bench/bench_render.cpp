@@ -98,6 +98,8 @@ void Prepare(TScene AScene) {
 void BM_RenderBoard(benchmark::State &AState, TScene AScene) {
   GForm->PaintBox1->resize(1000, 725);
   Prepare(AScene);
+  // The scene's game is kept on the writer's thread: done before counting.
+  FlushStoredGame();
   GForm->PaintBox1->RenderBoard(); // sizes the back buffer once
   const long Before = GAllocations;
   long Frames = 0;
