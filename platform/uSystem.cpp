@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -184,45 +184,6 @@ TOSInfo ReadOSInfo() {
   return Info;
 }
 
-std::string FormatOSDescription(const TOSInfo &AInfo) {
-  // The kernel release ("6.1.0-18-amd64") gives the numbers: major, minor, patch.
-  int Kernel[3] = {0, 0, 0};
-  {
-    const char *P = AInfo.KernelRelease.c_str();
-    for (int I = 0; I < 3; ++I) {
-      long V = 0;
-      bool Any = false;
-      while (*P >= '0' && *P <= '9') {
-        if (V < 1000000) V = V * 10 + (*P - '0');
-        ++P;
-        Any = true;
-      }
-      if (!Any) break;
-      Kernel[I] = static_cast<int>(V);
-      if (*P != '.') break;
-      ++P;
-    }
-  }
-  const std::string &M = AInfo.Machine;
-  const bool Is64 = M.find("64") != std::string::npos || M == "s390x";
-  const char *Arch = Is64 ? "Edition 64 bits" : "Edition 32 bits";
-  if (!AInfo.VersionId.empty()) {
-    const std::string &Product = !AInfo.Name.empty()        ? AInfo.Name
-                                 : AInfo.PrettyName.empty() ? std::string("Linux")
-                                                            : AInfo.PrettyName;
-    return FormatText("%s (Version %s, Build OS %d.%d, %s)", Product.c_str(),
-                      AInfo.VersionId.c_str(), Kernel[0], Kernel[1], Arch);
-  }
-  const std::string &Product = !AInfo.PrettyName.empty() ? AInfo.PrettyName
-                               : AInfo.Name.empty()      ? std::string("Linux")
-                                                         : AInfo.Name;
-  // Linux has no service packs, so the third form never applies.
-  return FormatText("%s (Version %d.%d, Build %d, %s)", Product.c_str(), Kernel[0], Kernel[1],
-                    Kernel[2], Arch);
-}
-
-std::string GetOSDescription() { return FormatOSDescription(ReadOSInfo()); }
-
 TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes, std::string &AText,
                                 int &AErrno) {
   AText.clear();
@@ -265,3 +226,42 @@ TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes,
   AText = std::move(Text);
   return TReadFileResult::Ok;
 }
+
+std::string FormatOSDescription(const TOSInfo &AInfo) {
+  // The kernel release ("6.1.0-18-amd64") gives the numbers: major, minor, patch.
+  int Kernel[3] = {0, 0, 0};
+  {
+    const char *P = AInfo.KernelRelease.c_str();
+    for (int I = 0; I < 3; ++I) {
+      long V = 0;
+      bool Any = false;
+      while (*P >= '0' && *P <= '9') {
+        if (V < 1000000) V = V * 10 + (*P - '0');
+        ++P;
+        Any = true;
+      }
+      if (!Any) break;
+      Kernel[I] = static_cast<int>(V);
+      if (*P != '.') break;
+      ++P;
+    }
+  }
+  const std::string &M = AInfo.Machine;
+  const bool Is64 = M.find("64") != std::string::npos || M == "s390x";
+  const char *Arch = Is64 ? "Edition 64 bits" : "Edition 32 bits";
+  if (!AInfo.VersionId.empty()) {
+    const std::string &Product = !AInfo.Name.empty()        ? AInfo.Name
+                                 : AInfo.PrettyName.empty() ? std::string("Linux")
+                                                            : AInfo.PrettyName;
+    return FormatText("%s (Version %s, Build OS %d.%d, %s)", Product.c_str(),
+                      AInfo.VersionId.c_str(), Kernel[0], Kernel[1], Arch);
+  }
+  const std::string &Product = !AInfo.PrettyName.empty() ? AInfo.PrettyName
+                               : AInfo.Name.empty()      ? std::string("Linux")
+                                                         : AInfo.Name;
+  // Linux has no service packs, so the third form never applies.
+  return FormatText("%s (Version %d.%d, Build %d, %s)", Product.c_str(), Kernel[0], Kernel[1],
+                    Kernel[2], Arch);
+}
+
+std::string GetOSDescription() { return FormatOSDescription(ReadOSInfo()); }

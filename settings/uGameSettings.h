@@ -102,6 +102,10 @@ struct TSettingInfo {
   // The value of the computer player's tuning this setting gives; null for
   // the settings that are not tuning.
   std::int32_t TAITuning::*Tuning = nullptr;
+  // Tuning only: the dialog's row, its widgets named "Label", "TrackBar" and
+  // "Label...Value" around this stem, and the text of its label.
+  const char *Widget = nullptr;
+  std::string TUIStrings::*Caption = nullptr;
 
   // The field as its stored number (one-byte fields as 0..255).
   std::int32_t Get(const TGameSettings &ASettings) const;

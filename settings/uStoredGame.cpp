@@ -18,7 +18,7 @@
 
 namespace {
 
-TResult<> WriteRecordToStore(const std::string &ARecord) {
+TResult<> StoreGameRecordNow(const std::string &ARecord) {
   const auto Failed = [](TFailure AFailure) {
     Log(TLogCategory::Settings, TLogLevel::Warning,
         "unfinished game not stored: ", AFailure.Reason);
@@ -33,12 +33,6 @@ TResult<> WriteRecordToStore(const std::string &ARecord) {
   } catch (...) {
     return Failed(CurrentFailure());
   }
-}
-
-bool WriteStoredGame(const std::string &ARecord, std::string &AError) {
-  const TResult<> Stored = WriteRecordToStore(ARecord);
-  if (!Stored) AError = Stored.Failure().Reason;
-  return Stored.Ok();
 }
 
 // One thread at a time, started for a batch of records and ended after it,
@@ -72,8 +66,9 @@ private:
       auto [Record, OnResult] = std::move(*FWaiting);
       FWaiting.reset();
       Lock.unlock();
+      const TResult<> Stored = StoreGameRecordNow(Record);
       std::string Error;
-      if (!WriteStoredGame(Record, Error) && Error.empty()) Error = "unknown error";
+      if (!Stored) Error = Stored.Failure().Reason.empty() ? "unknown error" : Stored.Failure().Reason;
       if (OnResult) OnResult(Record, Error);
       Lock.lock();
     }
@@ -111,12 +106,13 @@ std::string LoadStoredGame() {
 
 TResult<> StoreGameRecord(const std::string &ARecord) {
   FlushStoredGame();
-  return WriteRecordToStore(ARecord);
+  return StoreGameRecordNow(ARecord);
 }
 
 bool SaveStoredGame(const std::string &ARecord, std::string &AError) {
-  FlushStoredGame();
-  return WriteStoredGame(ARecord, AError);
+  const TResult<> Stored = StoreGameRecord(ARecord);
+  if (!Stored) AError = Stored.Failure().Reason;
+  return Stored.Ok();
 }
 
 void SaveStoredGameLater(std::string ARecord, TStoredGameResult AOnResult) {

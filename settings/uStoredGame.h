@@ -2,9 +2,9 @@
 // it: HKEY_CURRENT_USER\Software\Korbisk\Vesnar\Game, string value "Record".
 #pragma once
 
+#include <functional>
 #include "uResult.h"
 
-#include <functional>
 #include <string>
 
 inline constexpr const char *StoredGameKey = "Software\\Korbisk\\Vesnar\\Game";
