@@ -123,40 +123,30 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
         Count[G] = NotCanonical;
         continue;
       }
-      const std::int32_t MC = Space.Mover(), OC = Space.Other();
-      const std::uint32_t Empty = ~(M | O) & BoardMask;
-      const std::uint32_t Takeable = Removable(O);
+      const std::int32_t OC = Space.Other();
       const TSolvedView &Lower = LowerFor(OC);
       std::int32_t NSucc = 0;
       bool Any = false, CapDraw = false;
       std::int32_t CapWin = 0, CapLoss = 0;
-      for (std::uint32_t From = M; From != 0; From &= From - 1) {
-        const int F = std::countr_zero(From);
-        std::uint32_t To = MC == 3 ? Empty : NeighbourMask[static_cast<std::size_t>(F)] & Empty;
-        for (; To != 0; To &= To - 1) {
-          const int T = std::countr_zero(To);
-          Any = true;
-          const std::uint32_t M2 = M ^ (1u << F) ^ (1u << T);
-          if (!ClosesMill(M2, T)) {
-            Succ[static_cast<std::size_t>(NSucc++)] = Pair.Index(OC, O, M2);
-            continue;
-          }
-          for (std::uint32_t X = Takeable; X != 0; X &= X - 1) {
-            if (OC - 1 < 3) {
-              CapWin = 1;
-              continue;
-            }
-            const std::uint32_t O2 = O & ~(X & (0u - X));
-            const std::uint8_t V = Lower.Values[Lower.Space->Index(O2, M2)];
-            if (V == DrawValue)
-              CapDraw = true;
-            else if (V & 1)
-              CapLoss = std::max<std::int32_t>(CapLoss, V + 1);
-            else if (CapWin == 0 || V + 1 < CapWin)
-              CapWin = V + 1;
-          }
+      ForEachTurn(M, O, [&](int F, int T, int X) {
+        Any = true;
+        const std::uint32_t M2 = M ^ (1u << F) ^ (1u << T);
+        if (X < 0) {
+          Succ[static_cast<std::size_t>(NSucc++)] = Pair.Index(OC, O, M2);
+          return;
         }
-      }
+        if (OC - 1 < 3) {
+          CapWin = 1;
+          return;
+        }
+        const std::uint8_t V = Lower.Values[Lower.Space->Index(O ^ (1u << X), M2)];
+        if (V == DrawValue)
+          CapDraw = true;
+        else if (V & 1)
+          CapLoss = std::max<std::int32_t>(CapLoss, V + 1);
+        else if (CapWin == 0 || V + 1 < CapWin)
+          CapWin = V + 1;
+      });
       NSucc = Unique(Succ.data(), NSucc);
       Count[G] = static_cast<std::uint8_t>(NSucc);
       if (!Any) {
@@ -216,18 +206,10 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
         Pair.Position(Level[I], Part, M, O);
         const TSubspace &Space = *Pair.Part[Part];
         const std::int32_t OC = Space.Other();
-        const std::uint32_t Empty = ~(M | O) & BoardMask;
         std::int32_t NPred = 0;
-        // The other side just moved a piece to T without closing a mill.
-        for (std::uint32_t To = O; To != 0; To &= To - 1) {
-          const int T = std::countr_zero(To);
-          if (ClosesMill(O, T)) continue;
-          std::uint32_t From = OC == 3 ? Empty : NeighbourMask[static_cast<std::size_t>(T)] & Empty;
-          for (; From != 0; From &= From - 1) {
-            const int F = std::countr_zero(From);
-            Pred[static_cast<std::size_t>(NPred++)] = Pair.Index(OC, O ^ (1u << T) ^ (1u << F), M);
-          }
-        }
+        ForEachUnmove(M, O, [&](int F, int T) {
+          Pred[static_cast<std::size_t>(NPred++)] = Pair.Index(OC, O ^ (1u << T) ^ (1u << F), M);
+        });
         NPred = Unique(Pred.data(), NPred);
         for (std::int32_t K = 0; K < NPred; ++K) {
           const std::uint32_t R = Pred[static_cast<std::size_t>(K)];
