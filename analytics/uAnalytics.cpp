@@ -3,6 +3,7 @@
 #include "uLog.h"
 #include "uNet.h"
 #include "uRegistry.h"
+#include "uResult.h"
 #include "uSystem.h"
 #include "uUnicode.h"
 
@@ -234,6 +235,8 @@ void SendAppOpenEvent(const std::string &AAppName, const std::string &AAppVersio
       try {
         RunAppOpenEvent(Endpoint, Name, Version, Secret);
       } catch (...) {
+        Log(TLogCategory::Analytics, TLogLevel::Warning,
+            "usage event not sent: ", CurrentFailure().Reason);
       }
       GRunning.fetch_sub(1);
     };
@@ -250,6 +253,8 @@ void SendAppOpenEvent(const std::string &AAppName, const std::string &AAppVersio
     }
     pthread_sigmask(SIG_SETMASK, &Old, nullptr);
   } catch (...) {
+    Log(TLogCategory::Analytics, TLogLevel::Warning,
+        "usage event not started: ", CurrentFailure().Reason);
   }
 }
 

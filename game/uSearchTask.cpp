@@ -1,7 +1,11 @@
 #include "uSearchTask.h"
 
-TSearchTask::TSearchTask(TMillAI &AAI, TDone ADone)
-    : FAI(AAI), FDone(std::move(ADone)), FThread([this] { Loop(); }) {}
+#include "uLog.h"
+
+#include <optional>
+
+TSearchTask::TSearchTask(TMillAI &AAI, TDone ADone, TFailed AFailed)
+    : FAI(AAI), FDone(std::move(ADone)), FFailed(std::move(AFailed)), FThread([this] { Loop(); }) {}
 
 TSearchTask::~TSearchTask() {
   Cancel();
@@ -53,17 +57,23 @@ void TSearchTask::Loop() {
     Lock.unlock();
     // FEngine is not touched by Start while FBusy is set: Start cancels first.
     TAIMove Move = NoAIMove;
+    std::optional<TFailure> Failure;
     try {
       Move = FAI.GetBestMove(FEngine, Player);
     } catch (...) {
-      // Out of threads or memory: no turn rather than an ended program.
+      // Out of threads or memory: a failed search, not an ended program.
+      Failure = CurrentFailure();
+      Log(TLogCategory::AI, TLogLevel::Warning, "search ", Ticket, " failed: ", Failure->Reason);
     }
     Lock.lock();
     // Still busy while reporting, so that Cancel returns only once no
     // report of this search can come any more.
     if (!FCancelled && Ticket == FTicket) {
       Lock.unlock();
-      FDone(Ticket, Move);
+      if (Failure && FFailed)
+        FFailed(Ticket, *Failure);
+      else
+        FDone(Ticket, Move);
       Lock.lock();
     }
     FBusy = false;

@@ -4,6 +4,7 @@
 
 #include "uAI.h"
 #include "uEngine.h"
+#include "uResult.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,8 +16,13 @@ class TSearchTask {
 public:
   // Called on the task's thread when a search ends that was not cancelled.
   using TDone = std::function<void(std::uint64_t ATicket, const TAIMove &AMove)>;
+  // Called on the task's thread, instead of TDone, when a search that was not
+  // cancelled fails (the player threw: out of threads or memory). The
+  // failure is logged (brelvane.ai) either way.
+  using TFailed = std::function<void(std::uint64_t ATicket, const TFailure &AFailure)>;
 
-  TSearchTask(TMillAI &AAI, TDone ADone);
+  // Without AFailed, a failed search reports no turn (NoAIMove) through ADone.
+  TSearchTask(TMillAI &AAI, TDone ADone, TFailed AFailed = {});
   // Cancels a running search and joins the thread.
   ~TSearchTask();
   TSearchTask(const TSearchTask &) = delete;
@@ -37,6 +43,7 @@ private:
 
   TMillAI &FAI;
   TDone FDone;
+  TFailed FFailed;
   mutable std::mutex FMutex;
   std::condition_variable FWake;
   std::condition_variable FIdle;

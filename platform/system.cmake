@@ -7,7 +7,7 @@ add_library(brelvane_platform_system STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uVersionRecord.h)
 target_include_directories(brelvane_platform_system PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 find_package(Threads REQUIRED)
-target_link_libraries(brelvane_platform_system PUBLIC Threads::Threads)
+target_link_libraries(brelvane_platform_system PUBLIC Threads::Threads PRIVATE brelvane_platform_log)
 
 set_property(GLOBAL PROPERTY BRELVANE_VERSION_RECORD_TEMPLATE
   ${CMAKE_CURRENT_LIST_DIR}/version_record.cpp.in)

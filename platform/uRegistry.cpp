@@ -3,6 +3,7 @@
 #include "uRegistry.h"
 
 #include "uLog.h"
+#include "uResult.h"
 #include "uUnicode.h"
 
 #include <cerrno>
@@ -642,9 +643,9 @@ std::string RegistryStorePath() {
 TRegistryKey::~TRegistryKey() {
   try {
     Close();
-  } catch (const std::exception &E) {
-    Log(TLogCategory::Settings, TLogLevel::Warning, "settings store not saved: ", E.what());
   } catch (...) {
+    Log(TLogCategory::Settings, TLogLevel::Warning,
+        "settings store not saved: ", CurrentFailure().Reason);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "uSystem.h"
 
 #include "uFormat.h"
+#include "uLog.h"
+#include "uResult.h"
 
 #include <cerrno>
 #include <climits>
@@ -115,6 +117,8 @@ bool SpawnDetached(const std::vector<std::string> &AArgv, const std::string &AWo
   try {
     std::thread([Pid] { WaitExitCode(Pid); }).detach();
   } catch (...) {
+    Log(TLogCategory::Update, TLogLevel::Warning, "process ", static_cast<int>(Pid),
+        " is left unreaped: ", CurrentFailure().Reason);
   }
   return true;
 }

@@ -41,19 +41,19 @@ constexpr std::array<TSettingInfo, 21> Table{{
     {"ColorRemovable", &TGameSettings::ColorRemovable, 0x00008CFF, AsStored},
     {"ColorHint", &TGameSettings::ColorHint, 0x003CAA00, AsStored},
     {"AIWeightMaterial", &TGameSettings::AIWeightMaterial, Tuned.Material, AsStored, 0, 150, 1,
-     nullptr, &TAITuning::Material},
+     nullptr, &TAITuning::Material, "WMaterial", &TUIStrings::LblWMaterial},
     {"AIWeightMaterialHand", &TGameSettings::AIWeightMaterialHand, Tuned.MaterialHand, AsStored, 0,
-     50, 1, nullptr, &TAITuning::MaterialHand},
+     50, 1, nullptr, &TAITuning::MaterialHand, "WMaterialHand", &TUIStrings::LblWMaterialHand},
     {"AIWeightMobility", &TGameSettings::AIWeightMobility, Tuned.Mobility, AsStored, 0, 20, 1,
-     nullptr, &TAITuning::Mobility},
+     nullptr, &TAITuning::Mobility, "WMobility", &TUIStrings::LblWMobility},
     {"AIWeightMill", &TGameSettings::AIWeightMill, Tuned.Mill, AsStored, 0, 40, 1, nullptr,
-     &TAITuning::Mill},
+     &TAITuning::Mill, "WMill", &TUIStrings::LblWMill},
     {"AIWeightOpenMill", &TGameSettings::AIWeightOpenMill, Tuned.OpenMill, AsStored, 0, 50, 1,
-     nullptr, &TAITuning::OpenMill},
+     nullptr, &TAITuning::OpenMill, "WOpenMill", &TUIStrings::LblWOpenMill},
     {"AIWeightRepetition", &TGameSettings::AIWeightRepetition, Tuned.RepetitionPenalty, AsStored, 0,
-     500, 1, nullptr, &TAITuning::RepetitionPenalty},
+     500, 1, nullptr, &TAITuning::RepetitionPenalty, "WRepetition", &TUIStrings::LblWRepetition},
     {"AITimeBudgetMs", &TGameSettings::AITimeBudgetMs, Tuned.TimeBudgetMs, AsStored, 500, 10000,
-     500, nullptr, &TAITuning::TimeBudgetMs},
+     500, nullptr, &TAITuning::TimeBudgetMs, "WTimeBudget", &TUIStrings::LblWTimeBudget},
 }};
 
 constexpr bool TableIsSound() {
@@ -65,9 +65,11 @@ constexpr bool TableIsSound() {
     // A default that a slider or the bounds could not hold.
     if ((A.Ticks > 0 || A.Rule == Bounded) && (A.Default < A.Min || A.Default > A.Max))
       return false;
-    // Each value of the tuning from one setting.
+    // Each value of the tuning from one setting, with a slider, a row and a label text.
     for (std::size_t J = I + 1; J < Table.size(); ++J)
       if (A.Tuning != nullptr && A.Tuning == Table[J].Tuning) return false;
+    if (A.Tuning != nullptr && (A.Ticks == 0 || A.Widget == nullptr || A.Caption == nullptr))
+      return false;
   }
   // Every value of the tuning has its setting.
   std::size_t Tuning = 0;
@@ -139,14 +141,12 @@ void TGameSettings::LoadFromRegistry() {
     } else {
       Log(TLogCategory::Settings, TLogLevel::Debug, "no stored settings: defaults");
     }
-  } catch (const std::exception &E) {
+  } catch (...) {
     // A broken store counts as no store: the desktop's language rather than
     // French for someone whose file holds one bad value.
     NothingStored();
     Log(TLogCategory::Settings, TLogLevel::Warning, "stored settings in ", RegistryStorePath(),
-        " not used, all defaults instead: ", E.what());
-  } catch (...) {
-    NothingStored();
+        " not used, all defaults instead: ", CurrentFailure().Reason);
   }
   for (const TSettingInfo &Info : Table)
     if (Info.Rule == Bounded) {
@@ -155,20 +155,26 @@ void TGameSettings::LoadFromRegistry() {
     }
 }
 
-void TGameSettings::SaveToRegistry() const {
+TResult<> TGameSettings::Save() const {
   FLastSaveError.clear();
-  TRegistryKey Key;
-  if (!Key.OpenForWrite(SettingsRegistryKey)) {
-    FLastSaveError = SaveError(Key.LastOpenError());
+  const auto Failed = [this](TFailure AFailure) {
+    FLastSaveError = SaveError(AFailure.Reason);
     Log(TLogCategory::Settings, TLogLevel::Warning, "settings not saved: ", FLastSaveError);
-    return;
-  }
+    AFailure.Reason = FLastSaveError;
+    return AFailure;
+  };
+  TRegistryKey Key;
+  if (!Key.OpenForWrite(SettingsRegistryKey)) return Failed({Key.LastOpenError()});
   try {
     for (const TSettingInfo &Info : Table) Key.WriteInteger(Info.Name, Info.Get(*this));
     Key.Close();
-  } catch (const std::exception &E) {
-    FLastSaveError = SaveError(E.what());
-    Log(TLogCategory::Settings, TLogLevel::Warning, "settings not saved: ", FLastSaveError);
-    throw;
+  } catch (...) {
+    return Failed(CurrentFailure());
   }
+  return {};
+}
+
+void TGameSettings::SaveToRegistry() const {
+  const TResult<> Saved = Save();
+  if (!Saved && Saved.Failure().Cause) std::rethrow_exception(Saved.Failure().Cause);
 }

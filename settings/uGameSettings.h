@@ -10,6 +10,7 @@
 
 #include "uAITuning.h"
 #include "uLocalization.h"
+#include "uResult.h"
 
 enum TPlayerKind : std::uint8_t { pkHuman = 0, pkComputer = 1 };
 
@@ -28,10 +29,12 @@ public:
   // a value of another type) gives all defaults; three fields are bounded.
   // A Language that is not stored, or not read, is the desktop's.
   void LoadFromRegistry();
-  // Writes all 21 values as REG_DWORD in one replacement of the store. Returns
-  // silently when the key cannot be opened or created; an error while
-  // writing is thrown (ERegistryError) and the settings stay unchanged.
-  // Either way LastSaveError then tells why.
+  // Writes all 21 values as REG_DWORD in one replacement of the store; never
+  // throws. The failure's reason is LastSaveError's line, and it is logged.
+  TResult<> Save() const;
+  // Save, for callers that want a failure while writing thrown as it came
+  // (ERegistryError; the store stays unchanged). Returns silently when the
+  // key cannot be opened or created. Either way LastSaveError tells why.
   void SaveToRegistry() const;
   // Empty after a successful save (and before any); otherwise one line
   // naming the store file and the system's reason.
@@ -98,6 +101,10 @@ struct TSettingInfo {
   // The value of the computer player's tuning this setting gives; null for
   // the settings that are not tuning.
   std::int32_t TAITuning::*Tuning = nullptr;
+  // Tuning only: the dialog's row, its widgets named "Label", "TrackBar" and
+  // "Label...Value" around this stem, and the text of its label.
+  const char *Widget = nullptr;
+  std::string TUIStrings::*Caption = nullptr;
 
   // The field as its stored number (one-byte fields as 0..255).
   std::int32_t Get(const TGameSettings &ASettings) const;

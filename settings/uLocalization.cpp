@@ -98,6 +98,7 @@ const TUIStrings &FrenchTexts() {
       .PointRemovable = "peut être pris",
       .PointHint = "coup suggéré",
       .PointLastMove = "dernier coup",
+      .MsgSearchFailed = "L'ordinateur n'a pas pu trouver de coup.",
   };
   return Texts;
 }
@@ -195,6 +196,7 @@ const TUIStrings &EnglishTexts() {
       .PointRemovable = "can be taken",
       .PointHint = "suggested move",
       .PointLastMove = "last move",
+      .MsgSearchFailed = "The computer could not find a move.",
   };
   return Texts;
 }
@@ -293,6 +295,7 @@ const TUIStrings &GermanTexts() {
       .PointRemovable = "kann genommen werden",
       .PointHint = "vorgeschlagener Zug",
       .PointLastMove = "letzter Zug",
+      .MsgSearchFailed = "Der Computer konnte keinen Zug finden.",
   };
   return Texts;
 }

@@ -108,6 +108,8 @@ struct TUIStrings {
   std::string PointRemovable;
   std::string PointHint;
   std::string PointLastMove;
+  // The computer's search failed; the game stays playable.
+  std::string MsgSearchFailed;
 };
 
 // French for any value outside the enumeration.

@@ -8,30 +8,33 @@ std::string LoadStoredGame() {
     TRegistryKey Key;
     if (!Key.OpenForRead(StoredGameKey) || !Key.ValueExists(StoredGameValue)) return {};
     return Key.ReadString(StoredGameValue);
-  } catch (const std::exception &Error) {
+  } catch (...) {
     // A value of another type is no game; it stays as it is in the store.
     Log(TLogCategory::Settings, TLogLevel::Warning, "unfinished game in ", RegistryStorePath(),
-        " not used: ", Error.what());
-    return {};
-  } catch (...) {
+        " not used: ", CurrentFailure().Reason);
     return {};
   }
 }
 
-bool SaveStoredGame(const std::string &ARecord, std::string &AError) {
+TResult<> StoreGameRecord(const std::string &ARecord) {
+  const auto Failed = [](TFailure AFailure) {
+    Log(TLogCategory::Settings, TLogLevel::Warning,
+        "unfinished game not stored: ", AFailure.Reason);
+    return AFailure;
+  };
   try {
     TRegistryKey Key;
-    if (!Key.OpenForWrite(StoredGameKey)) {
-      AError = Key.LastOpenError();
-      Log(TLogCategory::Settings, TLogLevel::Warning, "unfinished game not stored: ", AError);
-      return false;
-    }
+    if (!Key.OpenForWrite(StoredGameKey)) return Failed({Key.LastOpenError()});
     Key.WriteString(StoredGameValue, ARecord);
     Key.Close();
-    return true;
-  } catch (const std::exception &Error) {
-    AError = Error.what();
-    Log(TLogCategory::Settings, TLogLevel::Warning, "unfinished game not stored: ", AError);
-    return false;
+    return {};
+  } catch (...) {
+    return Failed(CurrentFailure());
   }
+}
+
+bool SaveStoredGame(const std::string &ARecord, std::string &AError) {
+  const TResult<> Stored = StoreGameRecord(ARecord);
+  if (!Stored) AError = Stored.Failure().Reason;
+  return Stored.Ok();
 }

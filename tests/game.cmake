@@ -5,3 +5,4 @@ brelvane_add_test(game_tests
           ${CMAKE_CURRENT_LIST_DIR}/game/test_search_task.cpp
   LIBS brelvane_game
   LABELS game)
+target_include_directories(game_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/log)

@@ -46,6 +46,7 @@ brelvane_add_fuzz_test(update_fuzz
     ${CMAKE_CURRENT_LIST_DIR}/update/fuzz_update.cpp
     ${PROJECT_SOURCE_DIR}/update/uDescriptor.cpp
     ${PROJECT_SOURCE_DIR}/update/uVersion.cpp
+    ${PROJECT_SOURCE_DIR}/platform/uLog.cpp
     ${PROJECT_SOURCE_DIR}/platform/uSystem.cpp
     ${PROJECT_SOURCE_DIR}/platform/uUnicode.cpp
     ${PROJECT_SOURCE_DIR}/platform/uVersionRecord.cpp

@@ -603,16 +603,10 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
 }
 
 bool TfrmMain::SaveSettings() {
-  // Caught here: an exception must never leave a slot.
-  try {
-    FSettings->SaveToRegistry();
-  } catch (...) {
-  }
-  if (FSettings->LastSaveError().empty()) {
-    FSaveFailureTold = false;
-    return true;
-  }
-  return false;
+  // Save never throws: an exception must never leave a slot.
+  if (!FSettings->Save()) return false;
+  FSaveFailureTold = false;
+  return true;
 }
 
 void TfrmMain::ReportSaveFailure() {

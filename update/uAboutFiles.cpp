@@ -2,6 +2,7 @@
 
 #include "uLog.h"
 #include "uNet.h"
+#include "uResult.h"
 #include "uSystem.h"
 
 #include <cerrno>
@@ -44,34 +45,46 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-bool DownloadUrlToFile(const std::string &AUrl, const std::string &APath) {
+TResult<> DownloadUrlToFile(const std::string &AUrl, const std::string &APath) {
+  const auto Failed = [&AUrl](TLogLevel ALevel, TFailure AFailure) {
+    AFailure.Reason = "download of " + AUrl + " failed: " + AFailure.Reason;
+    Log(TLogCategory::Update, ALevel, AFailure.Reason);
+    return AFailure;
+  };
   try {
-    if (APath.empty() || APath.back() == '/') return false;
+    if (APath.empty() || APath.back() == '/')
+      return Failed(TLogLevel::Warning, {"no file name in \"" + APath + "\""});
     const std::size_t Slash = APath.rfind('/');
     const std::string Folder =
         Slash == std::string::npos ? std::string() : APath.substr(0, Slash + 1);
     const std::string Name = Slash == std::string::npos ? APath : APath.substr(Slash + 1);
     std::string Part = Folder + "." + Name + ".XXXXXX";
     const int Fd = ::mkostemp(Part.data(), O_CLOEXEC);
-    if (Fd < 0) return false;
+    if (Fd < 0) {
+      const int Error = errno;
+      return Failed(TLogLevel::Warning,
+                    {"cannot create " + Part + ": " + std::strerror(Error), Error});
+    }
     ::close(Fd);
     TTransferReport Report;
-    bool Ok = HttpDownloadToFile(AUrl, Part, {}, &Report) == TDownloadResult::Done;
-    if (!Ok)
-      Log(TLogCategory::Update, Report.Unreachable ? TLogLevel::Info : TLogLevel::Warning,
-          "download of ", AUrl, " failed: ", Report.Error);
-    // mkostemp makes the file private; a download gets the usual permissions.
-    if (Ok) Ok = ::chmod(Part.c_str(), 0666 & ~CurrentUmask()) == 0;
-    if (Ok && ::rename(Part.c_str(), APath.c_str()) != 0) {
-      Ok = false;
-      Log(TLogCategory::Update, TLogLevel::Warning, "download of ", AUrl, ": cannot rename ", Part,
-          " to ", APath, ": ", std::strerror(errno));
+    if (HttpDownloadToFile(AUrl, Part, {}, &Report) != TDownloadResult::Done) {
+      ::unlink(Part.c_str());
+      return Failed(Report.Unreachable ? TLogLevel::Info : TLogLevel::Warning, {Report.Error});
     }
-    if (Ok) Log(TLogCategory::Update, TLogLevel::Debug, "downloaded ", AUrl, " to ", APath);
-    if (!Ok) ::unlink(Part.c_str());
-    return Ok;
+    // mkostemp makes the file private; a download gets the usual permissions.
+    const bool Kept = ::chmod(Part.c_str(), 0666 & ~CurrentUmask()) == 0 &&
+                      ::rename(Part.c_str(), APath.c_str()) == 0;
+    if (!Kept) {
+      const int Error = errno;
+      ::unlink(Part.c_str());
+      return Failed(
+          TLogLevel::Warning,
+          {"cannot rename " + Part + " to " + APath + ": " + std::strerror(Error), Error});
+    }
+    Log(TLogCategory::Update, TLogLevel::Debug, "downloaded ", AUrl, " to ", APath);
+    return {};
   } catch (...) {
-    return false;
+    return Failed(TLogLevel::Warning, CurrentFailure());
   }
 }
 
@@ -83,6 +96,8 @@ std::string MakeTempFileName(const std::string &AExtension) {
     ::close(Fd);
     return Path;
   } catch (...) {
+    Log(TLogCategory::Update, TLogLevel::Warning,
+        "no temporary file made: ", CurrentFailure().Reason);
     return AExtension;
   }
 }

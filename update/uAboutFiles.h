@@ -3,6 +3,8 @@
 // toolchain line.
 #pragma once
 
+#include "uResult.h"
+
 #include <string>
 
 // "Compiled with " and the compiler and version that built the program.
@@ -10,8 +12,8 @@ std::string GetCompilerLine();
 
 // Stores the content of AUrl at APath. The content goes to a temporary file
 // next to APath first and replaces APath only once complete, so a failed
-// download leaves whatever was there before.
-bool DownloadUrlToFile(const std::string &AUrl, const std::string &APath);
+// download leaves whatever was there before. The failure says why and is logged.
+TResult<> DownloadUrlToFile(const std::string &AUrl, const std::string &APath);
 
 // A new, unique, empty file in the user's temporary folder whose name ends
 // with AExtension; just the extension when no such file can be made. The

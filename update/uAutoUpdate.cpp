@@ -2,6 +2,7 @@
 
 #include "uCrypto.h"
 #include "uLog.h"
+#include "uResult.h"
 #include "uSystem.h"
 
 #include <cerrno>
@@ -197,11 +198,9 @@ TDownloadResult FetchFile(const std::string &AUrl, const std::string &ADest,
       Result = TDownloadResult::Failed;
       AReport->Error = "empty";
     }
-  } catch (const std::exception &E) {
-    Result = TDownloadResult::Failed;
-    AReport->Error = E.what();
   } catch (...) {
     Result = TDownloadResult::Failed;
+    AReport->Error = CurrentFailure().Reason;
   }
   if (Result != TDownloadResult::Done && EntryExists(ADest)) ::unlink(ADest.c_str());
   return Result;
@@ -412,6 +411,8 @@ bool RecordApplied(const TUpdatePlan &APlan, const std::string &ATempFolder) {
     return WriteNewFile(Temp, Text, 0600) &&
            ::rename(Temp.c_str(), JoinPath(Folder, AppliedRecordName).c_str()) == 0;
   } catch (...) {
+    Log(TLogCategory::Update, TLogLevel::Warning,
+        "applied package not recorded: ", CurrentFailure().Reason);
     return false;
   }
 }
@@ -453,8 +454,7 @@ void CheckForUpdate(const std::string &ADescriptorUrl, const TUpdatePolicy &APol
       Log(TLogCategory::Update, TLogLevel::Warning,
           "update not applied: the restart script cannot be started");
     }
-  } catch (const std::exception &E) {
-    Log(TLogCategory::Update, TLogLevel::Warning, "update not applied: ", E.what());
   } catch (...) {
+    Log(TLogCategory::Update, TLogLevel::Warning, "update not applied: ", CurrentFailure().Reason);
   }
 }

@@ -1,6 +1,8 @@
 #include "uVersion.h"
 
 #include "uFormat.h"
+#include "uLog.h"
+#include "uResult.h"
 #include "uSystem.h"
 #include "uVersionRecord.h"
 
@@ -129,6 +131,8 @@ std::string GetFileVersionString(const std::string &APath) noexcept {
     if (!ReadFileVersionParts(APath, Parts, Error)) return {};
     return FormatVersion(Parts);
   } catch (...) {
+    Log(TLogCategory::Update, TLogLevel::Warning, "no version read from ", APath, ": ",
+        CurrentFailure().Reason);
     return {};
   }
 }

@@ -2,13 +2,17 @@
 // cancelled searches never report, and the task can go at any moment.
 #include "uSearchTask.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -131,6 +135,67 @@ TEST(SearchTask, GoesWhileSearchingAndCancelsWhatIsNotRunning) {
     }
     EXPECT_EQ(Reports.Count(), 0u);
   }
+}
+
+// The hot loops with move generation that fails as an exhausted machine would.
+const TSearchFunctions &FailingSearch() {
+  static const TSearchFunctions Failing = [] {
+    TSearchFunctions F = SearchFunctions();
+    F.GenerateMoves = [](const TSearchPosition &, std::int32_t, TSearchMoveList &) {
+      throw std::runtime_error("no room for the turns");
+    };
+    return F;
+  }();
+  return Failing;
+}
+
+// A search whose player throws is reported as a failure with its reason, and
+// logged, not as a turn; the task searches on afterwards.
+TEST(SearchTask, AFailedSearchIsReportedAsAFailureAndTheNextOneRuns) {
+  TLogCapture Log;
+  TMillAI AI;
+  AI.SetNoDeadline(true);
+  AI.SetSearch(FailingSearch());
+  TReports Reports;
+  std::vector<std::pair<std::uint64_t, std::string>> Failures;
+  TSearchTask Task(AI, Reports.Sink(), [&Reports, &Failures](std::uint64_t T, const TFailure &F) {
+    std::lock_guard<std::mutex> Lock(Reports.Mutex);
+    Failures.push_back({T, F.Reason});
+    Reports.Changed.notify_all();
+  });
+  const std::uint64_t Ticket = Task.Start(At("WW..........W...BB....B. w 6 6"), pcWhite);
+  {
+    std::unique_lock<std::mutex> Lock(Reports.Mutex);
+    ASSERT_TRUE(Reports.Changed.wait_for(Lock, std::chrono::seconds(60),
+                                         [&] { return !Failures.empty(); }));
+    EXPECT_EQ(Failures[0], std::make_pair(Ticket, std::string("no room for the turns")));
+    EXPECT_TRUE(Reports.Got.empty());
+  }
+  const auto Lines = Log.Containing("failed: no room for the turns");
+  ASSERT_EQ(Lines.size(), 1u) << Log.Text();
+  EXPECT_EQ(Lines[0].Category, TLogCategory::AI);
+  EXPECT_EQ(Lines[0].Level, TLogLevel::Warning);
+
+  AI.SetSearch(SearchFunctions());
+  const std::uint64_t Next = Task.Start(At("WW..........W...BB....B. w 6 6"), pcWhite);
+  ASSERT_TRUE(Reports.WaitFor(1));
+  EXPECT_EQ(Reports.Got[0].first, Next);
+  EXPECT_NE(Reports.Got[0].second, NoAIMove);
+  EXPECT_EQ(Failures.size(), 1u);
+}
+
+// A caller that asks for no failure report gets no turn, and the log still
+// says why.
+TEST(SearchTask, WithoutAFailureHandlerAFailedSearchReportsNoTurn) {
+  TLogCapture Log;
+  TMillAI AI;
+  AI.SetSearch(FailingSearch());
+  TReports Reports;
+  TSearchTask Task(AI, Reports.Sink());
+  const std::uint64_t Ticket = Task.Start(At("WW..........W...BB....B. w 6 6"), pcWhite);
+  ASSERT_TRUE(Reports.WaitFor(1));
+  EXPECT_EQ(Reports.Got[0], std::make_pair(Ticket, NoAIMove));
+  EXPECT_EQ(Log.Containing("failed: no room for the turns").size(), 1u) << Log.Text();
 }
 
 } // namespace

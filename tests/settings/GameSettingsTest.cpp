@@ -405,6 +405,15 @@ TEST_F(GameSettings, AFailedSaveTellsWhy) {
       else
         EXPECT_NO_THROW(S.SaveToRegistry()) << Case.What;
     }
+    // Save tells the same failure without throwing, and keeps the exception
+    // only where SaveToRegistry throws it.
+    {
+      TObeyPermissions Obey;
+      const TResult<> Saved = S.Save();
+      EXPECT_FALSE(Saved) << Case.What;
+      EXPECT_EQ(Saved.Failure().Reason, S.LastSaveError()) << Case.What;
+      EXPECT_EQ(Saved.Failure().Cause != nullptr, Case.Throws) << Case.What;
+    }
     const std::string &Error = S.LastSaveError();
     EXPECT_EQ(Error.rfind(Store.string() + ": ", 0), 0u) << Case.What << ": " << Error;
     EXPECT_NE(Error.find(std::strerror(Case.Errno)), std::string::npos)

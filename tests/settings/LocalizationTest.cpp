@@ -11,7 +11,7 @@ namespace {
 
 // The record is nothing but its strings, in order: the 55 of the window and
 // the settings dialog, then those of the commands beyond them.
-constexpr int TextCount = 88;
+constexpr int TextCount = 89;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <span>
+#include <string>
+#include <type_traits>
 
 TfrmSettings *frmSettings = nullptr;
 
@@ -218,56 +220,56 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
   for (QToolButton *B : {SpeedButtonLangFR, SpeedButtonLangEN, SpeedButtonLangDE})
     connect(B, &QToolButton::clicked, this, [this] { SpeedButtonLangClick(); });
 
-  // Advanced: seven rows of a label, a slider and its value. The longest
-  // German labels need more room than the slider leaves at 190 pixels, so
-  // the sliders start further right and a label that is still too long for
-  // the user's font wraps onto a second line.
-  struct TWeightRow {
-    QLabel *&Label;
-    const char *LabelName;
-    QSlider *&Slider;
-    const char *SliderName;
-    QLabel *&Value;
-    const char *ValueName;
-    std::int32_t TGameSettings::*Setting;
-    void (TfrmSettings::*Change)();
-  };
-  const TWeightRow WeightRows[] = {
-      {LabelWMaterial, "LabelWMaterial", TrackBarWMaterial, "TrackBarWMaterial",
-       LabelWMaterialValue, "LabelWMaterialValue", &TGameSettings::AIWeightMaterial,
-       &TfrmSettings::TrackBarWMaterialChange},
-      {LabelWMaterialHand, "LabelWMaterialHand", TrackBarWMaterialHand, "TrackBarWMaterialHand",
-       LabelWMaterialHandValue, "LabelWMaterialHandValue", &TGameSettings::AIWeightMaterialHand,
-       &TfrmSettings::TrackBarWMaterialHandChange},
-      {LabelWMobility, "LabelWMobility", TrackBarWMobility, "TrackBarWMobility",
-       LabelWMobilityValue, "LabelWMobilityValue", &TGameSettings::AIWeightMobility,
-       &TfrmSettings::TrackBarWMobilityChange},
-      {LabelWMill, "LabelWMill", TrackBarWMill, "TrackBarWMill", LabelWMillValue, "LabelWMillValue",
-       &TGameSettings::AIWeightMill, &TfrmSettings::TrackBarWMillChange},
-      {LabelWOpenMill, "LabelWOpenMill", TrackBarWOpenMill, "TrackBarWOpenMill",
-       LabelWOpenMillValue, "LabelWOpenMillValue", &TGameSettings::AIWeightOpenMill,
-       &TfrmSettings::TrackBarWOpenMillChange},
-      {LabelWRepetition, "LabelWRepetition", TrackBarWRepetition, "TrackBarWRepetition",
-       LabelWRepetitionValue, "LabelWRepetitionValue", &TGameSettings::AIWeightRepetition,
-       &TfrmSettings::TrackBarWRepetitionChange},
-      {LabelWTimeBudget, "LabelWTimeBudget", TrackBarWTimeBudget, "TrackBarWTimeBudget",
-       LabelWTimeBudgetValue, "LabelWTimeBudgetValue", &TGameSettings::AITimeBudgetMs,
-       &TfrmSettings::TrackBarWTimeBudgetChange},
-  };
+  // Advanced: a row of a label, a slider and its value for each tuning value
+  // of the settings table, in its order. The longest German labels need more
+  // room than the slider leaves at 190 pixels, so the sliders start further
+  // right and a label that is still too long for the user's font wraps onto a
+  // second line.
   Row = 0;
-  for (const TWeightRow &R : WeightRows) {
+  for (const TSettingInfo &Info : SettingsTable()) {
+    if (Info.Tuning == nullptr) continue;
+    const std::string Stem = Info.Widget;
+    const auto Setting = std::get<std::int32_t TGameSettings::*>(Info.Field);
     const int Top = 46 * Row;
-    R.Label = MakeLabel(TabSheetAdvanced, R.LabelName, 16, 12 + Top);
-    R.Label->setWordWrap(true);
-    R.Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    R.Label->resize(188, 34);
-    R.Slider = MakeSlider(TabSheetAdvanced, R.SliderName, {210, 8 + Top, 210, 30}, R.Setting);
-    R.Value = MakeLabel(TabSheetAdvanced, R.ValueName, 430, 20 + Top);
-    FSliders.push_back({R.Slider, R.Value, R.Setting});
-    connect(R.Slider, &QSlider::valueChanged, this,
-            [this, Change = R.Change] { (this->*Change)(); });
+    QLabel *Label = MakeLabel(TabSheetAdvanced, ("Label" + Stem).c_str(), 16, 12 + Top);
+    Label->setWordWrap(true);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label->resize(188, 34);
+    QSlider *Slider =
+        MakeSlider(TabSheetAdvanced, ("TrackBar" + Stem).c_str(), {210, 8 + Top, 210, 30}, Setting);
+    QLabel *Value = MakeLabel(TabSheetAdvanced, ("Label" + Stem + "Value").c_str(), 430, 20 + Top);
+    FSliders.push_back({Slider, Value, Setting});
+    FTuningCaptions.push_back({Label, Info.Caption});
+    connect(Slider, &QSlider::valueChanged, this,
+            [Slider, Value] { SetNumber(Value, Slider->value()); });
     ++Row;
   }
+  // The rows' widgets by the names the dialog has always had.
+  const auto Find = [this](auto *&AMember, const char *AName) {
+    AMember = TabSheetAdvanced->findChild<std::remove_reference_t<decltype(AMember)>>(
+        QString::fromLatin1(AName));
+  };
+  Find(LabelWMaterial, "LabelWMaterial");
+  Find(LabelWMaterialHand, "LabelWMaterialHand");
+  Find(LabelWMobility, "LabelWMobility");
+  Find(LabelWMill, "LabelWMill");
+  Find(LabelWOpenMill, "LabelWOpenMill");
+  Find(LabelWRepetition, "LabelWRepetition");
+  Find(LabelWTimeBudget, "LabelWTimeBudget");
+  Find(TrackBarWMaterial, "TrackBarWMaterial");
+  Find(TrackBarWMaterialHand, "TrackBarWMaterialHand");
+  Find(TrackBarWMobility, "TrackBarWMobility");
+  Find(TrackBarWMill, "TrackBarWMill");
+  Find(TrackBarWOpenMill, "TrackBarWOpenMill");
+  Find(TrackBarWRepetition, "TrackBarWRepetition");
+  Find(TrackBarWTimeBudget, "TrackBarWTimeBudget");
+  Find(LabelWMaterialValue, "LabelWMaterialValue");
+  Find(LabelWMaterialHandValue, "LabelWMaterialHandValue");
+  Find(LabelWMobilityValue, "LabelWMobilityValue");
+  Find(LabelWMillValue, "LabelWMillValue");
+  Find(LabelWOpenMillValue, "LabelWOpenMillValue");
+  Find(LabelWRepetitionValue, "LabelWRepetitionValue");
+  Find(LabelWTimeBudgetValue, "LabelWTimeBudgetValue");
 
   // Bottom panel: Reset on the left; OK, a spacer and Cancel on the right.
   PanelBottom = new QWidget(this);
@@ -382,13 +384,7 @@ void TfrmSettings::ApplyLanguage(TAppLanguage ALang) {
   SetCaption(LabelColSelection, S.LblColSelection);
   SetCaption(LabelColRemovable, S.LblColRemovable);
   SetCaption(LabelColHint, S.LblColHint);
-  SetCaption(LabelWMaterial, S.LblWMaterial);
-  SetCaption(LabelWMaterialHand, S.LblWMaterialHand);
-  SetCaption(LabelWMobility, S.LblWMobility);
-  SetCaption(LabelWMill, S.LblWMill);
-  SetCaption(LabelWOpenMill, S.LblWOpenMill);
-  SetCaption(LabelWRepetition, S.LblWRepetition);
-  SetCaption(LabelWTimeBudget, S.LblWTimeBudget);
+  for (const TTuningCaption &Row : FTuningCaptions) SetCaption(Row.Label, S.*Row.Text);
   SetCaption(LabelLanguageTitle, S.LblLanguage);
   SpeedButtonLangFR->setText(ToQString(S.LangFR));
   SpeedButtonLangEN->setText(ToQString(S.LangEN));

@@ -170,8 +170,14 @@ private:
     TShape *Shape;
     TColor TGameSettings::*Setting;
   };
+  // Each tuning row's label with its text.
+  struct TTuningCaption {
+    QLabel *Label;
+    std::string TUIStrings::*Text;
+  };
   std::vector<TSliderRow> FSliders;
   std::vector<TSwatchRow> FSwatches;
+  std::vector<TTuningCaption> FTuningCaptions;
 };
 
 // Created by the main window at its first use and kept for the rest of the run.
