@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 using TableIndex::TSubspace;
 
@@ -51,8 +52,13 @@ struct TEndgameTables::TImpl {
 
 TEndgameTables::TEndgameTables() : FImpl(std::make_unique<TImpl>()) {}
 TEndgameTables::~TEndgameTables() = default;
-TEndgameTables::TEndgameTables(TEndgameTables &&) noexcept = default;
-TEndgameTables &TEndgameTables::operator=(TEndgameTables &&) noexcept = default;
+// A moved-from object is left empty, never without its state.
+TEndgameTables::TEndgameTables(TEndgameTables &&AOther) noexcept
+    : FImpl(std::exchange(AOther.FImpl, std::make_unique<TImpl>())) {}
+TEndgameTables &TEndgameTables::operator=(TEndgameTables &&AOther) noexcept {
+  if (this != &AOther) FImpl = std::exchange(AOther.FImpl, std::make_unique<TImpl>());
+  return *this;
+}
 
 bool TEndgameTables::Open(const std::string &AFolder) {
   Close();
