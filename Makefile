@@ -1,12 +1,12 @@
 # Two entry points do all set-up on a fresh Debian machine:
-#   make run   installs what is missing, builds Release and starts the game
+#   make run   installs what is missing, builds the program (Release) and starts it
 #   make test  installs what is missing, builds and runs every test
 RELEASE := build/release
 ASAN    := build/asan
 TSAN    := build/tsan
 GEN     := -G Ninja
 
-.PHONY: all deps release asan tsan run test test-asan test-tsan test-release bench package format clean
+.PHONY: all deps release program asan tsan run test test-asan test-tsan test-release bench package format clean
 
 all: release
 
@@ -34,7 +34,11 @@ asan: deps $(ASAN)/build.ninja
 tsan: deps $(TSAN)/build.ninja
 	cmake --build $(TSAN) --target brelvane_ai_tests game_tests
 
-run: release
+# Only the program and the libraries it links: a player does not wait for the tests.
+program: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) --target Brelvane
+
+run: program
 	$(RELEASE)/bin/Brelvane
 
 # The sanitizer runs come first so that CTest's summary of the full run ends the output.

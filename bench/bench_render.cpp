@@ -3,11 +3,14 @@
 #include "uApplication.h"
 #include "uMain.h"
 #include "uNotation.h"
+#include "uStoredGame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,6 +40,11 @@ struct TfrmMainTestAccess {
     if (!ReadRecord(ARecord, Record, Error) || !F.FGame->LoadRecord(Record)) std::abort();
   }
   static void Click(TfrmMain &F, int APos) { F.HandleBoardClick(APos); }
+  // The window's part of keeping the game: the record written and handed over.
+  static void StoreGame(TfrmMain &F) {
+    F.FStoredGame.clear();
+    F.StoreGame();
+  }
   static void Hint(TfrmMain &F, int AFrom, int ATo) {
     F.FHintActive = true;
     F.FHintFromPos = AFrom;
@@ -140,6 +148,39 @@ void BM_WindowPauseWhileThinking(benchmark::State &AState) {
   AState.counters["mean_tick_ms"] = Ticks > 0 ? Sum / static_cast<double>(Ticks) : 0;
 }
 BENCHMARK(BM_WindowPauseWhileThinking)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The longest game a file may hold (20,000 turns): what keeping it after a
+// turn costs the window's thread. The store itself is written on a thread of
+// its own, here in a folder of the benchmark's.
+void BM_KeepTheLongestGame(benchmark::State &AState) {
+  QTemporaryDir Config;
+  const QByteArray Old = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", Config.path().toUtf8());
+  std::string Board(24, '.');
+  for (const char *P : {"a7", "g7", "a1", "g1"}) Board[PointOfName(P)] = 'W';
+  for (const char *P : {"b6", "f6", "b2", "f2"}) Board[PointOfName(P)] = 'B';
+  std::string Text = "[Start \"" + Board + " w 0 0\"]\n";
+  const char *const Cycle[4] = {"a7-d7", "b6-d6", "d7-a7", "d6-b6"};
+  for (std::size_t K = 0; K < MaxRecordTurns; ++K) Text += std::string(Cycle[K % 4]) + " ";
+  A::Load(*GForm, Text.c_str());
+  double Longest = 0;
+  for (auto _ : AState) {
+    QElapsedTimer Clock;
+    Clock.start();
+    A::StoreGame(*GForm);
+    Longest = std::max(Longest, Clock.nsecsElapsed() / 1e6);
+    FlushStoredGame(); // not timed: the writer's own thread
+  }
+  AState.counters["longest_ms"] = Longest;
+  AState.counters["store_bytes"] = static_cast<double>(
+      QFileInfo(Config.filePath(QStringLiteral("Korbisk/HKEY_CURRENT_USER.reg"))).size());
+  A::Load(*GForm, "");
+  if (Old.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", Old);
+}
+BENCHMARK(BM_KeepTheLongestGame)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -263,6 +263,18 @@ TGameRecord TGameController::Record() const {
 
 TGameRecord TGameController::FullRecord() const { return {FStart, FTurns}; }
 
+TGameRecord TGameController::RecordWithRunningStep() const {
+  TGameRecord R = Record();
+  if (!FStepRunning) return R;
+  TAIMove Turn = FRunningTurn;
+  if (FPendingRemove >= 0) Turn.RemovePos = FPendingRemove;
+  // A person's mill is a turn only once its piece is taken.
+  else if (FEngine.MustRemove())
+    return R;
+  R.Turns.push_back(Turn);
+  return R;
+}
+
 bool TGameController::LoadRecord(const TGameRecord &ARecord) {
   TMillEngine Replay;
   if (!ARecord.Start.empty() && (!Replay.SetPosition(ARecord.Start) || Replay.MustRemove()))

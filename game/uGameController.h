@@ -100,6 +100,9 @@ public:
   // that Redo can play again.
   TGameRecord Record() const;
   TGameRecord FullRecord() const;
+  // Record() as it will be once the running step completes: what is kept
+  // when the window closes while a piece glides or fades.
+  TGameRecord RecordWithRunningStep() const;
   // Turns of the record played so far (a turn still gliding or whose
   // removal is still due does not count yet).
   std::int32_t TurnCount() const;

@@ -10,26 +10,58 @@ namespace {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v'; }
 
-std::vector<std::string_view> SplitBlanks(std::string_view AText) {
-  std::vector<std::string_view> Tokens;
-  std::size_t I = 0;
-  while (I < AText.size()) {
-    while (I < AText.size() && IsBlank(AText[I])) ++I;
-    const std::size_t Begin = I;
-    while (I < AText.size() && !IsBlank(AText[I])) ++I;
-    if (I > Begin) Tokens.push_back(AText.substr(Begin, I - Begin));
-  }
-  return Tokens;
+// The next blank-separated token of AText from APos on; false at the end.
+bool NextToken(std::string_view AText, std::size_t &APos, std::string_view &AToken) {
+  while (APos < AText.size() && IsBlank(AText[APos])) ++APos;
+  const std::size_t Begin = APos;
+  while (APos < AText.size() && !IsBlank(AText[APos])) ++APos;
+  AToken = AText.substr(Begin, APos - Begin);
+  return APos > Begin;
 }
 
 // The position text with single blanks, as the engine reads it.
 std::string JoinBlanks(std::string_view AText) {
   std::string Result;
-  for (std::string_view T : SplitBlanks(AText)) {
+  std::size_t Pos = 0;
+  for (std::string_view T; NextToken(AText, Pos, T);) {
     if (!Result.empty()) Result += ' ';
     Result += T;
   }
   return Result;
+}
+
+// The length of the well-formed UTF-8 sequence at APos, 0 when there is none.
+std::size_t Utf8Length(std::string_view AText, std::size_t APos) {
+  const auto B = [&](std::size_t I) {
+    return APos + I < AText.size() ? static_cast<unsigned char>(AText[APos + I]) : 0u;
+  };
+  const auto Tail = [&](std::size_t I) { return (B(I) & 0xC0u) == 0x80u; };
+  const unsigned C = B(0);
+  if (C < 0x80) return 1;
+  if (C >= 0xC2 && C <= 0xDF) return Tail(1) ? 2 : 0;
+  if (C >= 0xE0 && C <= 0xEF) {
+    if (!Tail(1) || !Tail(2)) return 0;
+    if ((C == 0xE0 && B(1) < 0xA0) || (C == 0xED && B(1) >= 0xA0)) return 0; // overlong, surrogate
+    return 3;
+  }
+  if (C >= 0xF0 && C <= 0xF4) {
+    if (!Tail(1) || !Tail(2) || !Tail(3)) return 0;
+    if ((C == 0xF0 && B(1) < 0x90) || (C == 0xF4 && B(1) >= 0x90)) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// Control bytes other than blanks, or anything that is not UTF-8: no text at all.
+bool LooksBinary(std::string_view AText) {
+  for (std::size_t I = 0; I < AText.size();) {
+    const auto C = static_cast<unsigned char>(AText[I]);
+    if ((C < 0x20 && !IsBlank(AText[I])) || C == 0x7F) return true;
+    const std::size_t N = Utf8Length(AText, I);
+    if (N == 0) return true;
+    I += N;
+  }
+  return false;
 }
 
 // A point name at the front of AText; -1 when there is none.
@@ -123,6 +155,8 @@ bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn) { return AEngine.PlayT
 std::string WriteRecord(const TGameRecord &ARecord) {
   std::string Text;
   bool BlackFirst = false;
+  if (ARecord.Start.empty() && ARecord.Turns.empty())
+    return "[Start \"" + TMillEngine().PositionText() + "\"]\n";
   if (!ARecord.Start.empty()) {
     Text = "[Start \"" + ARecord.Start + "\"]\n";
     TMillEngine Start;
@@ -150,14 +184,37 @@ std::string WriteRecord(const TGameRecord &ARecord) {
   return Text;
 }
 
+std::string WriteGameFile(const TGameRecord &ARecord) {
+  return std::string(GameFileTag) + "\n" + WriteRecord(ARecord);
+}
+
+namespace {
+
+// A move number, or a token that begins with a point name: the text means to
+// be a game, even when that token turns out to be wrong.
+bool LooksLikeATurn(std::string_view AToken) {
+  if (TakeMoveNumber(AToken) && AToken.empty()) return true;
+  return AToken.size() >= 2 && PointOfName(AToken.substr(0, 2)) >= 0;
+}
+
+bool FirstLineHasATurn(std::string_view AText) {
+  const std::string_view Line = AText.substr(0, AText.find('\n'));
+  std::size_t Pos = 0;
+  for (std::string_view T; NextToken(Line, Pos, T);)
+    if (LooksLikeATurn(T)) return true;
+  return false;
+}
+
+// The position text alone is short; longer texts are not joined at all.
+constexpr std::size_t MaxPositionTextBytes = 128;
+
+} // namespace
+
 bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError) {
   AError = {};
   TGameRecord Result;
   TMillEngine Engine;
   std::int32_t TokenNumber = 0;
-  std::size_t I = 0;
-  while (I < AText.size() && IsBlank(AText[I])) ++I;
-  std::string_view Rest = AText.substr(I);
 
   const auto Fail = [&](std::string_view AToken, TRecordProblem AProblem) {
     AError.TokenNumber = TokenNumber;
@@ -172,37 +229,107 @@ bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AErr
     return true;
   };
 
-  if (Rest.substr(0, 6) == "[Start") {
+  if (AText.size() > MaxRecordBytes) return Fail("", TRecordProblem::TooLarge);
+  if (LooksBinary(AText)) return Fail("", TRecordProblem::NotAGame);
+  std::size_t I = 0;
+  while (I < AText.size() && IsBlank(AText[I])) ++I;
+  std::string_view Rest = AText.substr(I);
+  if (Rest.empty()) return Fail("", TRecordProblem::Empty);
+
+  // Header lines "[Name "value"]" come before the turns.
+  bool StartRead = false;
+  while (!Rest.empty() && Rest.front() == '[') {
     ++TokenNumber;
     const std::size_t Close = Rest.find(']');
     const std::string_view Header = Rest.substr(0, Close == std::string_view::npos ? Rest.size()
                                                                                     : Close + 1);
+    std::size_t NameEnd = 1;
+    while (NameEnd < Header.size() && !IsBlank(Header[NameEnd]) && Header[NameEnd] != '"' &&
+           Header[NameEnd] != ']')
+      ++NameEnd;
+    const std::string_view Name = Header.substr(1, NameEnd - 1);
     const std::size_t Open = Header.find('"'), End = Header.rfind('"');
-    if (Close == std::string_view::npos || Open == std::string_view::npos || End <= Open ||
-        !SetStart(JoinBlanks(Header.substr(Open + 1, End - Open - 1))))
-      return Fail(Header, TRecordProblem::BadStart);
-    Rest.remove_prefix(Header.size());
-  } else {
-    // A position text alone is a game that starts there.
-    const std::string Joined = JoinBlanks(Rest);
-    if (Joined.size() >= static_cast<std::size_t>(PointCount) && SetStart(Joined)) {
-      ARecord = Result;
-      return true;
+    const bool Quoted =
+        Close != std::string_view::npos && Open != std::string_view::npos && End > Open;
+    if (Name == "Start") {
+      if (!Quoted || !SetStart(JoinBlanks(Header.substr(Open + 1, End - Open - 1))))
+        return Fail(Header, TRecordProblem::BadStart);
+      StartRead = true;
+    } else if (Name == "Game" && Quoted && TokenNumber == 1) {
+      // A game file's first line: nothing to read in it.
+    } else {
+      return Fail(Header, TRecordProblem::UnknownToken);
     }
-    Engine.NewGame();
+    Rest.remove_prefix(Header.size());
+    while (!Rest.empty() && IsBlank(Rest.front())) Rest.remove_prefix(1);
+  }
+  if (!StartRead) {
+    // A position text alone is a game that starts there.
+    std::string_view Trimmed = Rest;
+    while (!Trimmed.empty() && IsBlank(Trimmed.back())) Trimmed.remove_suffix(1);
+    if (Trimmed.size() <= MaxPositionTextBytes) {
+      const std::string Joined = JoinBlanks(Trimmed);
+      if (Joined.size() >= static_cast<std::size_t>(PointCount) && SetStart(Joined)) {
+        ARecord = Result;
+        return true;
+      }
+      Engine.NewGame();
+    }
+    // A game file's tag line alone is the opening, with nothing played.
+    if (!Rest.empty() && !FirstLineHasATurn(Rest)) return Fail("", TRecordProblem::NotAGame);
   }
 
-  for (std::string_view Token : SplitBlanks(Rest)) {
+  std::size_t Pos = 0;
+  for (std::string_view Token; NextToken(Rest, Pos, Token);) {
     ++TokenNumber;
     std::string_view Word = Token;
     if (TakeMoveNumber(Word) && Word.empty()) continue;
     TAIMove Turn;
     if (!ParseTurn(Word, Turn)) return Fail(Token, TRecordProblem::UnknownToken);
     if (const auto Problem = TurnProblem(Engine, Turn)) return Fail(Token, *Problem);
+    if (Result.Turns.size() >= MaxRecordTurns) return Fail(Token, TRecordProblem::TooLarge);
     PlayTurn(Engine, Turn);
     Result.Turns.push_back(Turn);
   }
   if (TokenNumber == 0) return Fail("", TRecordProblem::Empty);
-  ARecord = Result;
+  ARecord = std::move(Result);
   return true;
+}
+
+std::string QuotableItem(std::string_view AText, std::size_t AMaxBytes) {
+  static constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+  static constexpr std::string_view Ellipsis = "...";
+  const auto Hidden = [](std::string_view ASequence) {
+    const auto B = [&](std::size_t K) { return static_cast<unsigned char>(ASequence[K]); };
+    if (ASequence.size() == 1) return B(0) < 0x20 || B(0) == 0x7F;
+    if (ASequence.size() == 2) // U+0080..U+009F, U+061C
+      return (B(0) == 0xC2 && B(1) < 0xA0) || (B(0) == 0xD8 && B(1) == 0x9C);
+    if (ASequence.size() == 3 && B(0) == 0xE2 && B(1) == 0x80) // U+200E/F, U+2028..U+202E
+      return B(2) == 0x8E || B(2) == 0x8F || (B(2) >= 0xA8 && B(2) <= 0xAE);
+    if (ASequence.size() == 3 && B(0) == 0xE2 && B(1) == 0x81) // U+2066..U+2069
+      return B(2) >= 0xA6 && B(2) <= 0xA9;
+    return false;
+  };
+  std::string Out;
+  const auto Fits = [&](std::size_t ANext, std::size_t AReserve) {
+    return Out.size() + ANext + AReserve <= AMaxBytes;
+  };
+  std::size_t Need = 0; // bytes the whole item takes once made safe
+  for (std::size_t K = 0; K < AText.size();) {
+    std::size_t N = Utf8Length(AText, K);
+    const bool Bad = N == 0 || Hidden(AText.substr(K, N));
+    Need += Bad ? Replacement.size() : N;
+    K += N == 0 ? 1 : N;
+  }
+  const std::size_t Reserve = Need > AMaxBytes ? Ellipsis.size() : 0;
+  for (std::size_t K = 0; K < AText.size();) {
+    std::size_t N = Utf8Length(AText, K);
+    const bool Bad = N == 0 || Hidden(AText.substr(K, N));
+    const std::string_view Piece = Bad ? Replacement : AText.substr(K, N);
+    if (!Fits(Piece.size(), Reserve)) break;
+    Out += Piece;
+    K += N == 0 ? 1 : N;
+  }
+  if (Reserve > 0) Out += Ellipsis;
+  return Out;
 }

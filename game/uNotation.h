@@ -29,8 +29,21 @@ struct TGameRecord {
 
 // "[Start "..."]" on a line of its own when the game did not begin at the
 // opening, then the turns numbered in pairs ("1. d6 f4 2. d2 b4xd6"), a game
-// that starts with Black to move beginning "1... b4".
+// that starts with Black to move beginning "1... b4". The opening with no
+// turn is written as its start line, so that it reads back.
 std::string WriteRecord(const TGameRecord &ARecord);
+
+// The first line of a game file: the desktop knows a saved game by it.
+// Never translated, never changed.
+inline constexpr char GameFileTag[] = "[Game \"Brelvane\"]";
+// A record as a game file holds it: the tag line, then WriteRecord's text.
+std::string WriteGameFile(const TGameRecord &ARecord);
+
+// The bound of a game read from a file, a paste or the kept game: no game
+// played by people or programs comes near it, and everything it takes to
+// read and keep stays small.
+inline constexpr std::size_t MaxRecordBytes = std::size_t{1} << 20;
+inline constexpr std::size_t MaxRecordTurns = 20000;
 
 enum class TRecordProblem : std::uint8_t {
   Empty,             // no position and no turn
@@ -41,6 +54,8 @@ enum class TRecordProblem : std::uint8_t {
   ForbiddenRemoval,  // the piece named cannot be taken
   UnexpectedRemoval, // a removal after a turn that closes no mill
   GameOver,          // a turn after the end of the game
+  TooLarge,          // more than MaxRecordBytes of text or MaxRecordTurns turns
+  NotAGame,          // binary, not UTF-8 text, or no move at all on its first line
 };
 
 // Why a text is not a game: the first token that could not be read or
@@ -56,11 +71,19 @@ struct TRecordError {
 // numbers optional, point names in either case; a position text alone is a
 // game that starts there. Every turn is played through a rules engine, so
 // the result is a legal game; on failure AError says where and nothing else
-// is returned.
+// is returned. A leading [Game "..."] line, as a game file begins, is
+// skipped (it counts as one token). The text is read token by token and the
+// reading stops at the first bad one; a text over the bound is refused before
+// it is read.
 bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError);
 
 // The engine's TurnFault as a problem of a record; none when the turn is legal.
 std::optional<TRecordProblem> TurnProblem(const TMillEngine &AEngine, const TAIMove &ATurn);
+
+// AText cut to at most AMaxBytes at a character boundary ("..." added when
+// cut), with control and bidirectional formatting characters shown as
+// U+FFFD, so that a quoted item cannot break or reorder a message.
+std::string QuotableItem(std::string_view AText, std::size_t AMaxBytes = 60);
 
 // TMillEngine::PlayTurn.
 bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn);

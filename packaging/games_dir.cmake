@@ -11,3 +11,8 @@ if(EXISTS ${_root}/bin/Brelvane)
     file(REMOVE_RECURSE ${_root}/bin)
   endif()
 endif()
+# The package's mark: a copy installed by the package manager is updated by
+# it alone, never by the program itself. A plain `cmake --install` has none.
+if(EXISTS ${_root}/games/Brelvane)
+  file(WRITE ${_root}/share/brelvane/package-manager "dpkg\n")
+endif()

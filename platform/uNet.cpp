@@ -89,8 +89,10 @@ struct TDeadline {
 
 int CheckDeadline(void *ADeadline, curl_off_t ADownloadTotal, curl_off_t, curl_off_t, curl_off_t) {
   TDeadline &D = *static_cast<TDeadline *>(ADeadline);
-  const double Announced = static_cast<double>(
-      D.Limits.MaxBytes > 0 ? D.Limits.MaxBytes : std::max<curl_off_t>(ADownloadTotal, 0));
+  // The smaller of the bound and the length the server sends, when it sends one.
+  curl_off_t Size = D.Limits.MaxBytes > 0 ? static_cast<curl_off_t>(D.Limits.MaxBytes) : 0;
+  if (ADownloadTotal > 0 && (Size == 0 || ADownloadTotal < Size)) Size = ADownloadTotal;
+  const double Announced = static_cast<double>(Size);
   double AllowedMs = static_cast<double>(D.Limits.TotalTimeoutMs) +
                      Announced * 1000.0 / static_cast<double>(D.Limits.SlowBytesPerSecond);
   if (D.Limits.TimeoutCapMs > 0)

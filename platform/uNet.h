@@ -11,8 +11,8 @@ struct TTransferLimits {
   long StallBytesPerSecond = 1;
   long TotalTimeoutMs = 0;
   // With a rate, TotalTimeoutMs grows by the time the body's announced size
-  // (MaxBytes when set, else the length the server sends) takes at this many
-  // bytes per second, up to TimeoutCapMs when that is set.
+  // (the smaller of MaxBytes and the length the server sends, when either is
+  // known) takes at this many bytes per second, up to TimeoutCapMs when set.
   long long SlowBytesPerSecond = 0;
   long TimeoutCapMs = 0;
   // A larger body is refused: at once when the server announces its length,

@@ -579,6 +579,11 @@ void Commit(const std::string &AKeyPath, const std::vector<TRegistryValue> &AWri
   THiveKey &Key = Hive.Ensure(AKeyPath);
   for (const TRegistryValue &Value : AWrites) Key.Set(Value);
   const std::string Text = Hive.Serialize();
+  // A store the reader would set aside must never replace one it can read.
+  if (Text.size() > kMaxStoreSize)
+    throw ERegistryError("the settings store would grow to " + std::to_string(Text.size()) +
+                         " bytes, over its limit of " + std::to_string(kMaxStoreSize) +
+                         "; nothing was written");
 
   std::string TempPath = Path + std::string(kSavingInfix) + "XXXXXX";
   TFd Temp(::mkostemp(TempPath.data(), O_CLOEXEC));

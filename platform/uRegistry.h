@@ -39,7 +39,9 @@ struct TRegistryValue {
 // it is closed: the file is re-read under a lock, the writes are applied and
 // the whole file is replaced at once, so writers in other threads or
 // processes lose nothing; copies left by saves that were killed half-way are
-// removed under the same lock. An error while storing is thrown by Close.
+// removed under the same lock. An error while storing is thrown by Close; a
+// store that would grow past what the reader accepts (16 MiB) is not written
+// at all, and the file stays as it was.
 class TRegistryKey {
 public:
   TRegistryKey() = default;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <thread>
@@ -180,6 +182,49 @@ TOSInfo ReadOSInfo() {
     Info.Machine = U.machine;
   }
   return Info;
+}
+
+TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes, std::string &AText,
+                                int &AErrno) {
+  AText.clear();
+  AErrno = 0;
+  const int Fd = ::open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Fd < 0) {
+    AErrno = errno;
+    // A socket cannot be opened at all.
+    return AErrno == ENXIO ? TReadFileResult::Pipe : TReadFileResult::CannotOpen;
+  }
+  struct Closer {
+    int Fd;
+    ~Closer() { ::close(Fd); }
+  } Close{Fd};
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0) {
+    AErrno = errno;
+    return TReadFileResult::CannotRead;
+  }
+  if (S_ISDIR(St.st_mode)) return TReadFileResult::Folder;
+  if (S_ISFIFO(St.st_mode) || S_ISSOCK(St.st_mode)) return TReadFileResult::Pipe;
+  if (S_ISCHR(St.st_mode) || S_ISBLK(St.st_mode)) return TReadFileResult::Device;
+  if (!S_ISREG(St.st_mode)) return TReadFileResult::NotRegular;
+  if (static_cast<std::uint64_t>(St.st_size) > AMaxBytes) return TReadFileResult::TooLarge;
+  // The size may change while it is read: the bound holds on what arrives.
+  std::string Text;
+  Text.reserve(static_cast<std::size_t>(St.st_size));
+  char Buffer[65536];
+  while (true) {
+    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      AErrno = errno;
+      return TReadFileResult::CannotRead;
+    }
+    if (N == 0) break;
+    if (Text.size() + static_cast<std::size_t>(N) > AMaxBytes) return TReadFileResult::TooLarge;
+    Text.append(Buffer, static_cast<std::size_t>(N));
+  }
+  AText = std::move(Text);
+  return TReadFileResult::Ok;
 }
 
 std::string FormatOSDescription(const TOSInfo &AInfo) {

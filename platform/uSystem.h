@@ -2,6 +2,7 @@
 // opener and the data that names the running system.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,24 @@ bool SpawnDetached(const std::vector<std::string> &AArgv, const std::string &AWo
 // Hands a web address, a file or a folder to the desktop's opener (xdg-open),
 // detached. True when the opener was started; what it does is not looked at.
 bool ShellOpen(const std::string &ATarget);
+
+enum class TReadFileResult {
+  Ok,
+  CannotOpen, // AErrno tells why
+  Folder,
+  Pipe, // a FIFO or a socket
+  Device,
+  NotRegular, // any other kind of file
+  TooLarge,   // more than AMaxBytes
+  CannotRead  // AErrno tells why
+};
+
+// Reads the regular file at APath whole when it holds at most AMaxBytes.
+// Nothing waits on the file: it is opened without blocking (a FIFO's writer
+// is not waited for) and its kind is judged on the opened descriptor, so a
+// name swapped after a check cannot slip a pipe or a device in.
+TReadFileResult ReadRegularFile(const std::string &APath, std::size_t AMaxBytes, std::string &AText,
+                                int &AErrno);
 
 // True when the current user may write at APath (a file or a folder).
 bool IsWritablePath(const std::string &APath);

@@ -1,7 +1,9 @@
 #include "uVersionRecord.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,4 +208,60 @@ std::optional<TVersionRecord> ReadVersionRecord(const std::string &APath, int &A
   ::close(Fd);
   if (!Result) AErrorCode = ReadError != 0 ? ReadError : (IsElf ? ENODATA : ENOEXEC);
   return Result;
+}
+
+namespace {
+
+constexpr std::uint16_t NativeMachine() {
+#if defined(__x86_64__)
+  return EM_X86_64;
+#elif defined(__aarch64__)
+  return EM_AARCH64;
+#elif defined(__i386__)
+  return EM_386;
+#elif defined(__arm__)
+  return EM_ARM;
+#elif defined(__riscv)
+  return EM_RISCV;
+#elif defined(__powerpc64__)
+  return EM_PPC64;
+#elif defined(__s390x__)
+  return EM_S390;
+#elif defined(__loongarch__)
+  return EM_LOONGARCH;
+#else
+#error "the machine of this build is not known"
+#endif
+}
+
+} // namespace
+
+std::string NativeProgramProblem(const std::string &APath, TVersionRecord &ARecord) {
+  const int Fd = ::open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+  struct stat St {};
+  const bool Regular = ::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+  unsigned char Header[EI_NIDENT + 16] = {};
+  const bool Whole =
+      Regular && ::pread(Fd, Header, sizeof Header, 0) == static_cast<ssize_t>(sizeof Header);
+  ::close(Fd);
+  if (!Regular) return "it is not a regular file";
+  if (!Whole || std::memcmp(Header, ELFMAG, SELFMAG) != 0) return "it is not an ELF file";
+  constexpr unsigned char NativeClass = sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32;
+  constexpr unsigned char NativeOrder =
+      std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+  if (Header[EI_CLASS] != NativeClass || Header[EI_DATA] != NativeOrder)
+    return "it is an ELF file of another word size or byte order";
+  // e_type and e_machine follow the identification, in the file's byte order.
+  std::uint16_t Type = 0, Machine = 0;
+  std::memcpy(&Type, Header + EI_NIDENT, 2);
+  std::memcpy(&Machine, Header + EI_NIDENT + 2, 2);
+  if (Type != ET_EXEC && Type != ET_DYN) return "it is an ELF file but no program";
+  if (Machine != NativeMachine())
+    return "it is a program for another machine (ELF machine " + std::to_string(Machine) + ")";
+  int Error = 0;
+  const std::optional<TVersionRecord> Record = ReadVersionRecord(APath, Error);
+  if (!Record) return "it carries no version record";
+  ARecord = *Record;
+  return {};
 }

@@ -35,3 +35,9 @@ std::optional<TVersionRecord> ParseVersionRecord(std::span<const std::uint8_t> A
 // none, AErrorCode receives an errno value: the open/read error, ENOEXEC for a
 // file that is not ELF, ENODATA for an ELF file without the record.
 std::optional<TVersionRecord> ReadVersionRecord(const std::string &APath, int &AErrorCode);
+
+// Why the file at APath cannot run here as a build of ours; empty when it is
+// an ELF executable (a program, not a library without an entry) of this
+// machine's class, byte order and architecture that carries the version
+// record, which then goes to ARecord.
+std::string NativeProgramProblem(const std::string &APath, TVersionRecord &ARecord);

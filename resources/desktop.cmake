@@ -62,4 +62,7 @@ The About dialog shows the news of the published build.
   install(FILES ${_icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
           RENAME ${BRELVANE_APP_ID}.svg)
   install(FILES ${_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # The type of saved games; shared-mime-info's trigger rebuilds the database.
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRELVANE_APP_ID}.mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${BRELVANE_APP_ID}.xml)
 endif()

@@ -4,7 +4,9 @@ add_library(brelvane_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.h
   ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.h)
+  ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.h
+  ${CMAKE_CURRENT_LIST_DIR}/uWindowOptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uWindowOptions.h)
 target_include_directories(brelvane_settings PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(brelvane_settings PUBLIC brelvane_platform_registry PRIVATE brelvane_platform_log)
 # The computer player's tuning is handed over whole, and its defaults are the

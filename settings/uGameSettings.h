@@ -21,7 +21,8 @@ class TGameSettings {
 public:
   TGameSettings();
 
-  // French, whatever the desktop speaks: the dialog's Reset shows these.
+  // French, whatever the desktop speaks; the dialog's Reset shows these with
+  // the desktop's language instead.
   void SetDefaults();
   // Copies the 21 settings; the outcome of this object's last save stays.
   void Assign(const TGameSettings &ASource);

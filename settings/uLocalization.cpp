@@ -76,11 +76,20 @@ const TUIStrings &FrenchTexts() {
       .ListWhite = "Blancs",
       .ListBlack = "Noirs",
       .ListStart = "Position de départ",
-      .FileFilter = "Parties de moulin (*.txt)",
+      .FileFilter = "Parties de moulin (*.mill)",
+      .FileFilterText = "Fichiers texte (*.txt)",
+      .FileFilterAll = "Tous les fichiers (*)",
       .FmtBadRecord = "Ce texte n'est pas une partie de moulin : %s (élément %d : « %s »).",
       .FmtSaveFailed = "Impossible d'enregistrer la partie dans %s : %s",
       .FmtOpenFailed = "Impossible de lire %s : %s",
-      .FileTooLarge = "le fichier est bien trop gros pour être une partie",
+      .FmtGameTooLarge = "une partie compte au plus %d coups et %d Kio de texte",
+      .FileNotAGame = "ce n'est pas un fichier de partie",
+      .FileIsFolder = "c'est un dossier, pas un fichier",
+      .FileIsPipe = "c'est un tube, pas un fichier",
+      .FileIsDevice = "c'est un périphérique, pas un fichier",
+      .FileNotRegular = "ce n'est pas un fichier ordinaire",
+      .FmtPasteRefused = "Ce texte ne peut pas servir de partie : %s.",
+      .TextNotAGame = "ce n'est pas une partie de moulin",
       .RecordEmpty = "il n'y a rien à lire",
       .RecordBadStart = "la position de départ est illisible",
       .RecordUnknown = "ce n'est pas un coup",
@@ -91,6 +100,8 @@ const TUIStrings &FrenchTexts() {
       .RecordGameOver = "la partie est déjà terminée",
       .FmtSettingsNotSaved = "La configuration n'a pas pu être enregistrée (%s). Elle reste en "
                              "vigueur jusqu'à la fermeture du programme.",
+      .FmtGameNotKept = "La partie en cours n'a pas pu être gardée pour le prochain lancement "
+                        "(%s). Elle le sera de nouveau après chaque coup.",
       .BoardName = "Plateau de jeu",
       .PointEmpty = "vide",
       .PointWhite = "blanc",
@@ -98,6 +109,63 @@ const TUIStrings &FrenchTexts() {
       .PointRemovable = "peut être pris",
       .PointHint = "coup suggéré",
       .PointLastMove = "dernier coup",
+      .ActHelp = "Aide",
+      .ActShortcuts = "Raccourcis clavier",
+      .HelpTitle = "Aide de Brelvane",
+      .HelpRules =
+          "<h2>Règles du jeu</h2>"
+          "<p>Le jeu du moulin se joue à deux, les Blancs contre les Noirs, sur un plateau de 24 "
+          "points : trois carrés emboîtés, reliés par le milieu de leurs côtés. Chaque joueur a "
+          "neuf pions. Les Blancs commencent.</p>"
+          "<p><b>La pose.</b> Chacun à son tour pose un de ses pions sur un point libre, jusqu'à ce "
+          "que les dix-huit pions soient posés.</p>"
+          "<p><b>Le déplacement.</b> Ensuite, chacun à son tour fait glisser un de ses pions le long "
+          "d'une ligne jusqu'au point voisin, s'il est libre.</p>"
+          "<p><b>Le saut.</b> Un joueur à qui il ne reste que trois pions peut déplacer un pion sur "
+          "n'importe quel point libre du plateau.</p>"
+          "<p><b>Moulins et prises.</b> Trois pions de la même couleur alignés sur une ligne forment "
+          "un moulin. Qui ferme un moulin, en posant ou en déplaçant un pion, prend aussitôt un pion "
+          "adverse de son choix. Un pion qui fait partie d'un moulin ne peut être pris que si tous "
+          "les pions adverses sont dans des moulins.</p>"
+          "<p><b>Fin de la partie.</b> Un joueur perd quand, tous ses pions posés, il lui en reste "
+          "moins de trois, ou quand il ne peut déplacer aucun pion à son tour. Il n'y a pas de partie "
+          "nulle : on joue jusqu'à la défaite de l'un des deux.</p>",
+      .HelpComputer =
+          "<h2>L'ordinateur</h2>"
+          "<p>Chaque camp est tenu par une personne ou par l'ordinateur, au choix, dans la "
+          "configuration. L'ordinateur a dix niveaux : aux premiers, il voit peu de coups à l'avance "
+          "et joue parfois un coup au hasard ; plus le niveau monte, plus il calcule loin et moins il "
+          "se trompe. À partir du niveau 8, il ne joue plus jamais au hasard.</p>"
+          "<p>Le Maître est le plus fort des joueurs de l'ordinateur.</p>"
+          "<p>Le bouton Indice montre le coup que l'ordinateur jouerait à votre place.</p>",
+      .HelpPlaying =
+          "<h2>Jouer à la souris et au clavier</h2>"
+          "<p><b>À la souris.</b> Cliquez sur un point libre pour y poser un pion. Pour déplacer un "
+          "pion, cliquez dessus, puis sur le point d'arrivée ; un second clic sur le pion choisi le "
+          "relâche. Après un moulin, les pions qui peuvent être pris sont signalés : cliquez sur "
+          "celui que vous prenez. Un clic droit sur le plateau ouvre le menu des commandes.</p>"
+          "<p><b>Au clavier.</b> Les flèches mènent le curseur d'un point à l'autre, Espace ou Entrée "
+          "agit sur le point du curseur comme un clic, Échap relâche le pion choisi. Tab passe du "
+          "plateau aux boutons.</p>",
+      .HelpNotation =
+          "<h2>La notation</h2>"
+          "<p>Les colonnes du plateau vont de a à g, de gauche à droite, et les rangées de 1 à 7, de "
+          "bas en haut : le coin en haut à gauche est a7, le milieu du côté du bas est d1. Une pose "
+          "s'écrit par son point (d6), un déplacement par le point de départ et le point d'arrivée "
+          "(d6-d5), et une prise s'ajoute après un x (d6-d5xb4). Les coups sont numérotés par paires, "
+          "Blancs puis Noirs : « 1. d6 f4 2. d2 b4 ».</p>"
+          "<p>Une partie enregistrée (fichier .mill) contient ce texte ; une partie qui ne part pas "
+          "du début commence par une ligne [Start \"…\"] qui décrit la position de départ. Copier et "
+          "Coller échangent le même texte avec d'autres programmes.</p>",
+      .ShortcutKey = "Touche",
+      .ShortcutCommand = "Commande",
+      .KeyArrows = "Mener le curseur d'un point à l'autre",
+      .KeyPlay = "Agir sur le point du curseur (poser, choisir, déplacer, prendre)",
+      .KeyDrop = "Relâcher le pion choisi",
+      .UpdatesByPackageManager = "Mises à jour par le gestionnaire de paquets du système",
+      .CmdDescription = "Le jeu du moulin contre l'ordinateur ou un ami.",
+      .CmdFileArgument = "Une partie enregistrée à ouvrir.",
+      .FmtPlayed = "%s a joué %s.",
       .MsgSearchFailed = "L'ordinateur n'a pas pu trouver de coup.",
   };
   return Texts;
@@ -174,11 +242,20 @@ const TUIStrings &EnglishTexts() {
       .ListWhite = "White",
       .ListBlack = "Black",
       .ListStart = "Starting position",
-      .FileFilter = "Mill games (*.txt)",
+      .FileFilter = "Mill games (*.mill)",
+      .FileFilterText = "Text files (*.txt)",
+      .FileFilterAll = "All files (*)",
       .FmtBadRecord = "This text is not a game of mill: %s (item %d: \"%s\").",
       .FmtSaveFailed = "The game could not be saved to %s: %s",
       .FmtOpenFailed = "%s could not be read: %s",
-      .FileTooLarge = "the file is far too large to be a game",
+      .FmtGameTooLarge = "a game has at most %d moves and %d KiB of text",
+      .FileNotAGame = "it is not a game file",
+      .FileIsFolder = "it is a folder, not a file",
+      .FileIsPipe = "it is a pipe, not a file",
+      .FileIsDevice = "it is a device, not a file",
+      .FileNotRegular = "it is not an ordinary file",
+      .FmtPasteRefused = "This text cannot be used as a game: %s.",
+      .TextNotAGame = "it is not a game of mill",
       .RecordEmpty = "there is nothing to read",
       .RecordBadStart = "the starting position cannot be read",
       .RecordUnknown = "this is not a move",
@@ -189,6 +266,8 @@ const TUIStrings &EnglishTexts() {
       .RecordGameOver = "the game is already over",
       .FmtSettingsNotSaved = "The settings could not be saved (%s). They stay in effect until the "
                              "program is closed.",
+      .FmtGameNotKept = "The unfinished game could not be kept for the next start (%s). It "
+                        "will be tried again after each move.",
       .BoardName = "Game board",
       .PointEmpty = "empty",
       .PointWhite = "white",
@@ -196,6 +275,63 @@ const TUIStrings &EnglishTexts() {
       .PointRemovable = "can be taken",
       .PointHint = "suggested move",
       .PointLastMove = "last move",
+      .ActHelp = "Help",
+      .ActShortcuts = "Keyboard shortcuts",
+      .HelpTitle = "Brelvane Help",
+      .HelpRules =
+          "<h2>Rules of the game</h2>"
+          "<p>Nine Men's Morris is played by two, White against Black, on a board of 24 points: "
+          "three squares one inside the other, joined at the middles of their sides. Each player "
+          "has nine pieces. White moves first.</p>"
+          "<p><b>Placing.</b> The players take turns placing one of their pieces on an empty point "
+          "until all eighteen pieces are on the board.</p>"
+          "<p><b>Moving.</b> Then, in turn, each player slides one of their pieces along a line to "
+          "the next point, if it is empty.</p>"
+          "<p><b>Flying.</b> A player who is down to three pieces may move a piece to any empty "
+          "point on the board.</p>"
+          "<p><b>Mills and captures.</b> Three pieces of one colour in a row on a line make a mill. "
+          "Whoever closes a mill, by placing or by moving a piece, at once takes one of the "
+          "opponent's pieces of their choice. A piece that is part of a mill can only be taken "
+          "when all of the opponent's pieces are in mills.</p>"
+          "<p><b>Winning.</b> A player loses when, with all their pieces placed, fewer than three are "
+          "left, or when they cannot move any piece on their turn. There are no draws: the game "
+          "goes on until one player loses.</p>",
+      .HelpComputer =
+          "<h2>The computer</h2>"
+          "<p>Either side can be played by a person or by the computer; choose in the settings. "
+          "The computer has ten levels: at the lowest it looks only a few moves ahead and now and "
+          "then plays a random move; the higher the level, the further it calculates and the fewer "
+          "mistakes it makes. From level 8 on it never plays at random.</p>"
+          "<p>The Master is the strongest of the computer's players.</p>"
+          "<p>The Hint button shows the move the computer would play in your place.</p>",
+      .HelpPlaying =
+          "<h2>Playing with the mouse and the keyboard</h2>"
+          "<p><b>Mouse.</b> Click an empty point to place a piece there. To move a piece, click it, "
+          "then click where it should go; clicking the chosen piece again lets go of it. After a "
+          "mill, the pieces that can be taken are marked: click the one you take. Right-click the "
+          "board for the menu of commands.</p>"
+          "<p><b>Keyboard.</b> The arrow keys move the cursor from point to point, Space or Enter "
+          "acts on the point under the cursor like a click, and Esc lets go of the chosen piece. "
+          "Tab moves from the board to the buttons.</p>",
+      .HelpNotation =
+          "<h2>Notation</h2>"
+          "<p>The board's columns run from a to g, left to right, and its rows from 1 to 7, bottom "
+          "to top: the top left corner is a7, the middle of the bottom side is d1. A placement is "
+          "written as its point (d6), a move as the point it leaves and the point it reaches "
+          "(d6-d5), and a capture follows an x (d6-d5xb4). Turns are numbered in pairs, White then "
+          "Black: \"1. d6 f4 2. d2 b4\".</p>"
+          "<p>A saved game (a .mill file) holds this text; a game that does not start from the "
+          "beginning opens with a [Start \"...\"] line that describes its first position. Copy and "
+          "Paste exchange the same text with other programs.</p>",
+      .ShortcutKey = "Key",
+      .ShortcutCommand = "Command",
+      .KeyArrows = "Move the cursor from point to point",
+      .KeyPlay = "Act on the point under the cursor (place, choose, move, take)",
+      .KeyDrop = "Let go of the chosen piece",
+      .UpdatesByPackageManager = "Updates come through the system's package manager",
+      .CmdDescription = "Nine Men's Morris against the computer or a friend.",
+      .CmdFileArgument = "A saved game to open.",
+      .FmtPlayed = "%s played %s.",
       .MsgSearchFailed = "The computer could not find a move.",
   };
   return Texts;
@@ -273,11 +409,20 @@ const TUIStrings &GermanTexts() {
       .ListWhite = "Weiß",
       .ListBlack = "Schwarz",
       .ListStart = "Ausgangsstellung",
-      .FileFilter = "Mühle-Partien (*.txt)",
+      .FileFilter = "Mühle-Partien (*.mill)",
+      .FileFilterText = "Textdateien (*.txt)",
+      .FileFilterAll = "Alle Dateien (*)",
       .FmtBadRecord = "Dieser Text ist keine Mühle-Partie: %s (Element %d: „%s“).",
       .FmtSaveFailed = "Die Partie konnte nicht in %s gespeichert werden: %s",
       .FmtOpenFailed = "%s konnte nicht gelesen werden: %s",
-      .FileTooLarge = "die Datei ist viel zu groß für eine Partie",
+      .FmtGameTooLarge = "eine Partie hat höchstens %d Züge und %d KiB Text",
+      .FileNotAGame = "das ist keine Partie-Datei",
+      .FileIsFolder = "das ist ein Ordner, keine Datei",
+      .FileIsPipe = "das ist eine Pipe, keine Datei",
+      .FileIsDevice = "das ist ein Gerät, keine Datei",
+      .FileNotRegular = "das ist keine gewöhnliche Datei",
+      .FmtPasteRefused = "Dieser Text kann nicht als Partie dienen: %s.",
+      .TextNotAGame = "das ist keine Mühle-Partie",
       .RecordEmpty = "es gibt nichts zu lesen",
       .RecordBadStart = "die Ausgangsstellung ist nicht lesbar",
       .RecordUnknown = "das ist kein Zug",
@@ -288,6 +433,8 @@ const TUIStrings &GermanTexts() {
       .RecordGameOver = "die Partie ist bereits beendet",
       .FmtSettingsNotSaved = "Die Einstellungen konnten nicht gespeichert werden (%s). Sie gelten, "
                              "bis das Programm beendet wird.",
+      .FmtGameNotKept = "Die laufende Partie konnte nicht für den nächsten Start aufbewahrt "
+                        "werden (%s). Nach jedem Zug wird es erneut versucht.",
       .BoardName = "Spielbrett",
       .PointEmpty = "leer",
       .PointWhite = "weiß",
@@ -295,6 +442,66 @@ const TUIStrings &GermanTexts() {
       .PointRemovable = "kann genommen werden",
       .PointHint = "vorgeschlagener Zug",
       .PointLastMove = "letzter Zug",
+      .ActHelp = "Hilfe",
+      .ActShortcuts = "Tastenkürzel",
+      .HelpTitle = "Brelvane-Hilfe",
+      .HelpRules =
+          "<h2>Spielregeln</h2>"
+          "<p>Mühle spielen zwei, Weiß gegen Schwarz, auf einem Brett mit 24 Punkten: drei "
+          "ineinanderliegende Quadrate, die in der Mitte ihrer Seiten verbunden sind. Jeder Spieler "
+          "hat neun Steine. Weiß beginnt.</p>"
+          "<p><b>Setzen.</b> Abwechselnd setzt jeder einen seiner Steine auf einen freien Punkt, bis "
+          "alle achtzehn Steine auf dem Brett stehen.</p>"
+          "<p><b>Ziehen.</b> Danach schiebt jeder abwechselnd einen seiner Steine entlang einer Linie "
+          "auf den benachbarten Punkt, wenn dieser frei ist.</p>"
+          "<p><b>Springen.</b> Wer nur noch drei Steine hat, darf mit einem Stein auf jeden freien "
+          "Punkt des Bretts springen.</p>"
+          "<p><b>Mühlen und Schlagen.</b> Drei Steine einer Farbe in einer Reihe auf einer Linie "
+          "bilden eine Mühle. Wer eine Mühle schließt, beim Setzen oder beim Ziehen, nimmt sofort "
+          "einen gegnerischen Stein seiner Wahl vom Brett. Ein Stein, der in einer Mühle steht, darf "
+          "nur genommen werden, wenn alle gegnerischen Steine in Mühlen stehen.</p>"
+          "<p><b>Spielende.</b> Verloren hat, wer nach dem Setzen aller Steine weniger als drei übrig "
+          "hat oder am Zug keinen Stein mehr ziehen kann. Ein Unentschieden gibt es nicht: Es wird "
+          "gespielt, bis einer verliert.</p>",
+      .HelpComputer =
+          "<h2>Der Computer</h2>"
+          "<p>Jede Seite spielt wahlweise ein Mensch oder der Computer; das wird in den Einstellungen "
+          "festgelegt. Der Computer hat zehn Stufen: Auf den untersten rechnet er nur wenige Züge "
+          "voraus und spielt hin und wieder einen Zufallszug; je höher die Stufe, desto weiter "
+          "rechnet er und desto seltener irrt er sich. Ab Stufe 8 spielt er nie mehr zufällig.</p>"
+          "<p>Der Meister ist der stärkste Computerspieler.</p>"
+          "<p>Die Schaltfläche Tipp zeigt den Zug, den der Computer an Ihrer Stelle spielen "
+          "würde.</p>",
+      .HelpPlaying =
+          "<h2>Spielen mit Maus und Tastatur</h2>"
+          "<p><b>Maus.</b> Klicken Sie auf einen freien Punkt, um dort einen Stein zu setzen. Zum "
+          "Ziehen klicken Sie erst auf den Stein, dann auf das Ziel; ein weiterer Klick auf den "
+          "gewählten Stein gibt ihn wieder frei. Nach einer Mühle sind die Steine markiert, die "
+          "genommen werden dürfen: Klicken Sie auf den, den Sie nehmen. Ein Rechtsklick auf das "
+          "Brett öffnet das Befehlsmenü.</p>"
+          "<p><b>Tastatur.</b> Die Pfeiltasten führen den Cursor von Punkt zu Punkt, Leertaste oder "
+          "Eingabetaste wirken auf den Punkt unter dem Cursor wie ein Klick, Esc gibt den gewählten "
+          "Stein frei. Mit Tab geht es vom Brett zu den Schaltflächen.</p>",
+      .HelpNotation =
+          "<h2>Notation</h2>"
+          "<p>Die Spalten des Bretts heißen von links nach rechts a bis g, die Reihen von unten nach "
+          "oben 1 bis 7: Die Ecke oben links ist a7, die Mitte der unteren Seite d1. Ein gesetzter "
+          "Stein wird mit seinem Punkt notiert (d6), ein Zug mit Start- und Zielpunkt (d6-d5), und "
+          "ein geschlagener Stein folgt nach einem x (d6-d5xb4). Die Züge werden paarweise "
+          "nummeriert, erst Weiß, dann Schwarz: „1. d6 f4 2. d2 b4“.</p>"
+          "<p>Eine gespeicherte Partie (eine .mill-Datei) enthält diesen Text; eine Partie, die nicht "
+          "mit der Grundstellung beginnt, hat vorab eine Zeile [Start \"…\"] mit ihrer "
+          "Anfangsstellung. Kopieren und Einfügen tauschen denselben Text mit anderen Programmen "
+          "aus.</p>",
+      .ShortcutKey = "Taste",
+      .ShortcutCommand = "Befehl",
+      .KeyArrows = "Cursor von Punkt zu Punkt führen",
+      .KeyPlay = "Auf den Punkt unter dem Cursor wirken (setzen, wählen, ziehen, nehmen)",
+      .KeyDrop = "Gewählten Stein freigeben",
+      .UpdatesByPackageManager = "Aktualisierungen kommen über die Paketverwaltung des Systems",
+      .CmdDescription = "Mühle gegen den Computer oder einen Freund.",
+      .CmdFileArgument = "Eine gespeicherte Partie zum Öffnen.",
+      .FmtPlayed = "%s hat %s gespielt.",
       .MsgSearchFailed = "Der Computer konnte keinen Zug finden.",
   };
   return Texts;
@@ -372,5 +579,6 @@ TAppLanguage DesktopLanguage() {
       List = Colon == std::string_view::npos ? std::string_view() : List.substr(Colon + 1);
     }
   }
-  return LanguageOfLocale(Locale).value_or(langFR);
+  // Whoever speaks none of the three is more likely to read English.
+  return LanguageOfLocale(Locale).value_or(langEN);
 }

@@ -85,11 +85,20 @@ struct TUIStrings {
   std::string ListBlack;
   std::string ListStart;
   // Game files and game text that cannot be used.
-  std::string FileFilter;
+  std::string FileFilter;        // the game files, *.mill
+  std::string FileFilterText;    // text files, *.txt
+  std::string FileFilterAll;     // every file
   std::string FmtBadRecord;      // %s why, %d the item's number, %s the item
   std::string FmtSaveFailed;     // %s file, %s reason
   std::string FmtOpenFailed;     // %s file, %s reason
-  std::string FileTooLarge;      // the reason for a file far too large to be a game
+  std::string FmtGameTooLarge;   // the reason for a text over the bound: %d turns, %d KiB
+  std::string FileNotAGame;      // the reason for a file that holds no game at all
+  std::string FileIsFolder;      // the reasons for a name that is no ordinary file
+  std::string FileIsPipe;
+  std::string FileIsDevice;
+  std::string FileNotRegular;
+  std::string FmtPasteRefused;   // %s the reason
+  std::string TextNotAGame;      // the reason for a pasted text that holds no game at all
   std::string RecordEmpty;
   std::string RecordBadStart;
   std::string RecordUnknown;
@@ -100,6 +109,8 @@ struct TUIStrings {
   std::string RecordGameOver;
   // Settings that could not be stored: %s the store and the reason.
   std::string FmtSettingsNotSaved;
+  // The unfinished game that could not be kept: %s the reason.
+  std::string FmtGameNotKept;
   // What assistive technology hears of the board.
   std::string BoardName;
   std::string PointEmpty;
@@ -108,6 +119,27 @@ struct TUIStrings {
   std::string PointRemovable;
   std::string PointHint;
   std::string PointLastMove;
+  // Help: the window's sections (HTML) and the table of keys.
+  std::string ActHelp;
+  std::string ActShortcuts;
+  std::string HelpTitle;
+  std::string HelpRules;
+  std::string HelpComputer;
+  std::string HelpPlaying;
+  std::string HelpNotation;
+  std::string ShortcutKey;
+  std::string ShortcutCommand;
+  std::string KeyArrows;
+  std::string KeyPlay;
+  std::string KeyDrop;
+  // The About dialog of a copy that the system's package manager updates.
+  std::string UpdatesByPackageManager;
+  // The command line's --help.
+  std::string CmdDescription;
+  std::string CmdFileArgument;
+  // What the status line announces after the computer's turn: %s the player,
+  // %s the turn in notation.
+  std::string FmtPlayed;
   // The computer's search failed; the game stays playable.
   std::string MsgSearchFailed;
 };
@@ -122,7 +154,8 @@ std::optional<TAppLanguage> LanguageOfLocale(std::string_view ALocale);
 // The language the desktop asks programs to speak, from the environment as
 // gettext reads it: the first entry of LANGUAGE that the program speaks,
 // unless the locale is C; otherwise the locale of messages (LC_ALL, else
-// LC_MESSAGES, else LANG). French for any other language.
+// LC_MESSAGES, else LANG). English for any other language and for the C
+// locale.
 TAppLanguage DesktopLanguage();
 
 // One argument of FormatUI: a text for "%s" or an integer for "%d".

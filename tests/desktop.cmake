@@ -44,3 +44,11 @@ if(BRELVANE_GUI)
       PROPERTIES LABELS "ui" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endif()
+
+# The program through AT-SPI, as a screen reader meets it: a private D-Bus
+# session, an X server of its own and python3-pyatspi as the client.
+if(BRELVANE_GUI AND NOT BRELVANE_SANITIZE)
+  add_test(NAME desktop_atspi
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop/atspi_test.sh $<TARGET_FILE:Brelvane>)
+  set_tests_properties(desktop_atspi PROPERTIES LABELS "ui" TIMEOUT 200)
+endif()

@@ -22,7 +22,8 @@ if(BRELVANE_GUI AND NOT BRELVANE_SANITIZE)
     COMMAND ${_scripts}/check_package.sh ${_package_dir} ${BRELVANE_APP_ID}
             ${BRELVANE_VERSION} ${_online})
   add_test(NAME package_install_and_run
-    COMMAND ${_scripts}/install_and_run.sh ${_package_dir} ${BRELVANE_VERSION} ${_online})
+    COMMAND ${_scripts}/install_and_run.sh ${_package_dir} ${BRELVANE_VERSION} ${_online}
+            ${BRELVANE_APP_ID})
 
   set_tests_properties(desktop_install_tree package_build package_contents
                        package_install_and_run PROPERTIES LABELS package)

@@ -20,6 +20,7 @@ brelvane_add_test(update_tests
     ${CMAKE_CURRENT_LIST_DIR}/update/test_crypto.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_descriptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_net.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/update/test_package_owner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_unicode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/update/test_version.cpp

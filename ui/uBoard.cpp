@@ -447,6 +447,9 @@ void TfrmMain::AnimateStep(const TStepResult &AStep) {
     FromScreen = BoardToScreen(PointCoords[From][0], PointCoords[From][1]);
     FromRadius = FBasePointR * DepthScale(PointCoords[From][1]);
   }
+  // Already gliding for the buttons: they must not flash on for the turn
+  // that only starts once the piece lands.
+  FAnimating = true;
   UpdateStatus();
   StartAnimation(FromScreen, ToScreen, FromRadius, ToRadius, AStep.Side, To);
 }

@@ -5,29 +5,33 @@
 #include "uWidgets.h"
 
 #include "uApplication.h"
+#include "uHelp.h"
 #include "uLogging.h"
 #include "uMoveList.h"
 #include "uNotation.h"
+#include "uQtTranslations.h"
 #include "uStoredGame.h"
+#include "uSystem.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace {
+#include <cstring>
 
-// A game file larger than this is no game written by a person or a program.
-constexpr qint64 MaxGameFileBytes = 4 * 1024 * 1024;
+namespace {
 
 QString WithShortcut(const QString &AText, const QAction *AAction) {
   const QKeySequence Key = AAction->shortcut();
@@ -85,6 +89,8 @@ void TfrmMain::CreateActions() {
   Make(FActSettings, {}, [this] { ButtonSettingsClick(); });
   Make(FActAbout, {}, [this] { bbtAboutClick(); });
   Make(FActQuit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
+  Make(FActHelp, {QKeySequence(Qt::Key_F1)}, [this] { HelpClick(); });
+  Make(FActShortcuts, {QKeySequence(Qt::CTRL | Qt::Key_Question)}, [this] { ShortcutsClick(); });
   FActFullScreen->setCheckable(true);
   FActMoveList->setCheckable(true);
 }
@@ -103,14 +109,32 @@ void TfrmMain::ApplyActionTexts() {
   FActSettings->setText(ToQString(FUI.BtnSettings));
   FActAbout->setText(ToQString(FUI.ActAbout));
   FActQuit->setText(ToQString(FUI.ActQuit));
+  FActHelp->setText(ToQString(FUI.ActHelp));
+  FActShortcuts->setText(ToQString(FUI.ActShortcuts));
   ButtonNewGame->setToolTip(WithShortcut(ToQString(FUI.BtnNewGame), FActNewGame));
   ButtonUndo->setToolTip(WithShortcut(ToQString(FUI.BtnUndo), FActUndo));
   ButtonHint->setToolTip(WithShortcut(ToQString(FUI.BtnHint), FActHint));
   ButtonSettings->setToolTip(WithoutDots(ToQString(FUI.BtnSettings)));
   bbtAbout->setToolTip(ToQString(FUI.ActAbout));
   bbtAbout->setAccessibleName(ToQString(FUI.ActAbout));
-  BitBtn1->setToolTip(WithShortcut(BitBtn1->text().remove(QLatin1Char('&')), FActQuit));
+  BitBtn1->setToolTip(WithShortcut(QString(FCloseCaption).remove(QLatin1Char('&')), FActQuit));
   PaintBox1->setAccessibleName(ToQString(FUI.BoardName));
+}
+
+void TfrmMain::HelpClick() {
+  if (FHelp == nullptr) FHelp = new TfrmHelp(this, "HelpWindow", QSize(640, 600));
+  FHelp->ShowText(ToQString(FUI.HelpTitle), HelpHtml(FUI, ShortcutRows(actions(), FUI)));
+}
+
+void TfrmMain::ShortcutsClick() {
+  if (FShortcuts == nullptr) FShortcuts = new TfrmHelp(this, "ShortcutsWindow", QSize(460, 420));
+  FShortcuts->ShowText(WithoutDots(ToQString(FUI.ActShortcuts)),
+                       ShortcutTableHtml(ShortcutRows(actions(), FUI), FUI));
+}
+
+void TfrmMain::UpdateHelp() {
+  if (FHelp != nullptr && FHelp->isVisible()) HelpClick();
+  if (FShortcuts != nullptr && FShortcuts->isVisible()) ShortcutsClick();
 }
 
 void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
@@ -128,6 +152,8 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
   Menu.addAction(FActMoveList);
   Menu.addAction(FActFullScreen);
   Menu.addAction(FActSettings);
+  Menu.addAction(FActHelp);
+  Menu.addAction(FActShortcuts);
   Menu.addAction(FActAbout);
   Menu.addSeparator();
   Menu.addAction(FActQuit);
@@ -151,13 +177,21 @@ void TfrmMain::CopyClick() {
 }
 
 void TfrmMain::PasteClick() {
-  LoadGameText(QGuiApplication::clipboard()->text().toStdString());
+  const QString Text = QGuiApplication::clipboard()->text();
+  // Judged before it is converted: each unit is at least one byte of text.
+  if (static_cast<std::size_t>(Text.size()) > MaxRecordBytes)
+    return ShowMessage(BadRecordText({0, {}, TRecordProblem::TooLarge}));
+  LoadGameText(Text.toStdString());
 }
 
 QString TfrmMain::BadRecordText(const TRecordError &AError) const {
   const std::string *Why = &FUI.RecordUnknown;
   switch (AError.Problem) {
   case TRecordProblem::Empty: return ToQString(FUI.RecordEmpty);
+  case TRecordProblem::TooLarge:
+    return ToQString(FormatUI(FUI.FmtPasteRefused, {GameTooLargeText()}));
+  case TRecordProblem::NotAGame:
+    return ToQString(FormatUI(FUI.FmtPasteRefused, {FUI.TextNotAGame}));
   case TRecordProblem::BadStart: Why = &FUI.RecordBadStart; break;
   case TRecordProblem::UnknownToken: Why = &FUI.RecordUnknown; break;
   case TRecordProblem::IllegalTurn: Why = &FUI.RecordIllegal; break;
@@ -167,9 +201,13 @@ QString TfrmMain::BadRecordText(const TRecordError &AError) const {
   case TRecordProblem::GameOver: Why = &FUI.RecordGameOver; break;
   }
   // A very long item is cut: the box must stay readable.
-  std::string Item = AError.Token;
-  if (Item.size() > 60) Item = Item.substr(0, 57) + "...";
-  return ToQString(FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, Item}));
+  return ToQString(
+      FormatUI(FUI.FmtBadRecord, {*Why, AError.TokenNumber, QuotableItem(AError.Token)}));
+}
+
+std::string TfrmMain::GameTooLargeText() const {
+  return FormatUI(FUI.FmtGameTooLarge, {static_cast<std::int32_t>(MaxRecordTurns),
+                                        static_cast<std::int32_t>(MaxRecordBytes / 1024)});
 }
 
 void TfrmMain::LoadGameText(const std::string &AText) {
@@ -192,28 +230,47 @@ void TfrmMain::ReplaceGame(const TGameRecord &ARecord) {
   ScheduleComputerMove();
 }
 
-// Where the file dialogs open: the folder last used, else the documents.
+// Where the file dialogs open: the folder of the file last used, else the
+// documents folder where there is one, else the home folder.
 QString TfrmMain::GameFolder() const {
-  return FLastFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : FLastFolder;
+  if (!FLastFile.isEmpty()) {
+    const QString Folder = QFileInfo(FLastFile).absolutePath();
+    if (QFileInfo(Folder).isDir()) return Folder;
+  }
+  const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !Documents.isEmpty() && QFileInfo(Documents).isDir() ? Documents : QDir::homePath();
+}
+
+// Games are written as .mill files; older ones, and games from elsewhere,
+// are text files of any name.
+void TfrmMain::PrepareFileDialog(QFileDialog &ADialog) const {
+  const QString Text = ToQString(FUI.FileFilterText);
+  ADialog.setProxyModel(new TFileListTexts(&ADialog)); // the dialog takes it
+  ADialog.setDirectory(GameFolder());
+  ADialog.setNameFilters({ToQString(FUI.FileFilter), Text, ToQString(FUI.FileFilterAll)});
+  if (FLastFile.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) ADialog.selectNameFilter(Text);
 }
 
 void TfrmMain::SaveClick() {
-  QString Name;
-  RunModal([&] {
-    Name = QFileDialog::getSaveFileName(this, WithoutDots(ToQString(FUI.ActSave)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
+  QFileDialog Dialog(this, WithoutDots(ToQString(FUI.ActSave)));
+  Dialog.setAcceptMode(QFileDialog::AcceptSave);
+  Dialog.setFileMode(QFileDialog::AnyFile);
+  PrepareFileDialog(Dialog);
+  Dialog.setDefaultSuffix(QStringLiteral("mill"));
+  Dialog.selectFile(FLastFile.isEmpty() ? QStringLiteral("game.mill") : QFileInfo(FLastFile).fileName());
+  if (RunModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return;
+  QString Name = Dialog.selectedFiles().constFirst();
   if (Name.isEmpty()) return;
-  if (!Name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) Name += QStringLiteral(".txt");
-  FLastFolder = QFileInfo(Name).absolutePath();
+  // A desktop's own dialog may not add the ending.
+  if (QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".mill");
+  FLastFile = Name;
   SaveGameTo(Name);
 }
 
 bool TfrmMain::SaveGameTo(const QString &AFile) {
   // Written beside the target and renamed over it: a failure keeps the old file.
   QSaveFile File(AFile);
-  const QByteArray Text = QByteArray::fromStdString(WriteRecord(FGame->Record()));
+  const QByteArray Text = QByteArray::fromStdString(WriteGameFile(FGame->Record()));
   if (File.open(QIODevice::WriteOnly) && File.write(Text) == Text.size() && File.commit())
     return true;
   ShowMessage(ToQString(
@@ -222,26 +279,68 @@ bool TfrmMain::SaveGameTo(const QString &AFile) {
 }
 
 void TfrmMain::OpenClick() {
-  QString Name;
-  RunModal([&] {
-    Name = QFileDialog::getOpenFileName(this, WithoutDots(ToQString(FUI.ActOpen)), GameFolder(),
-                                        ToQString(FUI.FileFilter));
-  });
+  QFileDialog Dialog(this, WithoutDots(ToQString(FUI.ActOpen)));
+  Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  PrepareFileDialog(Dialog);
+  if (RunModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return;
+  const QString Name = Dialog.selectedFiles().constFirst();
   if (Name.isEmpty()) return;
-  FLastFolder = QFileInfo(Name).absolutePath();
+  FLastFile = Name;
   OpenGameFrom(Name);
 }
 
+QString TfrmMain::ReadGameFile(const QString &AFile, TGameRecord &ARecord) const {
+  const std::string Name = AFile.toStdString();
+  const auto Refused = [&](const std::string &AWhy) {
+    // A name is anyone's text: it must not turn the message around either.
+    return ToQString(FormatUI(FUI.FmtOpenFailed, {QuotableItem(Name, 1024), AWhy}));
+  };
+  std::string Text;
+  int Errno = 0;
+  switch (ReadRegularFile(Name, MaxRecordBytes, Text, Errno)) {
+  case TReadFileResult::Ok: break;
+  case TReadFileResult::CannotOpen:
+  case TReadFileResult::CannotRead: return Refused(std::strerror(Errno));
+  case TReadFileResult::Folder: return Refused(FUI.FileIsFolder);
+  case TReadFileResult::Pipe: return Refused(FUI.FileIsPipe);
+  case TReadFileResult::Device: return Refused(FUI.FileIsDevice);
+  case TReadFileResult::NotRegular: return Refused(FUI.FileNotRegular);
+  case TReadFileResult::TooLarge: return Refused(GameTooLargeText());
+  }
+  TRecordError Error;
+  if (!ReadRecord(Text, ARecord, Error)) {
+    if (Error.Problem == TRecordProblem::NotAGame) return Refused(FUI.FileNotAGame);
+    if (Error.Problem == TRecordProblem::TooLarge) return Refused(GameTooLargeText());
+    return BadRecordText(Error);
+  }
+  return {};
+}
+
 void TfrmMain::OpenGameFrom(const QString &AFile) {
-  QFile File(AFile);
-  if (!File.open(QIODevice::ReadOnly))
-    return ShowMessage(ToQString(
-        FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), File.errorString().toStdString()})));
-  const QByteArray Bytes = File.read(MaxGameFileBytes + 1);
-  if (Bytes.size() > MaxGameFileBytes)
-    return ShowMessage(
-        ToQString(FormatUI(FUI.FmtOpenFailed, {AFile.toStdString(), FUI.FileTooLarge})));
-  LoadGameText(Bytes.toStdString());
+  TGameRecord Record;
+  const QString Problem = ReadGameFile(AFile, Record);
+  if (!Problem.isEmpty()) return ShowMessage(Problem);
+  if (!ConfirmLeavingGame()) return;
+  ReplaceGame(Record);
+}
+
+void TfrmMain::OpenFileAtStart(const QString &AFile) {
+  FLastFile = QFileInfo(AFile).absoluteFilePath();
+  TGameRecord Record;
+  const QString Problem = ReadGameFile(AFile, Record);
+  // Asked for by name: it takes the place of the game kept from the last run
+  // without a question.
+  if (Problem.isEmpty()) return ReplaceGame(Record);
+  // A file that does not read leaves the opening on the board; the kept game
+  // stays in the store until the next turn.
+  StopTurnFlow();
+  FGame->NewGame();
+  PaintBox1->update();
+  UpdateStatus();
+  AccessibleBoardChanged();
+  ScheduleComputerMove();
+  ShowMessage(Problem);
 }
 
 void TfrmMain::FullScreenClick() {
@@ -258,16 +357,41 @@ void TfrmMain::GameChanged() {
 
 void TfrmMain::StoreGame() {
   const TMillEngine &E = *FEngine;
-  // A finished game, or one where nothing happened yet, leaves nothing to resume.
-  const TGameRecord Record = FGame->Record();
-  const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty());
+  // A finished game, or one where nothing happened yet, leaves nothing to resume;
+  // nor does one over the bound, which would not read back. A step still
+  // running (only on closing) counts as ended.
+  const TGameRecord Record = FGame->RecordWithRunningStep();
+  const bool Keep = !E.GameOver() && (!Record.Turns.empty() || !Record.Start.empty()) &&
+                    Record.Turns.size() <= MaxRecordTurns;
   const std::string Text = Keep ? WriteRecord(Record) : std::string();
   if (Text == FStoredGame) return;
-  std::string Error;
-  if (SaveStoredGame(Text, Error))
-    FStoredGame = Text;
-  else
-    qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(Error);
+  FStoredGame = Text;
+  // Written on a thread of its own: a long game or a slow disk never holds the window.
+  QPointer<TfrmMain> Self(this);
+  SaveStoredGameLater(Text, [Self](const std::string &ARecord, const std::string &AError) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [Self, ARecord, AError] {
+          if (Self) Self->GameKeptResult(ARecord, AError);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TfrmMain::GameKeptResult(const std::string &ARecord, const std::string &AError) {
+  if (AError.empty()) {
+    FGameNotKeptTold = false;
+    return;
+  }
+  qCWarning(LogUI) << "the unfinished game could not be kept:" << QString::fromStdString(AError);
+  // No record has a zero in it: the next turn's record is written whatever it is.
+  if (FStoredGame == ARecord) FStoredGame = std::string(1, '\0');
+  // Once, like the settings: the game goes on and later turns try again.
+  if (FGameNotKeptTold) return;
+  FGameNotKeptTold = true;
+  QMessageBox Box(QMessageBox::Warning, TBrelvaneApplication::Title(),
+                  ToQString(FormatUI(FUI.FmtGameNotKept, {AError})), QMessageBox::Ok, this);
+  RunModal(Box);
 }
 
 bool TfrmMain::RestoreStoredGame() {
@@ -276,10 +400,12 @@ bool TfrmMain::RestoreStoredGame() {
   FStoredGame = Text;
   TGameRecord Record;
   TRecordError Error;
-  // A record that does not read stays in the store as it is, untouched.
+  // A record that does not read is kept aside before a later turn replaces it.
   if (!ReadRecord(Text, Record, Error) || !FGame->LoadRecord(Record)) {
+    const std::string Kept = KeepUnreadableStoredGame(Text);
     qCInfo(LogUI) << "the kept game does not read, item" << Error.TokenNumber
-                  << QString::fromStdString(Error.Token) << "; the store keeps it as it is";
+                  << QString::fromStdString(QuotableItem(Error.Token)) << "; kept as"
+                  << QString::fromStdString(Kept);
     return false;
   }
   if (FEngine->GameOver()) {

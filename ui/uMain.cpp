@@ -1,12 +1,19 @@
 // TfrmMain: window life, settings, and the turn controller.
 #include "uMain.h"
+#include "uStoredGame.h"
 #include "uWidgets.h"
+#include "uWindowFit.h"
 
 #include "uAbout102.h"
 #include "uApplication.h"
 #include "uLogging.h"
+#include "uNotation.h"
 #include "uSearchTask.h"
 #include "uSettings.h"
+#include "uWindowAccessible.h"
+#include "uWindowState.h"
+
+#include <QScreen>
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -20,6 +27,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -74,7 +82,7 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
 
-  LabelStatus = new QLabel(this);
+  LabelStatus = new TStatusLine(this);
   LabelStatus->setFixedHeight(34);
   LabelStatus->setAlignment(Qt::AlignCenter);
   LabelStatus->setWordWrap(true);
@@ -107,10 +115,16 @@ TfrmMain::TfrmMain(QWidget *AParent)
   ButtonHint = MakeButton("magic-wand", 150);
   QPushButton *Left[] = {bbtAbout, ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint};
   for (int I = 0; I < 5; ++I) {
-    if (I > 0) Buttons->addSpacing(32);
+    if (I > 0) {
+      FButtonGaps[I - 1] = new QSpacerItem(32, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      Buttons->addSpacerItem(FButtonGaps[I - 1]);
+    }
     Buttons->addWidget(Left[I]);
   }
-  Buttons->addStretch(1);
+  // What is left goes between Hint and Close, never less than a small gap.
+  Buttons->addSpacerItem(
+      new QSpacerItem(ButtonRowMinGap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+  Buttons->setStretch(Buttons->count() - 1, 1);
   // The toolkit's own Close button, with its own (untranslated) caption.
   auto *CloseBox = new QDialogButtonBox(QDialogButtonBox::Close, PanelBottom);
   BitBtn1 = CloseBox->button(QDialogButtonBox::Close);
@@ -138,11 +152,12 @@ TfrmMain::TfrmMain(QWidget *AParent)
   Timer1->setSingleShot(true);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-  resize(1000, 800);
-  // Below this the board is too small to play on; the width is the button bar's.
-  setMinimumSize(881, 480);
+  InstallWindowAccessibility(this);
+  // Below 881 x 480 the board is too small to play on and the button bar too
+  // narrow; on a smaller screen both give way, so that the window fits it.
+  FitToScreen(this, screen(), QSize(1000, 800), QSize(881, 480), QSize(ButtonRowSmallest, 240));
   FormCreate();
-  CenterOnScreen(this);
+  RestoreWindowPlacement(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -151,7 +166,9 @@ TfrmMain::~TfrmMain() {
   InstallBoardAccessibility(PaintBox1, nullptr);
   // The search thread goes first: it may still be reporting to this window.
   FSearchTask.reset();
-  // Nothing is saved here: settings are written when they change and when a game ends.
+  // Nothing is saved here: settings are written when they change and when a
+  // game ends; the kept game handed to its writer is waited for.
+  FlushStoredGame();
   FCanvas.reset();
   FBackBuffer = QImage();
   FSettings.reset();
@@ -186,10 +203,12 @@ void TfrmMain::FormCreate() {
   FThinkingTimer = new QTimer(this);
   FThinkingTimer->setInterval(50);
   connect(FThinkingTimer, &QTimer::timeout, this, [this] { UpdateThinking(); });
-  InstallBoardAccessibility(PaintBox1, this);
   ApplySettings();
   RestoreStoredGame();
   UpdateStatus();
+  // Once the texts and the game are in place: what assistive technology is
+  // told from here on are changes, not the start.
+  InstallBoardAccessibility(PaintBox1, this);
   ScheduleComputerMove();
   PaintBox1->setFocus();
 }
@@ -201,14 +220,88 @@ void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // Closing ends the program: a running glide, search or pending computer
-  // turn is dropped, never applied.
+  // turn is dropped, never applied; but a turn already on its way is kept
+  // for the next start as it would have ended.
   CancelSearch();
   Timer1->stop();
   FAnimTimer->stop();
+  if (FAnimating) StoreGame();
+  KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
 }
 
-void TfrmMain::FormResize() { PaintBox1->update(); }
+void TfrmMain::changeEvent(QEvent *AEvent) {
+  QWidget::changeEvent(AEvent);
+  if (AEvent->type() == QEvent::FontChange) {
+    FitButtonRow();
+    FitMinimumWidth();
+  }
+}
+
+void TfrmMain::FormResize() {
+  FitButtonRow();
+  PaintBox1->update();
+}
+
+TfrmMain::TRowSizes TfrmMain::FullRowSizes() {
+  TRowSizes R;
+  // The design's sizes at the default font; a larger font asks for more.
+  for (const std::string *Caption : {&FUI.BtnNewGame, &FUI.BtnSettings, &FUI.BtnUndo, &FUI.BtnHint})
+    R.Button = R.Button.expandedTo(ButtonSizeFor(ButtonNewGame->font(), ToQString(*Caption),
+                                                 SVGIconImageList24.Size(), QSize(150, 33)));
+  if (!BitBtn1->text().isEmpty()) FCloseCaption = BitBtn1->text();
+  R.Close = ButtonSizeFor(BitBtn1->font(), QString(FCloseCaption).remove(QLatin1Char('&')),
+                          BitBtn1->icon().isNull() ? 0 : BitBtn1->iconSize().width(),
+                          QSize(112, 33));
+  return R;
+}
+
+void TfrmMain::FitMinimumWidth() {
+  if (BitBtn1 == nullptr) return;
+  const TRowSizes R = FullRowSizes();
+  // A font that needs wider buttons widens the window until the row stands as
+  // designed, its gaps whole and Hint clear of Close; where the screen allows.
+  const int Extra = 4 * (R.Button.width() - 150) + (R.Close.width() - 112);
+  const int Wanted = Extra > 0 ? 881 + ButtonRowMinGap + Extra : 881;
+  if (screen() == nullptr) return setMinimumWidth(Wanted);
+  const TWindowFit Fit = FitOnScreen(this, screen(), QSize(std::max(1000, Wanted), 800),
+                                     QSize(Wanted, 480), QSize(ButtonRowSmallest, 240));
+  setMinimumWidth(Fit.Minimum.width());
+}
+
+void TfrmMain::FitButtonRow() {
+  if (BitBtn1 == nullptr) return; // a font set while the window is being built
+  QPushButton *const Captioned[] = {ButtonNewGame, ButtonSettings, ButtonUndo, ButtonHint};
+  const std::string *const Captions[] = {&FUI.BtnNewGame, &FUI.BtnSettings, &FUI.BtnUndo,
+                                         &FUI.BtnHint};
+  const TRowSizes R = FullRowSizes();
+  const QSize Full = R.Button, CloseFull = R.Close;
+  const int Height = std::max(Full.height(), CloseFull.height());
+  // The widest caption with its icon and the button's own margins.
+  int Need = 0;
+  const QFontMetrics Metrics(ButtonNewGame->font());
+  for (const std::string *Caption : Captions)
+    Need = std::max(Need, Metrics.horizontalAdvance(ToQString(*Caption)));
+  Need += SVGIconImageList24.Size() + 20;
+  const TButtonRowPlan Plan = PlanButtonRow(width(), Need, Full.width(), CloseFull.width());
+  for (QSpacerItem *Gap : FButtonGaps)
+    Gap->changeSize(Plan.Gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  for (int I = 0; I < 4; ++I) {
+    const QString Caption = ToQString(*Captions[I]);
+    Captioned[I]->setFixedSize(Plan.ButtonWidth, Height);
+    Captioned[I]->setText(Plan.Captions ? Caption : QString());
+    Captioned[I]->setAccessibleName(Plan.Captions ? QString()
+                                                  : QString(Caption).remove(QStringLiteral("...")));
+  }
+  bbtAbout->setFixedSize(ButtonRowIcon, Height);
+  // The toolkit's own caption, kept aside while the button shows its icon alone.
+  BitBtn1->setText(Plan.CloseCaption ? FCloseCaption : QString());
+  BitBtn1->setAccessibleName(Plan.CloseCaption ? QString()
+                                                : QString(FCloseCaption).remove(QLatin1Char('&')));
+  BitBtn1->setFixedSize(Plan.CloseWidth, Height);
+  PanelBottom->setFixedHeight(Height + 8);
+  PanelBottom->layout()->invalidate();
+}
 
 void TfrmMain::ApplySettings() {
   // A running search reads the computer player; whoever changes its settings
@@ -227,8 +320,12 @@ void TfrmMain::ApplySettings() {
   ButtonUndo->setText(ToQString(FUI.BtnUndo));
   ButtonHint->setText(ToQString(FUI.BtnHint));
   ApplyActionTexts();
+  FitButtonRow();
+  FitMinimumWidth();
+  UpdateHelp();
   PrepareFade();
   PaintBox1->update();
+  AccessibleBoardChanged(); // the points' names follow the language
 }
 
 bool TfrmMain::IsComputer(TPieceColor APlayer) const {
@@ -241,9 +338,17 @@ std::string TfrmMain::PlayerName(TPieceColor APlayer) const {
 }
 
 void TfrmMain::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY) {
+  // The mouse plays: the keyboard's ring goes until the next arrow key, which
+  // goes on from the point last clicked.
+  if (FKeyboardUsed) {
+    FKeyboardUsed = false;
+    PaintBox1->update();
+    AccessibleBoardChanged();
+  }
   if (AButton != Qt::LeftButton) return;
   const std::int32_t Pos = PointAtPixel(AX, AY);
   if (Pos < 0) return;
+  FCursorPos = Pos;
   HandleBoardClick(Pos);
 }
 
@@ -255,6 +360,7 @@ void TfrmMain::HandleBoardClick(std::int32_t APos) {
     PaintBox1->update(); // the rings go even when the click itself is ignored
   }
   const TStepResult Step = FGame->HandleBoardClick(APos);
+  if (Step.Kind != TStepKind::None) FComputerTurnSpoken.clear();
   switch (Step.Kind) {
   case TStepKind::None: return;
   case TStepKind::Select:
@@ -304,8 +410,10 @@ void TfrmMain::PlayComputerMove() {
 void TfrmMain::ApplyComputerMove(const TAIMove &AMove) {
   if (AMove.ToPos < 0) return; // no move: the game stands, nothing is scheduled
   // Checked by the turn flow: a turn that no longer fits the game changes nothing.
+  const TPieceColor Side = FEngine->CurrentPlayer();
   const TStepResult Step = FGame->PlayComputerTurn(AMove);
   if (Step.Kind == TStepKind::None) return;
+  FComputerTurnSpoken = FormatUI(FUI.FmtPlayed, {PlayerName(Side), TurnText(AMove)});
   AnimateStep(Step);
 }
 
@@ -403,12 +511,27 @@ void TfrmMain::RunModal(const std::function<void()> &AShow) {
   struct TLeave {
     TfrmMain *Form;
     ~TLeave() {
+      if (--Form->FModalDepth > 0) return;
+      // The keys play on the board again, without a click; and again once
+      // the toolkit has given the focus back where it was before the box.
+      Form->FocusBoard();
       // What waited is resumed once the handler that opened the box is done.
-      if (--Form->FModalDepth == 0)
-        QTimer::singleShot(0, Form, [F = Form] { F->ResumeAfterModal(); });
+      QTimer::singleShot(0, Form, [F = Form] {
+        if (!F->BoxOpen()) F->FocusBoard();
+        F->ResumeAfterModal();
+      });
     }
   } Leave{this};
   AShow();
+}
+
+void TfrmMain::FocusBoard() {
+  if (!isVisible()) return;
+  // Without a window manager nothing gives the window back its activation
+  // from a box that is gone.
+  const QWidget *Active = QApplication::activeWindow();
+  if (Active == nullptr || !Active->isVisible()) activateWindow();
+  PaintBox1->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmMain::BoxOpen() const {
@@ -453,7 +576,11 @@ void TfrmMain::UpdateStatus() {
                     {PlayerName(Side), Side == pcWhite ? E.WhiteInHand() : E.BlackInHand()});
   else
     Text = FormatUI(FUI.FmtMove, {PlayerName(Side)});
-  LabelStatus->setText(ToQString(Text));
+  // After the computer's turn, a screen reader first hears what it played.
+  const std::string Spoken = FComputerTurnSpoken.empty() || (!E.GameOver() && IsComputer(Side))
+                                 ? Text
+                                 : FComputerTurnSpoken + " " + Text;
+  static_cast<TStatusLine *>(LabelStatus)->SetStatus(ToQString(Text), ToQString(Spoken));
   UpdateButtons();
 }
 
@@ -534,6 +661,7 @@ void TfrmMain::StopTurnFlow() {
   FFinishDeferred = false;
   FGame->AbandonStep(); // a computer's removal still due is dropped
   FHintActive = false;
+  FComputerTurnSpoken.clear();
 }
 
 void TfrmMain::ButtonNewGameClick() {
@@ -619,4 +747,6 @@ void TfrmMain::ReportSaveFailure() {
   RunModal(Box);
 }
 
-void TfrmMain::bbtAboutClick() { RunModal([] { ShowAbout(); }); }
+void TfrmMain::bbtAboutClick() {
+  RunModal([this] { ShowAbout(FSettings->Language); });
+}

@@ -25,13 +25,16 @@
 
 class QAction;
 class QDialog;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSpacerItem;
 class QTimer;
 class TSearchTask;
 class TfrmMain;
+class TfrmHelp;
 class TfrmMoveList;
 
 // The board area: an opaque surface whose paint and mouse-press events go to
@@ -126,18 +129,32 @@ public:
   // along a line where there is one, otherwise the nearest point that way.
   static std::int32_t PointToward(std::int32_t APos, int ADX, int ADY);
 
+  // The game file named on the command line, read as Open reads it.
+  void OpenFileAtStart(const QString &AFile);
+
   const QImage &BackBuffer() const { return FBackBuffer; }
   void SetTickSource(TTickSource ASource) { FTickSource = std::move(ASource); }
 
 protected:
   void resizeEvent(QResizeEvent *AEvent) override;
   void closeEvent(QCloseEvent *AEvent) override;
+  void changeEvent(QEvent *AEvent) override;
 
 private:
   friend struct TfrmMainTestAccess;
 
   void FormCreate();
   void FormResize();
+  // The button row for the window's width and font: the design's sizes, larger
+  // for a larger font, then closer gaps, narrower buttons and icons alone.
+  void FitButtonRow();
+  // The window's smallest width: the design's, or wider for a larger font.
+  void FitMinimumWidth();
+  struct TRowSizes {
+    QSize Button{150, 33}, Close{112, 33};
+  };
+  // The buttons' sizes at the window's font before the row gives way.
+  TRowSizes FullRowSizes();
 
   // Turn controller: the window's side of the game's turn flow (timers,
   // animation, dialogs and message boxes); the rules of the flow are FGame's.
@@ -187,6 +204,10 @@ private:
   bool MoveListVisible() const;
   void UpdateMoveList();
   void GoToTurnClick(int ATurnCount);
+  void HelpClick();
+  void ShortcutsClick();
+  // The help windows follow the language while they are open.
+  void UpdateHelp();
   void AccessibleBoardChanged();
 
   // What assistive technology asks about the board.
@@ -205,7 +226,10 @@ private:
   void OpenClick();
   bool SaveGameTo(const QString &AFile);
   QString GameFolder() const;
+  void PrepareFileDialog(QFileDialog &ADialog) const;
   void OpenGameFrom(const QString &AFile);
+  // Empty when AFile holds a game, else the message that says why not.
+  QString ReadGameFile(const QString &AFile, TGameRecord &ARecord) const;
   void FullScreenClick();
   // Replaces the game by one read from text (pasted or opened): a text that
   // is not a game is reported with its first bad item and changes nothing.
@@ -215,14 +239,19 @@ private:
   // list and what assistive technology knows of the board.
   void GameChanged();
   void StoreGame();
+  // On the window's thread, after the kept game was written (AError empty) or not.
+  void GameKeptResult(const std::string &ARecord, const std::string &AError);
   bool RestoreStoredGame();
   QString BadRecordText(const TRecordError &AError) const;
+  std::string GameTooLargeText() const;
 
   // Modal boxes belong to the user: while one is open no turn, glide end or
   // search result is applied; they wait until it closes.
   int RunModal(QDialog &ADialog);
   void RunModal(const std::function<void()> &AShow);
   void ResumeAfterModal();
+  // After a box: the keyboard is the board's again.
+  void FocusBoard();
   bool BoxOpen() const;
   void WaitForBoxes();
 
@@ -309,10 +338,21 @@ private:
   QAction *FActSettings = nullptr;
   QAction *FActAbout = nullptr;
   QAction *FActQuit = nullptr;
-  QString FLastFolder;
+  QAction *FActHelp = nullptr;
+  QAction *FActShortcuts = nullptr;
+  TfrmHelp *FHelp = nullptr;
+  TfrmHelp *FShortcuts = nullptr;
+  // The game file last saved or opened.
+  QString FLastFile;
+  std::array<QSpacerItem *, 4> FButtonGaps{};
+  // The Close button's caption, the toolkit's own, in the current language.
+  QString FCloseCaption;
   TfrmMoveList *FMoveList = nullptr;
   std::string FStoredGame;
   bool FSaveFailureTold = false;
+  // What the computer just played, for the status line's announcement.
+  std::string FComputerTurnSpoken;
+  bool FGameNotKeptTold = false;
   // The keyboard's point on the board, shown once the keyboard was used there.
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QTranslator>
 
 #include <memory>
@@ -11,6 +14,22 @@ namespace {
 
 std::unique_ptr<QTranslator> GQtTranslator;
 TAppLanguage GQtLanguage = langEN;
+
+// The desktop's own locale where it speaks the language (its territory's
+// dates and numbers), otherwise the language's main one.
+QLocale LocaleOf(TAppLanguage ALanguage) {
+  QLocale::Language Language = QLocale::French;
+  QLocale::Territory Territory = QLocale::France;
+  if (ALanguage == langEN) {
+    Language = QLocale::English;
+    Territory = QLocale::UnitedStates;
+  } else if (ALanguage == langDE) {
+    Language = QLocale::German;
+    Territory = QLocale::Germany;
+  }
+  const QLocale System = QLocale::system();
+  return System.language() == Language ? System : QLocale(Language, Territory);
+}
 
 const char *QtLanguageName(TAppLanguage ALanguage) {
   switch (ALanguage) {
@@ -23,6 +42,7 @@ const char *QtLanguageName(TAppLanguage ALanguage) {
 } // namespace
 
 void InstallQtTranslations(TAppLanguage ALanguage) {
+  QLocale::setDefault(LocaleOf(ALanguage));
   if (GQtTranslator && ALanguage == GQtLanguage) return;
   if (GQtTranslator) {
     QCoreApplication::removeTranslator(GQtTranslator.get());
@@ -31,6 +51,8 @@ void InstallQtTranslations(TAppLanguage ALanguage) {
   GQtLanguage = ALanguage;
   const char *Name = QtLanguageName(ALanguage);
   auto Translator = std::make_unique<QTranslator>();
+  // The dialogs, message boxes and buttons are all Qt's base modules (Core,
+  // Gui, Widgets); the only other module used, Svg, has no texts.
   if (Name != nullptr && Translator->load(QStringLiteral("qtbase_") + QString::fromLatin1(Name),
                                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(Translator.get());
@@ -40,4 +62,22 @@ void InstallQtTranslations(TAppLanguage ALanguage) {
   // button) retranslate on an event that is only posted: deliver it now, so
   // the caller's window is in one language when it returns.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+QVariant TFileListTexts::data(const QModelIndex &AIndex, int ARole) const {
+  const auto *Files = qobject_cast<const QFileSystemModel *>(sourceModel());
+  if (ARole != Qt::DisplayRole || Files == nullptr || AIndex.column() < 1 || AIndex.column() > 3)
+    return QIdentityProxyModel::data(AIndex, ARole);
+  const QModelIndex Source = mapToSource(AIndex);
+  const QLocale Locale;
+  switch (AIndex.column()) {
+  case 1:
+    if (Files->isDir(Source)) break;
+    return Locale.formattedDataSize(Files->size(Source));
+  case 2:
+    if (!Files->isDir(Source)) break; // the type's own name, already in the default locale
+    return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+  case 3: return Locale.toString(Files->lastModified(Source), QLocale::ShortFormat);
+  }
+  return QIdentityProxyModel::data(AIndex, ARole);
 }

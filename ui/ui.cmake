@@ -4,7 +4,9 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uIconList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uIconList.h
     ${CMAKE_CURRENT_LIST_DIR}/uWidgets.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h)
+    ${CMAKE_CURRENT_LIST_DIR}/uWidgets.h
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowFit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowFit.h)
   target_include_directories(brelvane_icons PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(brelvane_icons PUBLIC brelvane_resources Qt6::Widgets Qt6::Svg)
 
@@ -21,20 +23,28 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uHelp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uHelp.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h)
+    ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowState.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uWindowState.h)
   target_include_directories(brelvane_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_compile_definitions(brelvane_ui PRIVATE
     BRELVANE_DONATION_URL="${BRELVANE_DONATION_URL}"
     BRELVANE_APP_ID="${BRELVANE_APP_ID}")
   target_link_libraries(brelvane_ui PUBLIC
     brelvane_engine brelvane_ai brelvane_game brelvane_settings brelvane_settings_dialog brelvane_icons
-    brelvane_about brelvane_logging
+    brelvane_about brelvane_logging brelvane_platform_system
     Qt6::Widgets Qt6::Svg)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -1,10 +1,13 @@
 #include "uAutoUpdate.h"
+#include "uPackageOwner.h"
 
 #include "uCrypto.h"
 #include "uLog.h"
 #include "uResult.h"
 #include "uSystem.h"
+#include "uVersionRecord.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -254,6 +257,7 @@ const char *OutcomeText(TUpdateOutcome AOutcome) {
   case TUpdateOutcome::UnsafeName: return "unsafe file name";
   case TUpdateOutcome::NotNewer: return "nothing newer";
   case TUpdateOutcome::NotWritable: return "not writable";
+  case TUpdateOutcome::SystemPackage: return "owned by the package manager";
   case TUpdateOutcome::UnsafeFolder: return "unsafe update folder";
   case TUpdateOutcome::NoPackage: return "no package";
   case TUpdateOutcome::SizeMismatch: return "size mismatch";
@@ -263,6 +267,7 @@ const char *OutcomeText(TUpdateOutcome AOutcome) {
   case TUpdateOutcome::AlreadyApplied: return "already applied";
   case TUpdateOutcome::ExpandFailed: return "cabinet failed";
   case TUpdateOutcome::NoExecutable: return "no executable";
+  case TUpdateOutcome::NotAProgram: return "not a program of ours";
   case TUpdateOutcome::Failed: return "failed";
   case TUpdateOutcome::Ready: return "ready";
   }
@@ -286,6 +291,23 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
   };
   using enum TLogLevel;
   using O = TUpdateOutcome;
+  const auto Start = std::chrono::steady_clock::now();
+  // What is left of the step's budget, at least 1 ms so that 0 never means "no bound".
+  const auto Left = [&]() -> long {
+    const long long Spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - Start)
+                                .count();
+    return static_cast<long>(std::max<long long>(1, APolicy.StepBudgetMs - Spent));
+  };
+  const auto WithinBudget = [&](TTransferLimits ALimits) {
+    const long Rest = Left();
+    ALimits.TotalTimeoutMs =
+        ALimits.TotalTimeoutMs > 0 ? std::min(ALimits.TotalTimeoutMs, Rest) : Rest;
+    ALimits.TimeoutCapMs = ALimits.TimeoutCapMs > 0 ? std::min(ALimits.TimeoutCapMs, Rest) : Rest;
+    if (ALimits.ConnectTimeoutMs <= 0 || ALimits.ConnectTimeoutMs > Rest)
+      ALimits.ConnectTimeoutMs = Rest;
+    return ALimits;
+  };
   try {
     const std::string UpdateFolder = JoinPath(ATempFolder, UpdateFolderName);
     if (!MakeOwnFolder(UpdateFolder))
@@ -295,8 +317,8 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
     const std::string LocalDescriptor = JoinPath(UpdateFolder, LocalDescriptorName);
     Log(TLogCategory::Update, Debug, "descriptor: ", ADescriptorUrl);
     TTransferReport Fetched;
-    if (FetchFile(ADescriptorUrl, LocalDescriptor, StartupDescriptorLimits(), &Fetched) !=
-        TDownloadResult::Done)
+    if (FetchFile(ADescriptorUrl, LocalDescriptor, WithinBudget(StartupDescriptorLimits()),
+                  &Fetched) != TDownloadResult::Done)
       return Done(O::NoDescriptor, FetchLevel(Fetched), ADescriptorUrl, ": ", Fetched.Error);
     const TUpdateDescriptor D = ReadStartupDescriptorFile(LocalDescriptor);
     Log(TLogCategory::Update, Debug, "descriptor: ", FileSizeOf(LocalDescriptor), " bytes, url \"",
@@ -317,15 +339,22 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
       return Done(O::NotNewer, Info, "published ", D.NewVersion, ", running ",
                   Current.empty() ? std::string("a build without a version") : Current);
 
+    // Root may write there, but the package database would then lie about
+    // the installed version.
+    if (IsOwnedByPackageManager(AExePath))
+      return Done(O::SystemPackage, Info, "the system's package manager updates ", AExePath);
     if (!IsWritablePath(AExePath) || !IsWritablePath(FolderOf(AExePath)))
       return Done(O::NotWritable, Warning, "this user cannot replace ", AExePath);
 
     // The name is a file name, not URL text: blanks, "#", "?" and "%" are escaped.
     Plan.PackageUrl = ExtractUrlFolder(ADescriptorUrl) + EscapeUrlPathSegment(D.Url);
     Plan.PackagePath = JoinPath(UpdateFolder, NamePart(D.Url));
-    TTransferLimits Limits = APolicy.PackageLimits;
-    // More than announced is refused as it arrives, not after a gigabyte.
-    if (D.FileSize > 0) Limits.MaxBytes = D.FileSize;
+    TTransferLimits Limits = WithinBudget(APolicy.PackageLimits);
+    // More than announced, or than any package can be, is refused as it
+    // arrives, not after a gigabyte.
+    if (Limits.MaxBytes <= 0 || Limits.MaxBytes > PackageMaxBytes)
+      Limits.MaxBytes = PackageMaxBytes;
+    if (D.FileSize > 0 && D.FileSize < Limits.MaxBytes) Limits.MaxBytes = D.FileSize;
     Log(TLogCategory::Update, Debug, "package: ", Plan.PackageUrl, ", announced size ",
         D.FileSize > 0 ? std::to_string(D.FileSize) + " bytes" : std::string("none"));
     TTransferReport Package;
@@ -369,10 +398,28 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
       return Done(O::AlreadyApplied, Info, Plan.PackageUrl,
                   " was handed to the restart script before");
 
-    if (D.Compressed == 0) {
-      Plan.NewFile = Plan.PackagePath;
-      return Done(O::Ready, Info, Plan.NewFile, " from ", Plan.PackageUrl);
-    }
+    // Only a build of ours, for this machine, newer than the running one and
+    // at least as new as announced, may take its place.
+    const auto Program = [&](const std::string &ANewFile) {
+      TVersionRecord Record;
+      const std::string Problem = NativeProgramProblem(ANewFile, Record);
+      if (!Problem.empty())
+        return Done(O::NotAProgram, Warning, ANewFile, " from ", Plan.PackageUrl, ": ", Problem);
+      const std::string Version =
+          FormatVersion({static_cast<std::uint16_t>(Record.FileVersionMS >> 16),
+                         static_cast<std::uint16_t>(Record.FileVersionMS & 0xFFFF),
+                         static_cast<std::uint16_t>(Record.FileVersionLS >> 16),
+                         static_cast<std::uint16_t>(Record.FileVersionLS & 0xFFFF)});
+      if (!IsNewerVersion(Version, Current))
+        return Done(O::NotAProgram, Warning, ANewFile, " carries version ", Version,
+                    ", not newer than the running ", Current);
+      if (!D.NewVersion.empty() && IsNewerVersion(D.NewVersion, Version))
+        return Done(O::NotAProgram, Warning, ANewFile, " carries version ", Version,
+                    ", older than the ", D.NewVersion, " announced");
+      Plan.NewFile = ANewFile;
+      return Done(O::Ready, Info, Plan.NewFile, " (version ", Version, ") from ", Plan.PackageUrl);
+    };
+    if (D.Compressed == 0) return Program(Plan.PackagePath);
     const std::string ExtractFolder = JoinPath(UpdateFolder, ExtractFolderName);
     const std::string NewExe = JoinPath(ExtractFolder, D.LocalVersion);
     // A file left from an earlier package must not pass for this one's.
@@ -383,8 +430,7 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
                   ExtractFolder);
     if (!IsRegularFile(NewExe))
       return Done(O::NoExecutable, Warning, "the cabinet holds no file \"", D.LocalVersion, "\"");
-    Plan.NewFile = NewExe;
-    return Done(O::Ready, Info, Plan.NewFile, " from ", Plan.PackageUrl);
+    return Program(NewExe);
   } catch (const std::exception &E) {
     return Done(O::Failed, Warning, E.what());
   } catch (...) {
@@ -397,8 +443,19 @@ TUpdatePlan PlanSteps(const std::string &ADescriptorUrl, const std::string &AExe
 TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
                        const std::string &ATempFolder, const TUpdatePolicy &APolicy) {
   TUpdatePlan Plan = PlanSteps(ADescriptorUrl, AExePath, ATempFolder, APolicy);
-  if (Plan.Outcome != TUpdateOutcome::Ready && !Plan.PackagePath.empty())
-    ::unlink(Plan.PackagePath.c_str());
+  const bool Ready = Plan.Outcome == TUpdateOutcome::Ready;
+  if (!Ready && !Plan.PackagePath.empty()) ::unlink(Plan.PackagePath.c_str());
+  // What a cabinet held goes too, all but the program about to be installed.
+  try {
+    std::error_code Ec;
+    const std::string Extracted =
+        JoinPath(JoinPath(ATempFolder, UpdateFolderName), ExtractFolderName);
+    for (std::filesystem::directory_iterator It(Extracted, Ec), End; !Ec && It != End;
+         It.increment(Ec))
+      if (!(Ready && It->path().string() == Plan.NewFile))
+        std::filesystem::remove_all(It->path(), Ec);
+  } catch (...) {
+  }
   return Plan;
 }
 

@@ -28,6 +28,10 @@ inline constexpr long long DescriptorMaxBytes = 1 << 20;
 inline constexpr long PackageBaseTimeoutMs = 30000;
 inline constexpr long long PackageSlowBytesPerSecond = 32 * 1024;
 inline constexpr long PackageTimeoutCapMs = 300000;
+// No package is larger, announced size or not; a smaller announced size bounds it more.
+inline constexpr long long PackageMaxBytes = 64LL << 20;
+// The whole update step, both downloads and the unpacking, ends within this.
+inline constexpr long UpdateStepBudgetMs = 30000;
 TTransferLimits StartupPackageLimits();
 TTransferLimits StartupDescriptorLimits();
 
@@ -73,6 +77,7 @@ enum class TUpdateOutcome {
   UnsafeName,     // url or localversion is not a plain file name
   NotNewer,       // published version not newer than ours
   NotWritable,    // the executable or its folder cannot be replaced
+  SystemPackage,  // the system's package manager owns the executable
   UnsafeFolder,   // the update folder is not ours alone
   NoPackage,      // package not downloaded or empty
   SizeMismatch,   // package size differs from a positive filesize (or more arrived)
@@ -82,6 +87,7 @@ enum class TUpdateOutcome {
   AlreadyApplied, // this very package was handed to the script before
   ExpandFailed,   // cabextract could not unpack it
   NoExecutable,   // no localversion file in the cabinet
+  NotAProgram,    // not an ELF program for this machine with a newer version record
   Failed,         // any other error on the way
   Ready           // NewFile is ready to replace the executable
 };
@@ -95,6 +101,8 @@ struct TUpdatePolicy {
   // Base64 of a raw Ed25519 public key: a package is applied only with the
   // descriptor's valid signature of its bytes. Empty: no signature asked for.
   std::string PublicKey = BuiltInUpdateKey();
+  // Both downloads and the unpacking together; each transfer gets what is left.
+  long StepBudgetMs = UpdateStepBudgetMs;
 };
 
 struct TUpdatePlan {
@@ -106,7 +114,8 @@ struct TUpdatePlan {
 
 // Every step of the update up to the replacement, for the executable at
 // AExePath, in ATempFolder (ending with "/"). A package that is not Ready
-// (refused, partial, or applied before) is removed again. Never throws.
+// (refused, partial, or applied before) is removed again, and so is what was
+// unpacked from it; of a Ready cabinet only the new program stays. Never throws.
 TUpdatePlan PlanUpdate(const std::string &ADescriptorUrl, const std::string &AExePath,
                        const std::string &ATempFolder, const TUpdatePolicy &APolicy = {});
 // Writes the applied-package record of APlan; false when it cannot be written.

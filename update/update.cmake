@@ -7,6 +7,8 @@ add_library(brelvane_update STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uCrypto.h
   ${CMAKE_CURRENT_LIST_DIR}/uDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uDescriptor.h
+  ${CMAKE_CURRENT_LIST_DIR}/uPackageOwner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uPackageOwner.h
   ${CMAKE_CURRENT_LIST_DIR}/uVersion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uVersion.h)
 target_include_directories(brelvane_update PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -2,6 +2,7 @@
 
 #include "LocalServer.h"
 #include "uApplication.h"
+#include "uLocalization.h"
 #include "uSystem.h"
 #include "uVersion.h"
 #include "ui_test_support.h"
@@ -102,6 +103,40 @@ TEST_F(AboutDialog, NewVersionLabelFollowsThePublishedVersion) {
     EXPECT_EQ(Shown, Dialog.NewVersionAvalaible());
     EXPECT_EQ(Shown, LabelShown(Dialog));
   }
+}
+
+// A copy that the system's package manager installed says where its updates
+// come from, in the program's language, and offers no download.
+TEST_F(AboutDialog, APackagedCopyPointsToThePackageManager) {
+  const std::filesystem::path Root = Server.Scratch("system");
+  std::filesystem::create_directories(Root / "games");
+  std::filesystem::create_directories(Root / "share/brelvane");
+  std::ofstream(Root / "share/brelvane/package-manager") << "dpkg\n";
+  AboutTesting::SetExecutablePath((Root / "games/Brelvane").string());
+  Server.Publish("Brelvane.INF", "[file1]\nnewversion=" + NewerVersion() + "\n");
+  const std::pair<TAppLanguage, const char *> Cases[] = {
+      {langEN, "Updates come through the system's package manager"},
+      {langFR, "Mises \xC3\xA0 jour par le gestionnaire de paquets du syst\xC3\xA8me"},
+      {langDE, "Aktualisierungen kommen \xC3\xBC" "ber die Paketverwaltung des Systems"},
+  };
+  for (const auto &[Language, Text] : Cases) {
+    TfrmAbout102 Dialog(nullptr, Language);
+    EXPECT_TRUE(Dialog.UpdatedByPackageManager());
+    EXPECT_TRUE(LabelShown(Dialog));
+    QLabel *Label = Find<QLabel>(Dialog, "lblNewVersion");
+    EXPECT_EQ(Label->text(), QString::fromUtf8(Text));
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    QTest::mouseClick(Label, Qt::LeftButton);
+    EXPECT_FALSE(Find<QMenu>(Dialog, "pmNewVersion")->isVisible());
+    // The whole text is seen.
+    EXPECT_LE(Label->fontMetrics().horizontalAdvance(Label->text()), Label->width());
+  }
+  // The same copy without the package's mark is the user's: the offer is back.
+  std::filesystem::remove(Root / "share/brelvane/package-manager");
+  TfrmAbout102 Own;
+  EXPECT_FALSE(Own.UpdatedByPackageManager());
+  EXPECT_EQ(Find<QLabel>(Own, "lblNewVersion")->text(), QStringLiteral("New version available"));
 }
 
 TEST_F(AboutDialog, NewsLinesAndSetupOffer) {

@@ -39,7 +39,10 @@ TEST(DesktopIdentity, DesktopFileNameIsTheInstalledEntry) {
       QStringLiteral(BRELVANE_RESOURCES_DIR "/") + Id + QStringLiteral(".desktop");
   ASSERT_TRUE(QFile::exists(Entry)) << Entry.toStdString();
   EXPECT_EQ(Id, EntryValue(Entry, QStringLiteral("Icon")));
-  EXPECT_EQ(QStringLiteral("Brelvane"), EntryValue(Entry, QStringLiteral("Exec")));
+  // The program, handed the file that was opened with it.
+  EXPECT_EQ(QStringLiteral("Brelvane %f"), EntryValue(Entry, QStringLiteral("Exec")));
+  EXPECT_EQ(QStringLiteral("application/x-brelvane-game;"),
+            EntryValue(Entry, QStringLiteral("MimeType")));
   // X11 desktops that match windows by class (the application name, however
   // the program file is named) find the entry this way.
   EXPECT_EQ(QStringLiteral("Brelvane"), QCoreApplication::applicationName());

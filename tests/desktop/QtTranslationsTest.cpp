@@ -5,6 +5,11 @@
 #include "ui_test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -81,6 +86,50 @@ TEST_F(QtTranslations, TheMainWindowInstallsTheStoredLanguage) {
     EXPECT_EQ("&Yes", CurrentQtTexts().Yes.toStdString());
   }
   TGameSettings().SaveToRegistry();
+}
+
+// Qt's file dialog lists sizes, kinds and dates in the desktop's locale; the
+// list set on it speaks the program's language, whatever the desktop's is.
+TEST_F(QtTranslations, TheFileDialogsListFollowsTheLanguage) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("games")));
+  QFile File(Dir.filePath(QStringLiteral("old.txt")));
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write(QByteArray(250, 'x'));
+  File.close();
+  struct TCase {
+    TAppLanguage Language;
+    const char *Size, *Folder, *LookIn;
+  };
+  const TCase Cases[] = {
+      {langFR, "250 octets", "dossier", "Voir dans :"},
+      {langDE, "250 Bytes", "Ordner", "Suchen in:"},
+      {langEN, "250 bytes", "folder", "Look in:"},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(int(C.Language));
+    InstallQtTranslations(C.Language);
+    QFileSystemModel Files;
+    const QModelIndex Root = Files.setRootPath(Dir.path());
+    TFileListTexts Texts;
+    Texts.setSourceModel(&Files);
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Files.rowCount(Root) < 2 && Clock.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const QModelIndex Old = Files.index(Dir.filePath(QStringLiteral("old.txt")));
+    const QModelIndex Games = Files.index(Dir.filePath(QStringLiteral("games")));
+    ASSERT_TRUE(Old.isValid() && Games.isValid());
+    const auto Shown = [&](const QModelIndex &AFile, int AColumn) {
+      return Texts.mapFromSource(AFile.siblingAtColumn(AColumn)).data().toString().toStdString();
+    };
+    EXPECT_EQ(Shown(Old, 1), C.Size);
+    EXPECT_EQ(Shown(Games, 2), C.Folder);
+    const QDateTime Modified = Files.lastModified(Old);
+    EXPECT_EQ(Shown(Old, 3), QLocale().toString(Modified, QLocale::ShortFormat).toStdString());
+    EXPECT_EQ(Shown(Old, 0), "old.txt");
+    EXPECT_EQ(C.LookIn, QCoreApplication::translate("QFileDialog", "Look in:").toStdString());
+  }
 }
 
 } // namespace

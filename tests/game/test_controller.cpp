@@ -68,6 +68,28 @@ TEST_F(Flow, TheRecordHoldsOnlyCompleteTurns) {
   EXPECT_EQ(WriteRecord(Game.FullRecord()), "1. a7 b6 2. d7\n");
 }
 
+// What the window keeps when it closes mid-step: the turn as it will end.
+TEST_F(Flow, TheRecordWithTheRunningStepEndsTheTurnAsTheStepWill) {
+  for (int P : {0, 8, 1, 9}) Play(P);
+  EXPECT_EQ(WriteRecord(Game.RecordWithRunningStep()), "1. a7 b6 2. d7 d6\n");
+  Game.HandleBoardClick(3); // gliding, no mill
+  EXPECT_EQ(WriteRecord(Game.RecordWithRunningStep()), "1. a7 b6 2. d7 d6 3. g4\n");
+  EXPECT_EQ(RecordText(), "1. a7 b6 2. d7 d6\n");
+  Game.CompleteTurnStep();
+  Play(16);
+  Game.HandleBoardClick(2); // a person's mill: no turn until a piece is taken
+  EXPECT_EQ(WriteRecord(Game.RecordWithRunningStep()), RecordText());
+  Game.CompleteTurnStep();
+  Game.HandleBoardClick(9); // the removal itself, not yet completed
+  EXPECT_EQ(WriteRecord(Game.RecordWithRunningStep()), "1. a7 b6 2. d7 d6 3. g4 c5 4. g7xd6\n");
+
+  Computer[1] = true;
+  ASSERT_TRUE(Game.LoadRecord({"WW.W....BB.............W b 5 6", {}}));
+  ASSERT_NE(Game.PlayComputerTurn({-1, 10, 0}).Kind, TStepKind::None);
+  EXPECT_EQ(Game.RecordWithRunningStep().Turns, (std::vector<TAIMove>{{-1, 10, 0}}));
+  EXPECT_TRUE(Game.Record().Turns.empty());
+}
+
 TEST_F(Flow, SelectingMovingAndDeselectingFollowTheClicks) {
   ASSERT_TRUE(Game.LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
   EXPECT_EQ(Game.HandleBoardClick(8).Kind, TStepKind::Select); // not own: repaint only

@@ -18,7 +18,7 @@ metainfo=share/metainfo/$id.metainfo.xml
 for f in bin/Brelvane "$desktop" "$metainfo" share/icons/hicolor/scalable/apps/$id.svg \
          share/icons/hicolor/{48x48,128x128,256x256}/apps/$id.png \
          share/man/man6/Brelvane.6.gz share/doc/brelvane/copyright \
-         share/doc/brelvane/changelog.gz; do
+         share/doc/brelvane/changelog.gz share/mime/packages/$id.xml; do
   [ -f "$f" ] || fail "not installed: $f"
 done
 
@@ -37,7 +37,10 @@ done
 # One id everywhere: the entry's file name and icon, the AppStream id and
 # launchable, and the release in the AppStream data is this build's version.
 grep -qx "Icon=$id" "$desktop" || fail "the entry's icon is not $id"
-grep -qx "Exec=Brelvane" "$desktop" || fail "the entry does not start Brelvane"
+grep -qx "Exec=Brelvane %f" "$desktop" || fail "the entry does not start Brelvane with a file"
+grep -qx "MimeType=application/x-brelvane-game;" "$desktop" || fail "the entry declares no game type"
+grep -q "<mediatype>application/x-brelvane-game</mediatype>" "$metainfo" ||
+  fail "the AppStream data does not provide the game type"
 grep -q "<id>$id</id>" "$metainfo" || fail "the AppStream id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the AppStream launchable is not $id.desktop"
@@ -55,6 +58,25 @@ appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
 # What remains at the pedantic level, for the log.
 appstreamcli validate --no-net --pedantic "$metainfo" || true
 
+# The type database, built from our file alone, knows a saved game by its
+# name and, under any name, by its first line.
+mime=$root/mime
+mkdir -p "$mime/packages"
+cp share/mime/packages/$id.xml "$mime/packages/"
+update-mime-database "$mime" >/dev/null || fail "update-mime-database refused the game type"
+grep -qx "application/x-brelvane-game" "$mime/types" || fail "the database lacks the game type"
+grep -q "application/x-brelvane-game:\*\.mill" "$mime/globs" || fail "no *.mill glob"
+printf '[Game "Brelvane"]\n1. d6 f4\n' >"$root/saved-game"
+cp "$root/saved-game" "$root/saved.mill"
+printf '1. d6 f4\n' >"$root/plain.mill"
+type_of() {
+  XDG_DATA_DIRS=$root XDG_DATA_HOME=$root/none gio info -a standard::content-type "$1" |
+    sed -n 's/^ *standard::content-type: //p'
+}
+for f in saved-game saved.mill plain.mill; do
+  [ "$(type_of "$root/$f")" = application/x-brelvane-game ] ||
+    fail "$f is not known as a saved game: $(type_of "$root/$f")"
+done
 # The manual page, read as lintian reads it, gives no warning.
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
   man --warnings -E UTF-8 -l -Tutf8 -Z share/man/man6/Brelvane.6.gz 2>&1 >/dev/null)

@@ -33,6 +33,7 @@ fi
 # Exactly these files, owned by root, with the usual modes.
 expected="-rwxr-xr-x root/root ./usr/games/Brelvane
 -rw-r--r-- root/root ./usr/share/applications/$id.desktop
+-rw-r--r-- root/root ./usr/share/brelvane/package-manager
 -rw-r--r-- root/root ./usr/share/doc/brelvane/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/brelvane/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/$id.png
@@ -40,7 +41,8 @@ expected="-rwxr-xr-x root/root ./usr/games/Brelvane
 -rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/$id.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/$id.svg
 -rw-r--r-- root/root ./usr/share/man/man6/Brelvane.6.gz
--rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml"
+-rw-r--r-- root/root ./usr/share/metainfo/$id.metainfo.xml
+-rw-r--r-- root/root ./usr/share/mime/packages/$id.xml"
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | sort -k3)
 [ "$actual" = "$expected" ] || fail "contents differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"

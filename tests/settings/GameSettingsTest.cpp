@@ -320,7 +320,10 @@ TEST_F(GameSettings, WithoutAStoredLanguageTheDesktopsIsTaken) {
   const TCase Cases[] = {
       {"first start", std::nullopt, "de_DE.UTF-8", langDE, 0},
       {"first start", std::nullopt, "en_GB", langEN, 0},
-      {"first start", std::nullopt, "it_IT.UTF-8", langFR, 0},
+      {"first start", std::nullopt, "it_IT.UTF-8", langEN, 0},
+      {"first start", std::nullopt, "C.UTF-8", langEN, 0},
+      {"first start", std::nullopt, "fr_FR.UTF-8", langFR, 0},
+      {"French stored", Key + "\"Language\"=dword:00000000\n", "it_IT.UTF-8", langFR, 0},
       {"no settings key", Analytics, "en_US.UTF-8", langEN, 0},
       {"no Language value", Key + "\"GamesPlayed\"=dword:00000005\n", "de_DE.UTF-8", langDE, 5},
       {"French stored", Key + "\"Language\"=dword:00000000\n", "de_DE.UTF-8", langFR, 0},

@@ -10,8 +10,9 @@
 namespace {
 
 // The record is nothing but its strings, in order: the 55 of the window and
-// the settings dialog, then those of the commands beyond them.
-constexpr int TextCount = 89;
+// the settings dialog, then those of the commands beyond them, the help, the
+// command line, the status line's announcement and the failed search.
+constexpr int TextCount = 115;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -68,7 +69,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 15u) << int(Lang);
+    EXPECT_EQ(Total, 21u) << int(Lang);
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);
@@ -132,32 +133,32 @@ TEST(FormatUI, Cases) {
 
 using DesktopLocale = TStoreTest;
 
-// The environment as gettext reads it decides; French for anything else.
+// The environment as gettext reads it decides; English for anything else.
 TEST_F(DesktopLocale, GivesTheLanguage) {
   struct TCase {
     const char *LcAll, *LcMessages, *Lang, *Language;
     TAppLanguage Expected;
   };
   const TCase Cases[] = {
-      {nullptr, nullptr, nullptr, nullptr, langFR},
+      {nullptr, nullptr, nullptr, nullptr, langEN},
       {nullptr, nullptr, "de_DE.UTF-8", nullptr, langDE},
       {nullptr, nullptr, "en_GB", nullptr, langEN},
       {nullptr, nullptr, "fr_CA.UTF-8", nullptr, langFR},
       {nullptr, nullptr, "de_AT@euro", nullptr, langDE},
       {nullptr, nullptr, "de", nullptr, langDE},
       {nullptr, nullptr, "EN_us.utf8", nullptr, langEN},
-      {nullptr, nullptr, "it_IT.UTF-8", nullptr, langFR},
-      {nullptr, nullptr, "C", nullptr, langFR},
-      {nullptr, nullptr, "POSIX", nullptr, langFR},
-      {nullptr, nullptr, "C.UTF-8", nullptr, langFR},
-      {nullptr, nullptr, "deu", nullptr, langFR},
-      {nullptr, nullptr, "", nullptr, langFR},
+      {nullptr, nullptr, "it_IT.UTF-8", nullptr, langEN},
+      {nullptr, nullptr, "C", nullptr, langEN},
+      {nullptr, nullptr, "POSIX", nullptr, langEN},
+      {nullptr, nullptr, "C.UTF-8", nullptr, langEN},
+      {nullptr, nullptr, "deu", nullptr, langEN},
+      {nullptr, nullptr, "", nullptr, langEN},
       // LC_ALL rules, then LC_MESSAGES, then LANG; an empty one counts as unset.
       {nullptr, "en_US.UTF-8", "de_DE.UTF-8", nullptr, langEN},
       {"de_CH.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8", nullptr, langDE},
       {"", "", "en_US.UTF-8", nullptr, langEN},
-      {"C", nullptr, "de_DE.UTF-8", nullptr, langFR},
-      {nullptr, "POSIX", "en_US.UTF-8", nullptr, langFR},
+      {"C", nullptr, "de_DE.UTF-8", nullptr, langEN},
+      {nullptr, "POSIX", "en_US.UTF-8", nullptr, langEN},
       // LANGUAGE lists preferences: the first the program speaks wins.
       {nullptr, nullptr, "en_US.UTF-8", "de_DE:en", langDE},
       {nullptr, nullptr, "de_DE.UTF-8", "it:en_GB:de", langEN},
@@ -165,9 +166,13 @@ TEST_F(DesktopLocale, GivesTheLanguage) {
       {nullptr, nullptr, "de_DE.UTF-8", "", langDE},
       // None spoken: the locale decides.
       {nullptr, nullptr, "de_DE.UTF-8", "it:es", langDE},
+      {nullptr, nullptr, "es_ES.UTF-8", "it:pt", langEN},
       // In the C locale LANGUAGE does not count, as for gettext.
-      {nullptr, nullptr, "C.UTF-8", "de", langFR},
-      {nullptr, nullptr, nullptr, "en", langFR},
+      {nullptr, nullptr, "C.UTF-8", "de", langEN},
+      {nullptr, nullptr, "C.UTF-8", "fr", langEN},
+      {nullptr, nullptr, nullptr, "fr", langEN},
+      // French stays the choice of a French desktop.
+      {nullptr, nullptr, "fr_BE.UTF-8", "it:es", langFR},
   };
   for (const TCase &C : Cases) {
     UseLocale(C.LcAll, C.LcMessages, C.Lang, C.Language);

@@ -385,6 +385,25 @@ TEST_F(RegistryStore, HugeFileIsNotRead) {
   EXPECT_EQ(Key.ReadInteger("V"), 2);
 }
 
+TEST_F(RegistryStore, AStoreTooLargeToReadBackIsNeverWritten) {
+  WriteSettingsKey("\"V\"=dword:00000001");
+  const std::string Before = ReadStore();
+  TRegistryKey Key;
+  ASSERT_TRUE(Key.OpenForWrite("Software\\Korbisk\\Vesnar\\Game"));
+  // Written as hex, a long text takes over six bytes a character.
+  Key.WriteString("Record", std::string(std::size_t{3} << 20, 'a') + "\n");
+  EXPECT_THROW(Key.Close(), ERegistryError);
+  EXPECT_EQ(ReadStore(), Before);
+  ASSERT_TRUE(Key.OpenForRead("Software\\Korbisk\\Vesnar"));
+  EXPECT_EQ(Key.ReadInteger("V"), 1);
+  // A value that fits still goes in beside it.
+  ASSERT_TRUE(Key.OpenForWrite("Software\\Korbisk\\Vesnar\\Game"));
+  Key.WriteString("Record", std::string(std::size_t{1} << 20, 'a') + "\n");
+  Key.Close();
+  ASSERT_TRUE(Key.OpenForRead("Software\\Korbisk\\Vesnar"));
+  EXPECT_EQ(Key.ReadInteger("V"), 1);
+}
+
 TEST_F(RegistryStore, WriteErrorReachesCloseAndKeepsTheStore) {
   WriteSettingsKey("\"V\"=dword:00000001");
   const std::string Before = ReadStore();

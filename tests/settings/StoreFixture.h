@@ -114,6 +114,8 @@ protected:
       if (const char *Old = std::getenv(LocaleVariables[I])) FOldLocale[I] = Old;
       ::unsetenv(LocaleVariables[I]);
     }
+    // A French desktop, whose first start gets exactly the defaults.
+    UseLocale(nullptr, nullptr, "fr_FR.UTF-8", nullptr);
   }
 
   void TearDown() override {

@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct TfrmSettingsTestAccess {
@@ -149,3 +151,26 @@ inline std::vector<QString> ExpectedCaptions(TAppLanguage ALang) {
   for (const std::string &Text : T) C.push_back(QString::fromUtf8(Text));
   return C;
 }
+
+// While alive, the desktop speaks ALocale.
+class TDesktopLocale {
+public:
+  explicit TDesktopLocale(const char *ALocale) {
+    for (std::size_t I = 0; I < std::size(Names); ++I) {
+      if (const char *Old = std::getenv(Names[I])) FOld[I] = Old;
+      ::unsetenv(Names[I]);
+    }
+    ::setenv("LANG", ALocale, 1);
+  }
+  ~TDesktopLocale() {
+    for (std::size_t I = 0; I < std::size(Names); ++I)
+      if (FOld[I])
+        ::setenv(Names[I], FOld[I]->c_str(), 1);
+      else
+        ::unsetenv(Names[I]);
+  }
+
+private:
+  static constexpr const char *Names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+  std::optional<std::string> FOld[std::size(Names)];
+};

@@ -302,6 +302,7 @@ TEST_F(SettingsDialog, PickingALanguageRelabelsTheOpenDialogAtOnce) {
 class ResetWhileGerman : public SettingsDialog, public ::testing::WithParamInterface<TCloseBy> {};
 
 TEST_P(ResetWhileGerman, ShowsTheDefaultsInFrenchAndOnlyOKStoresThem) {
+  const TDesktopLocale French("fr_FR.UTF-8");
   Start.Player1Kind = pkComputer;
   Start.Player2Kind = pkHuman;
   Start.Difficulty = 4;
@@ -332,41 +333,33 @@ TEST_P(ResetWhileGerman, ShowsTheDefaultsInFrenchAndOnlyOKStoresThem) {
 INSTANTIATE_TEST_SUITE_P(Ways, ResetWhileGerman,
                          ::testing::Values(TCloseBy::OKButton, TCloseBy::CancelButton));
 
-// While alive, the desktop asks for German.
-class TGermanDesktop {
-public:
-  TGermanDesktop() {
-    for (std::size_t I = 0; I < std::size(Names); ++I) {
-      if (const char *Old = std::getenv(Names[I])) FOld[I] = Old;
-      ::unsetenv(Names[I]);
-    }
-    ::setenv("LANG", "de_DE.UTF-8", 1);
+// Reset gives the language a first start takes from the desktop, whatever
+// the stored one was.
+TEST_F(SettingsDialog, ResetTakesTheDesktopsLanguage) {
+  struct TCase {
+    const char *Locale;
+    TAppLanguage Stored, Expected;
+  };
+  const TCase Cases[] = {
+      {"de_DE.UTF-8", langEN, langDE},
+      {"en_GB.UTF-8", langDE, langEN},
+      {"fr_FR.UTF-8", langEN, langFR},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Locale);
+    const TDesktopLocale Desktop(C.Locale);
+    ASSERT_EQ(DesktopLanguage(), C.Expected);
+    Start.Language = C.Stored;
+    EXPECT_TRUE(Run([&](TfrmSettings &D) {
+      QTest::mouseClick(D.ButtonReset, Qt::LeftButton);
+      EXPECT_EQ(D.SpeedButtonLangFR->isChecked(), C.Expected == langFR);
+      EXPECT_EQ(D.SpeedButtonLangEN->isChecked(), C.Expected == langEN);
+      EXPECT_EQ(D.SpeedButtonLangDE->isChecked(), C.Expected == langDE);
+      EXPECT_EQ(Captions(D), ExpectedCaptions(C.Expected));
+      CloseDialog(D, TCloseBy::OKButton);
+    }));
+    EXPECT_EQ(Start.Language, C.Expected);
   }
-  ~TGermanDesktop() {
-    for (std::size_t I = 0; I < std::size(Names); ++I)
-      if (FOld[I])
-        ::setenv(Names[I], FOld[I]->c_str(), 1);
-      else
-        ::unsetenv(Names[I]);
-  }
-
-private:
-  static constexpr const char *Names[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
-  std::optional<std::string> FOld[std::size(Names)];
-};
-
-// Only a first start follows the desktop: Reset still means French.
-TEST_F(SettingsDialog, ResetIsFrenchOnAGermanDesktop) {
-  TGermanDesktop German;
-  ASSERT_EQ(DesktopLanguage(), langDE);
-  Start.Language = langEN;
-  EXPECT_TRUE(Run([&](TfrmSettings &D) {
-    QTest::mouseClick(D.ButtonReset, Qt::LeftButton);
-    EXPECT_TRUE(D.SpeedButtonLangFR->isChecked());
-    EXPECT_EQ(Captions(D), ExpectedCaptions(langFR));
-    CloseDialog(D, TCloseBy::OKButton);
-  }));
-  EXPECT_EQ(Start.Language, langFR);
 }
 
 TEST_F(SettingsDialog, ASettingOutsideItsSliderShowsTheStoredNumberUntilTheSliderMoves) {

@@ -145,6 +145,25 @@ TEST_F(SettingsButton, TheWindowFollowsAPickedLanguageOnlyAfterOK) {
   EXPECT_EQ(Stored().Language, langEN);
 }
 
+// Reset and OK on an English desktop: the window speaks English, as it did
+// at the first start, not French.
+TEST_F(SettingsButton, ResetThenOKGivesTheWindowTheDesktopsLanguage) {
+  const TDesktopLocale English("en_GB.UTF-8");
+  Settings().Language = langDE;
+  Form->ApplySettings();
+  A::UpdateStatus(*Form);
+  ASSERT_EQ(Form->ButtonNewGame->text(), "Neues Spiel");
+  OpenSettings([&](TfrmSettings &D) {
+    QTest::mouseClick(D.ButtonReset, Qt::LeftButton);
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  EXPECT_EQ(Settings().Language, langEN);
+  EXPECT_EQ(WindowTexts(),
+            (std::vector<QString>{"Nine men's morris", "New Game", "Settings...", "Undo", "Hint",
+                                  "Player 1 (White) - place a piece (9 left)"}));
+  EXPECT_EQ(Stored().Language, langEN);
+}
+
 TEST_F(SettingsButton, OKSavesAndAppliesEverySetting) {
   TColorAnswers Colors;
   OpenSettings([&](TfrmSettings &D) {

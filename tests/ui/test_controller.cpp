@@ -1,5 +1,7 @@
 #include "ui_test_support.h"
 
+#include "uNotation.h"
+
 #include <QLabel>
 #include <QTest>
 
@@ -389,6 +391,44 @@ TEST_F(Controller, ComputerAgainstComputerPlaysToTheEnd) {
   ASSERT_TRUE(Engine().GameOver()) << "no result after " << Steps << " turns";
   EXPECT_EQ(Ok.Count(), 1);
   EXPECT_FALSE(A::Timer1(*Form)->isActive());
+}
+
+// Quitting while a piece glides, or while the piece it takes fades, keeps
+// that turn for the next start.
+TEST_F(Controller, QuittingMidStepKeepsTheTurnForTheNextStart) {
+  Place(0);
+  ClickPoint(8);
+  ASSERT_TRUE(A::Animating(*Form));
+  QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(Form->isVisible());
+  Form.reset();
+  {
+    TfrmMain Next;
+    EXPECT_EQ(WriteRecord(A::Game(Next).Record()), "1. a7 b6\n");
+    EXPECT_EQ(A::Engine(Next).PositionText(), "W.......B............... w 8 8");
+  }
+
+  SetUp();
+  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WW.W....BB.............W b 5 6", {}}));
+  UseComputerFor(pcBlack, 10, 300);
+  A::FireTimer1(*Form);
+  ASSERT_TRUE(A::Animating(*Form));
+  Clock.Advance(350);
+  A::FireAnimTick(*Form);
+  ASSERT_TRUE(A::Animating(*Form)); // the glide is over, the taken piece fades
+  const std::int32_t Taken = A::PendingRemove(*Form);
+  ASSERT_GE(Taken, 0);
+  Form->BitBtn1->click();
+  EXPECT_FALSE(Form->isVisible());
+  Form.reset();
+  TfrmMain Next;
+  const TGameRecord Kept = A::Game(Next).Record();
+  EXPECT_EQ(Kept.Start, "WW.W....BB.............W b 5 6");
+  ASSERT_EQ(Kept.Turns.size(), 1u);
+  EXPECT_EQ(Kept.Turns[0].RemovePos, Taken);
+  EXPECT_EQ(A::Engine(Next).Board()[Taken], pcEmpty);
+  EXPECT_EQ(A::Engine(Next).Board()[Kept.Turns[0].ToPos], pcBlack);
+  EXPECT_EQ(A::Engine(Next).CurrentPlayer(), pcWhite);
 }
 
 TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {

@@ -1,4 +1,12 @@
 #include "ui_test_support.h"
+#include "uWindowFit.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +166,154 @@ TEST(Geometry, TheWindowCannotBeShrunkBelowAPlayableBoard) {
   EXPECT_GE(Form.PaintBox1->height(), 400);
   Form.ComputeLayout();
   EXPECT_GE(A::BasePointR(Form), 14.0);
+}
+
+QScreen *ScreenNamed(const QString &AName) {
+  for (QScreen *S : QGuiApplication::screens())
+    if (S->name() == AName) return S;
+  return nullptr;
+}
+
+// The six buttons of the row, left to right, in the row's coordinates.
+std::vector<std::pair<QAbstractButton *, QRect>> RowButtons(TfrmMain &AForm) {
+  std::vector<std::pair<QAbstractButton *, QRect>> Row;
+  for (QAbstractButton *B : std::initializer_list<QAbstractButton *>{
+           AForm.bbtAbout, AForm.ButtonNewGame, AForm.ButtonSettings, AForm.ButtonUndo,
+           AForm.ButtonHint, AForm.BitBtn1})
+    Row.emplace_back(B, QRect(B->mapTo(AForm.PanelBottom, QPoint(0, 0)), B->size()));
+  return Row;
+}
+
+// The row at AForm's width: every button inside it, none touching the next,
+// each caption whole or else no caption and a tooltip.
+void ExpectRowFits(TfrmMain &AForm) {
+  const auto Row = RowButtons(AForm);
+  const QRect Panel = AForm.PanelBottom->rect();
+  for (std::size_t I = 0; I < Row.size(); ++I) {
+    const auto &[B, R] = Row[I];
+    SCOPED_TRACE(B->toolTip().toStdString());
+    EXPECT_TRUE(B->isVisible());
+    EXPECT_TRUE(Panel.contains(R)) << R.x() << "," << R.width() << " in " << Panel.width();
+    if (I > 0) {
+      EXPECT_GT(R.left(), Row[I - 1].second.right() + 1);
+    }
+    const QString Caption = B->text().remove(QLatin1Char('&'));
+    if (Caption.isEmpty())
+      EXPECT_FALSE(B->toolTip().isEmpty());
+    else
+      EXPECT_LE(B->fontMetrics().horizontalAdvance(Caption) + B->iconSize().width(), R.width());
+  }
+}
+
+// The window opens inside the work area of its screen: at its own size
+// where that fits, otherwise as large as fits, and never asks for more.
+TEST(Geometry, TheWindowFitsTheScreenItOpensOn) {
+  struct TCase {
+    const char *Screen;
+    QSize Size, Minimum;
+  };
+  // A usual frame is allowed for: 16 pixels wide, 44 high.
+  const TCase Cases[] = {
+      {"Desktop", QSize(1000, 800), QSize(881, 480)},
+      {"Small", QSize(1000, 556), QSize(881, 480)},
+      {"Scaled", QSize(784, 556), QSize(784, 480)},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Screen);
+    QScreen *Screen = ScreenNamed(QString::fromLatin1(C.Screen));
+    ASSERT_NE(Screen, nullptr);
+    const QRect Area = Screen->availableGeometry();
+    TfrmMain Form;
+    FitToScreen(&Form, Screen, QSize(1000, 800), QSize(881, 480), QSize(ButtonRowSmallest, 240));
+    EXPECT_EQ(Form.size(), C.Size);
+    EXPECT_EQ(Form.minimumSize(), C.Minimum);
+    EXPECT_TRUE(Area.contains(Form.geometry())) << Form.x() << "," << Form.y();
+    Form.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Area.contains(Form.frameGeometry()));
+    ExpectRowFits(Form);
+    Form.resize(Form.minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form.width(), C.Minimum.width());
+    ExpectRowFits(Form);
+  }
+}
+
+// The same rule on made-up work areas, frames included.
+TEST(Geometry, FitWindowShrinksAndCentresInsideTheArea) {
+  const QMargins Frame(8, 36, 8, 8);
+  struct TCase {
+    QRect Area, Geometry;
+    QSize Minimum;
+  };
+  const TCase Cases[] = {
+      // Room enough: the own size, centred.
+      {QRect(0, 0, 1600, 1200), QRect(300, 214, 1000, 800), QSize(881, 480)},
+      // 1600 x 1200 at twice the scale: the whole area.
+      {QRect(0, 0, 800, 600), QRect(8, 36, 784, 556), QSize(784, 480)},
+      // A screen left of the main one, below a panel.
+      {QRect(-1024, 32, 1024, 568), QRect(-1012, 68, 1000, 524), QSize(881, 480)},
+      // Smaller than the smallest window: its top left corner in the area.
+      {QRect(0, 0, 200, 150), QRect(8, 36, 226, 240), QSize(226, 240)},
+  };
+  for (const TCase &C : Cases) {
+    const TWindowFit Fit =
+        FitWindow(QSize(1000, 800), QSize(881, 480), QSize(ButtonRowSmallest, 240), Frame, C.Area);
+    EXPECT_EQ(Fit.Geometry, C.Geometry) << C.Area.width() << "x" << C.Area.height();
+    EXPECT_EQ(Fit.Minimum, C.Minimum) << C.Area.width() << "x" << C.Area.height();
+  }
+}
+
+TEST(Geometry, TheButtonRowGivesWayInSteps) {
+  struct TCase {
+    int Width, Gap, ButtonWidth;
+    bool Captions;
+    int CloseWidth;
+    bool CloseCaption;
+  };
+  const TCase Cases[] = {
+      {1000, 32, 150, true, 112, true}, {889, 32, 150, true, 112, true},
+      {881, 30, 150, true, 112, true},  {793, 8, 150, true, 112, true},
+      {700, 8, 126, true, 112, true},   {600, 8, 33, false, 112, true},
+      {325, 8, 33, false, 112, true},   {300, 8, 33, false, 33, false},
+      {226, 4, 33, false, 33, false},
+  };
+  for (const TCase &C : Cases) {
+    const TButtonRowPlan P = PlanButtonRow(C.Width, 120);
+    EXPECT_EQ(P.Gap, C.Gap) << C.Width;
+    EXPECT_EQ(P.ButtonWidth, C.ButtonWidth) << C.Width;
+    EXPECT_EQ(P.Captions, C.Captions) << C.Width;
+    EXPECT_EQ(P.CloseWidth, C.CloseWidth) << C.Width;
+    EXPECT_EQ(P.CloseCaption, C.CloseCaption) << C.Width;
+  }
+}
+
+// At every width the window allows, in the language with the longest
+// captions, no button overlaps another; the full width shows the row as designed.
+TEST(Geometry, TheButtonRowNeverOverlaps) {
+  TGameSettings Stored;
+  Stored.Language = langDE;
+  Stored.SaveToRegistry();
+  TfrmMain Form;
+  Form.setMinimumSize(ButtonRowSmallest, 240);
+  Form.show();
+  for (int Width = ButtonRowSmallest; Width <= 1100; Width += 9) {
+    SCOPED_TRACE(Width);
+    Form.resize(Width, 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Form.width(), Width);
+    ExpectRowFits(Form);
+  }
+  Form.resize(1000, 800);
+  QCoreApplication::processEvents();
+  const auto Row = RowButtons(Form);
+  EXPECT_EQ(Row[1].second, QRect(69, 4, 150, 33));
+  EXPECT_EQ(Row[4].second, QRect(615, 4, 150, 33));
+  EXPECT_EQ(Row[5].second.size(), QSize(112, 33));
+  EXPECT_EQ(Row[5].second.right(), 995);
+  EXPECT_EQ(Form.ButtonSettings->text(), "Einstellungen...");
+  Stored.Language = langFR;
+  Stored.SaveToRegistry();
 }
 
 } // namespace

@@ -7,13 +7,20 @@
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QAction>
-#include <QTableView>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include "../settings/StoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -167,11 +174,12 @@ TEST_F(Records, APasteThatIsNoGameNamesItsItemAndChangesNothing) {
 TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   for (int P : {0, 8, 1}) Step(P);
   QTemporaryDir Dir;
-  const QString File = Dir.filePath(QStringLiteral("game.txt"));
+  const QString File = Dir.filePath(QStringLiteral("game.mill"));
   ASSERT_TRUE(A::SaveGameTo(*Form, File));
   QFile Written(File);
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Written.readAll().toStdString(), "1. a7 b6 2. d7\n");
+  // The tag line first, by which the desktop knows the file's type.
+  EXPECT_EQ(Written.readAll().toStdString(), "[Game \"Brelvane\"]\n1. a7 b6 2. d7\n");
   {
     TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
     A::NewGame(*Form);
@@ -183,6 +191,134 @@ TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   EXPECT_FALSE(A::SaveGameTo(*Form, Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
   ASSERT_EQ(Ok.Count(), 1);
   EXPECT_TRUE(Ok.Texts()[0].startsWith(QStringLiteral("The game could not be saved to ")));
+}
+
+TEST_F(Records, OpenRefusesWhatIsNoOrdinaryFileWithoutWaitingAndSaysWhy) {
+  for (int P : {0, 8}) Step(P);
+  const std::string Before = Record();
+  QTemporaryDir Dir;
+  const QString Fifo = Dir.filePath(QStringLiteral("g.txt"));
+  ASSERT_EQ(::mkfifo(Fifo.toLocal8Bit().constData(), 0600), 0);
+  struct TCase {
+    QString File;
+    QString Why;
+  };
+  const QString Turned = Dir.filePath(QStringLiteral("game\u202Etxt.exe"));
+  ASSERT_TRUE(QDir().mkdir(Turned));
+  const TCase Cases[] = {
+      {Fifo, QStringLiteral("it is a pipe, not a file")},
+      {Dir.path(), QStringLiteral("it is a folder, not a file")},
+      {QStringLiteral("/dev/zero"), QStringLiteral("it is a device, not a file")},
+  };
+  for (const TCase &C : Cases) {
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    A::OpenGameFrom(*Form, C.File); // a pipe with no writer would block here for ever
+    ASSERT_EQ(Ok.Count(), 1) << C.File.toStdString();
+    EXPECT_EQ(Ok.Texts()[0], C.File + QStringLiteral(" could not be read: ") + C.Why);
+    EXPECT_EQ(Record(), Before);
+  }
+  // A name with a right-to-left override is shown with the control neutralised.
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  A::OpenGameFrom(*Form, Turned);
+  ASSERT_EQ(Ok.Count(), 1);
+  EXPECT_FALSE(Ok.Texts()[0].contains(QChar(0x202E)));
+  EXPECT_TRUE(Ok.Texts()[0].contains(QStringLiteral("game\uFFFDtxt.exe")));
+}
+
+TEST_F(Records, AGameOverTheBoundIsRefusedByFileAndByPasteAndTheBoxSaysSo) {
+  for (int P : {0, 8}) Step(P);
+  const std::string Before = Record();
+  std::string Long = "1. d6 f4\n";
+  Long.resize(MaxRecordBytes + 1, ' ');
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("long.txt"));
+  {
+    QFile Out(File);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    Out.write(Long.data(), static_cast<qint64>(Long.size()));
+  }
+  const QString Bound = QStringLiteral("a game has at most 20000 moves and 1024 KiB of text");
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  A::OpenGameFrom(*Form, File);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Long));
+  A::PasteClick(*Form);
+  ASSERT_EQ(Ok.Count(), 2);
+  EXPECT_EQ(Ok.Texts()[0], File + QStringLiteral(" could not be read: ") + Bound);
+  EXPECT_EQ(Ok.Texts()[1],
+            QStringLiteral("This text cannot be used as a game: ") + Bound + QStringLiteral("."));
+  EXPECT_EQ(Record(), Before);
+}
+
+TEST_F(Records, AFileThatIsNoGameIsToldApartFromABadMoveInEachLanguage) {
+  QTemporaryDir Dir;
+  const QString Binary = Dir.filePath(QStringLiteral("photo.txt"));
+  const QString BadMove = Dir.filePath(QStringLiteral("game.txt"));
+  {
+    QFile Out(Binary);
+    ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    QByteArray Bytes(600000, '\0');
+    for (int K = 0; K < Bytes.size(); ++K) Bytes[K] = static_cast<char>((K * 7919) % 251);
+    Out.write(Bytes);
+    QFile Game(BadMove);
+    ASSERT_TRUE(Game.open(QIODevice::WriteOnly));
+    Game.write("1. d6 f4 2. d6\n");
+  }
+  struct TCase {
+    TAppLanguage Language;
+    const char *NotAGame;
+    const char *Illegal;
+  };
+  const TCase Cases[] = {
+      {langEN, "it is not a game file", "this move is not allowed at that point of the game"},
+      {langFR, "ce n'est pas un fichier de partie",
+       "ce coup n'est pas permis à cet endroit de la partie"},
+      {langDE, "das ist keine Partie-Datei",
+       "dieser Zug ist an dieser Stelle der Partie nicht erlaubt"},
+  };
+  for (const TCase &C : Cases) {
+    A::Settings(*Form).Language = C.Language;
+    Form->ApplySettings();
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    A::OpenGameFrom(*Form, Binary);
+    A::OpenGameFrom(*Form, BadMove);
+    ASSERT_EQ(Ok.Count(), 2);
+    EXPECT_TRUE(Ok.Texts()[0].contains(Binary)) << Ok.Texts()[0].toStdString();
+    EXPECT_TRUE(Ok.Texts()[0].endsWith(QString::fromUtf8(C.NotAGame)))
+        << Ok.Texts()[0].toStdString();
+    EXPECT_TRUE(Ok.Texts()[1].contains(QString::fromUtf8(C.Illegal)))
+        << Ok.Texts()[1].toStdString();
+    EXPECT_TRUE(Ok.Texts()[1].contains(QStringLiteral("d6"))) << Ok.Texts()[1].toStdString();
+  }
+}
+
+TEST_F(Records, TheQuotedItemOfABadPasteIsCutWholeAndCannotTurnTheMessage) {
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  // 56 ASCII bytes, then characters of two bytes: the cut falls between two.
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 ") +
+                                        QString(56, QLatin1Char('x')) + QString(10, QChar(0x00E9)));
+  A::PasteClick(*Form);
+  QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 a\u202Eb"));
+  A::PasteClick(*Form);
+  ASSERT_EQ(Ok.Count(), 2);
+  EXPECT_EQ(Ok.Texts()[0],
+            QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"") +
+                QString(56, QLatin1Char('x')) + QStringLiteral("...\")."));
+  EXPECT_FALSE(Ok.Texts()[0].contains(QChar(QChar::ReplacementCharacter)));
+  EXPECT_EQ(Ok.Texts()[1],
+            QStringLiteral(
+                "This text is not a game of mill: this is not a move (item 4: \"a\uFFFDb\")."));
+}
+
+TEST_F(Records, TheOpeningCopiedOrSavedReadsBack) {
+  QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath(QStringLiteral("opening.txt"));
+  ASSERT_TRUE(A::SaveGameTo(*Form, File));
+  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  A::PasteClick(*Form);
+  A::OpenGameFrom(*Form, File);
+  EXPECT_EQ(Ok.Count(), 0); // not "there is nothing to read"
+  EXPECT_EQ(Position(), "........................ w 9 9");
 }
 
 TEST_F(Records, TheUnfinishedGameComesBackAtTheNextStart) {
@@ -210,6 +346,54 @@ TEST_F(Records, AStoredRecordThatDoesNotReadIsIgnoredAndLeftAlone) {
   ASSERT_TRUE(SaveStoredGame("[Start \"WWW......BB............. b 0 0\"]", Error));
   Open(langEN);
   EXPECT_EQ(Position(), "........................ w 9 9");
+}
+
+TEST_F(Records, AStoredRecordThatDoesNotReadIsKeptAsideBeforeATurnReplacesIt) {
+  Form.reset();
+  std::string Error;
+  ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
+  const QString Folder =
+      QString::fromLocal8Bit(std::getenv("XDG_CONFIG_HOME")) + QStringLiteral("/Korbisk/");
+  QFile::remove(Folder + QStringLiteral("unfinished-game.corrupt"));
+  Open(langEN);
+  Step(0);
+  EXPECT_EQ(LoadStoredGame(), "1. a7\n");
+  QFile Kept(Folder + QStringLiteral("unfinished-game.corrupt"));
+  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Kept.readAll().toStdString(), "1. a7 a7 and nonsense");
+  // The same record at a later start is not kept a second time.
+  Form.reset();
+  ASSERT_TRUE(SaveStoredGame("1. a7 a7 and nonsense", Error));
+  Open(langEN);
+  EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("unfinished-game.corrupt.1")));
+  Kept.remove();
+}
+
+TEST_F(Records, AGameThatCannotBeKeptIsToldOnceAndTriedAgainAfterLaterTurns) {
+  Step(0);
+  ASSERT_EQ(LoadStoredGame(), "1. a7\n");
+  const std::string Folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Korbisk";
+  ASSERT_EQ(::chmod(Folder.c_str(), 0500), 0);
+  {
+    // The writing thread is started from here and so obeys the folder's rights too.
+    const TObeyPermissions Obey;
+    TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    for (int P : {8, 1, 9}) {
+      Step(P);
+      FlushStoredGame();
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(Ok.Count(), 1);
+    EXPECT_TRUE(Ok.Texts()[0].startsWith(
+        QStringLiteral("The unfinished game could not be kept for the next start (")))
+        << Ok.Texts()[0].toStdString();
+    EXPECT_EQ(LoadStoredGame(), "1. a7\n"); // the last one kept stays
+  }
+  ASSERT_EQ(::chmod(Folder.c_str(), 0700), 0);
+  Step(3);
+  FlushStoredGame();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(LoadStoredGame(), "1. a7 b6 2. d7 d6 3. g4\n");
 }
 
 TEST_F(Records, AComputerToMoveInTheResumedGameMovesAtOnce) {
@@ -241,6 +425,154 @@ TEST_F(Records, AGameCanBePlayedWithTheKeyboardAlone) {
   Clock.Advance(350);
   A::FireAnimTick(*Form);
   EXPECT_EQ(A::Engine(*Form).Board()[7], pcBlack);
+}
+
+// The mouse hides the keyboard's ring; the next arrow shows it again, from
+// the point last clicked.
+TEST_F(Records, TheMouseHidesTheKeyboardCursorUntilTheNextArrow) {
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form->PaintBox1->setFocus();
+  Form->RenderBoard();
+  const QImage Plain = Form->BackBuffer().copy();
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Up); // d6 -> d7, shown
+  Form->RenderBoard();
+  EXPECT_NE(Form->BackBuffer(), Plain);
+  QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 3)); // no point there
+  EXPECT_FALSE(A::KeyboardUsed(*Form));
+  Form->RenderBoard();
+  EXPECT_EQ(Form->BackBuffer(), Plain);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Right); // d7 -> g7
+  EXPECT_TRUE(A::KeyboardUsed(*Form));
+  EXPECT_EQ(A::Cursor(*Form), 2);
+  Form->RenderBoard();
+  EXPECT_NE(Form->BackBuffer(), Plain);
+  // A click on c5 plays there; the keyboard goes on from c5.
+  const QPoint C5 = Form->BoardToScreen(PointCoords[16][0], PointCoords[16][1]);
+  QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, C5);
+  EXPECT_FALSE(A::KeyboardUsed(*Form));
+  Clock.Advance(600);
+  A::FireAnimTick(*Form);
+  EXPECT_EQ(A::Engine(*Form).Board()[16], pcWhite);
+  QTest::keyClick(Form->PaintBox1, Qt::Key_Right); // c5 -> d5
+  EXPECT_EQ(A::Cursor(*Form), 17);
+  EXPECT_TRUE(A::KeyboardUsed(*Form));
+}
+
+// After a box closes the keys play on the board again, without a click,
+// even when a button had the focus before.
+TEST_F(Records, TheBoardHasTheKeysAgainAfterABoxCloses) {
+  const std::function<void()> Boxes[] = {
+      [&] { A::StartHint(*Form); }, // refused on the computer's turn: a message box
+      [&] { A::SettingsClick(*Form); },
+  };
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  for (std::size_t I = 0; I < std::size(Boxes); ++I) {
+    SCOPED_TRACE(I);
+    Form->ButtonHint->setFocus();
+    ASSERT_FALSE(Form->PaintBox1->hasFocus());
+    A::Settings(*Form).Player1Kind = pkComputer;
+    {
+      TModalAnswerer Close([](QWidget *W) { PressButton(W, QMessageBox::No); });
+      Boxes[I]();
+      EXPECT_EQ(Close.Count(), 1);
+    }
+    A::Settings(*Form).Player1Kind = pkHuman;
+    QTest::qWait(20);
+    EXPECT_TRUE(Form->PaintBox1->hasFocus());
+    const int Before = A::Cursor(*Form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_NE(A::Cursor(*Form), Before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  }
+}
+
+// What a file dialog showed when it opened.
+struct TFileDialogSeen {
+  QString Folder, Name, Filter;
+  QStringList Filters;
+};
+
+// Opens a file dialog with AOpen; AAnswer then closes it (Cancel by default).
+// Any other box is answered Yes.
+TFileDialogSeen LookAtFileDialog(const std::function<void()> &AOpen,
+                                 const std::function<void(QFileDialog &)> &AAnswer = {}) {
+  TFileDialogSeen Seen;
+  TModalAnswerer Answer([&](QWidget *W) {
+    auto *D = qobject_cast<QFileDialog *>(W);
+    if (D == nullptr) return PressButton(W, QMessageBox::Yes); // leaving the game
+    Seen.Folder = D->directory().absolutePath();
+    if (auto *Edit = D->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+      Seen.Name = Edit->text();
+    Seen.Filters = D->nameFilters();
+    Seen.Filter = D->selectedNameFilter();
+    if (AAnswer)
+      AAnswer(*D);
+    else
+      D->reject();
+  });
+  AOpen();
+  return Seen;
+}
+
+// The file dialogs start in the documents folder, or the home folder where
+// there is none, with no name to open and game.mill to save; then at the
+// file last used.
+TEST_F(Records, FileDialogsStartInTheDocumentsOrHomeFolderThenAtTheLastFile) {
+  QTemporaryDir Home;
+  const QByteArray OldHome = qgetenv("HOME");
+  qputenv("HOME", Home.path().toLocal8Bit());
+  const QString HomePath = QDir(Home.path()).absolutePath();
+  const QStringList Filters{"Mill games (*.mill)", "Text files (*.txt)", "All files (*)"};
+  auto Open = [&] { A::OpenClick(*Form); };
+  auto Save = [&] { A::SaveClick(*Form); };
+
+  TFileDialogSeen Seen = LookAtFileDialog(Open);
+  EXPECT_EQ(Seen.Folder, HomePath);
+  EXPECT_EQ(Seen.Name, "");
+  EXPECT_EQ(Seen.Filters, Filters);
+  EXPECT_EQ(Seen.Filter, Filters[0]);
+  Seen = LookAtFileDialog(Save);
+  EXPECT_EQ(Seen.Folder, HomePath);
+  EXPECT_EQ(Seen.Name, "game.mill");
+
+  ASSERT_TRUE(QDir(HomePath).mkdir(QStringLiteral("Documents")));
+  const QString Documents = HomePath + QStringLiteral("/Documents");
+  EXPECT_EQ(LookAtFileDialog(Open).Folder, Documents);
+  EXPECT_EQ(LookAtFileDialog(Open).Name, "");
+  Step(0);
+  Seen = LookAtFileDialog(Save, [](QFileDialog &D) {
+    D.selectFile(QStringLiteral("mine")); // typed without an ending
+    static_cast<QDialog &>(D).accept(); // as the dialog's own button does
+  });
+  EXPECT_EQ(Seen.Folder, Documents);
+  EXPECT_EQ(Seen.Name, "game.mill");
+  QFile Saved(Documents + QStringLiteral("/mine.mill"));
+  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Saved.readAll().toStdString(), "[Game \"Brelvane\"]\n1. a7\n");
+  Seen = LookAtFileDialog(Save);
+  EXPECT_EQ(Seen.Folder, Documents);
+  EXPECT_EQ(Seen.Name, "mine.mill");
+
+  // An older game written as text: opened and proposed again as text.
+  const QString Old = HomePath + QStringLiteral("/old.txt");
+  QFile OldFile(Old);
+  ASSERT_TRUE(OldFile.open(QIODevice::WriteOnly));
+  OldFile.write("1. a7 b6\n");
+  OldFile.close();
+  LookAtFileDialog(Open, [&](QFileDialog &D) {
+    D.selectFile(Old);
+    static_cast<QDialog &>(D).accept(); // as the dialog's own button does
+  });
+  EXPECT_EQ(Record(), "1. a7 b6\n");
+  Seen = LookAtFileDialog(Open);
+  EXPECT_EQ(Seen.Folder, HomePath);
+  EXPECT_EQ(Seen.Filter, Filters[1]);
+  Seen = LookAtFileDialog(Save);
+  EXPECT_EQ(Seen.Name, "old.txt");
+  EXPECT_EQ(Seen.Filter, Filters[1]);
+  qputenv("HOME", OldHome);
 }
 
 struct TArrowCase {

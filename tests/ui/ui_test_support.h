@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uMain.h"
+#include "uHelp.h"
 #include "uStoredGame.h"
 
 #include <QApplication>
@@ -76,6 +77,9 @@ struct TfrmMainTestAccess {
   }
   static bool SaveGameTo(TfrmMain &F, const QString &AFile) { return F.SaveGameTo(AFile); }
   static void OpenGameFrom(TfrmMain &F, const QString &AFile) { F.OpenGameFrom(AFile); }
+  static void SaveClick(TfrmMain &F) { F.SaveClick(); }
+  static void OpenClick(TfrmMain &F) { F.OpenClick(); }
+  static void PasteClick(TfrmMain &F) { F.PasteClick(); }
   static bool KeyboardUsed(TfrmMain &F) { return F.FKeyboardUsed; }
   static TfrmMoveList *MoveList(TfrmMain &F) { return F.FMoveList; }
   static int Cursor(TfrmMain &F) { return F.FCursorPos; }
@@ -96,6 +100,11 @@ struct TfrmMainTestAccess {
   static void UpdateStatus(TfrmMain &F) { F.UpdateStatus(); }
   static void UpdateButtons(TfrmMain &F) { F.UpdateButtons(); }
   static void ScheduleComputerMove(TfrmMain &F) { F.ScheduleComputerMove(); }
+  static TfrmHelp *Help(TfrmMain &F) { return F.FHelp; }
+  static TfrmHelp *Shortcuts(TfrmMain &F) { return F.FShortcuts; }
+  static QString ReadGameFile(TfrmMain &F, const QString &AFile, TGameRecord &ARecord) {
+    return F.ReadGameFile(AFile, ARecord);
+  }
   static int HistoryUsed(TfrmMain &F);
   static bool Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove);
 };

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "uAutoUpdate.h"
+#include "uPackageOwner.h"
 #include "uCrypto.h"
 #include "uSystem.h"
 
@@ -472,6 +473,30 @@ TEST_F(UpdatePlanTest, RefusesAnExecutableThatCannotBeReplaced) {
   EXPECT_EQ(Plan().Outcome, TUpdateOutcome::NotWritable);
 }
 
+// A copy that the system's package manager installed is never replaced, even
+// by a user (root) who could write over it; the same copy without the
+// package's mark is the user's and is updated.
+TEST_F(UpdatePlanTest, LeavesACopyOfThePackageManagerAlone) {
+  Publish("[file1]\nurl=pkg.bin\n");
+  const std::string Marker = PackageMarkerPath(Exe);
+  EXPECT_EQ(Marker, Dir / "share/brelvane/package-manager");
+  fs::create_directories(fs::path(Marker).parent_path());
+  WriteFile(Marker, "dpkg\n");
+  {
+    const TLogCapture Capture;
+    const TUpdatePlan P = Plan();
+    EXPECT_EQ(P.Outcome, TUpdateOutcome::SystemPackage);
+    EXPECT_TRUE(P.NewFile.empty());
+    const std::vector<TLoggedLine> Lines = Capture.Containing("update check: ");
+    ASSERT_EQ(Lines.size(), 1u) << Capture.Text();
+    EXPECT_NE(Lines[0].Text.find("owned by the package manager"), std::string::npos)
+        << Lines[0].Text;
+  }
+  EXPECT_FALSE(fs::exists(UpdateFolder() + "/pkg.bin"));
+  fs::remove(Marker);
+  EXPECT_EQ(Plan().Outcome, TUpdateOutcome::Ready);
+}
+
 // Every outcome of the check is one log line that says why: a warning for
 // what went wrong, info for the normal ones.
 TEST_F(UpdatePlanTest, EachOutcomeIsLoggedOnceWithItsReason) {
@@ -590,6 +615,101 @@ TEST_F(UpdatePlanTest, TheRestOfTheOutcomesAreLoggedToo) {
   ASSERT_EQ(Lines.size(), 1u) << Capture.Text();
   EXPECT_EQ(Lines[0].Level, TLogLevel::Warning);
   EXPECT_NE(Lines[0].Text.find(UpdateFolder()), std::string::npos) << Lines[0].Text;
+}
+
+// Only a build of ours for this machine, newer than the running one, may
+// replace it; anything else is refused and nothing of it stays.
+TEST_F(UpdatePlanTest, OnlyANewerProgramOfOursForThisMachineIsReady) {
+  WriteFile(Files + "/text.bin", "hi\n");
+  WriteFile(Files + "/script.bin", "#!/bin/sh\necho replaced > /tmp/owned\n", 0755);
+  // The new build, marked for another machine.
+  std::string Foreign = ReadFile(TEST_PROBE_NEW);
+  ASSERT_GT(Foreign.size(), 20u);
+  const std::uint16_t Other = (Foreign[18] == 62 && Foreign[19] == 0) ? 183 : 62;
+  Foreign[18] = static_cast<char>(Other & 0xFF);
+  Foreign[19] = static_cast<char>(Other >> 8);
+  WriteFile(Files + "/foreign.bin", Foreign, 0755);
+  ASSERT_EQ(RunCommand({"cp", TEST_PROBE_BARE, Files + "/bare.bin"}), 0);
+  ASSERT_EQ(RunCommand({"cp", TEST_PROBE_OLD, Files + "/same.bin"}), 0);
+  ASSERT_EQ(RunCommand({"cp", Files + "/script.bin", Dir / "scriptexe"}), 0);
+  ASSERT_EQ(RunCommand({TEST_GCAB, "-c", "-n", Files + "/script.cab", Dir / "scriptexe",
+                        Dir / "readme.txt"}),
+            0);
+  struct TCase {
+    const char *Name;
+    std::string Descriptor;
+  };
+  const TCase Cases[] = {
+      {"a text file", "[file1]\nurl=text.bin\n"},
+      {"a shell script", "[file1]\nurl=script.bin\nnewversion=9.9\n"},
+      {"a script in a cabinet", "[file1]\nurl=script.cab\ncompressed=1\nlocalversion=scriptexe\n"},
+      {"a program for another machine", "[file1]\nurl=foreign.bin\n"},
+      {"a program without a version record", "[file1]\nurl=bare.bin\n"},
+      {"the running version again", "[update]\nunconditional=1\n[file1]\nurl=same.bin\n"},
+      {"older than announced", "[file1]\nurl=pkg.bin\nnewversion=9.5\n"},
+  };
+  for (const TCase &C : Cases) {
+    Publish(C.Descriptor);
+    const TLogCapture Capture;
+    const TUpdatePlan P = Plan();
+    EXPECT_EQ(P.Outcome, TUpdateOutcome::NotAProgram) << C.Name;
+    EXPECT_EQ(Capture.Containing("update check: not a program of ours: ").size(), 1u)
+        << C.Name << "\n"
+        << Capture.Text();
+    EXPECT_TRUE(P.NewFile.empty()) << C.Name;
+    EXPECT_FALSE(Exists(P.PackagePath)) << C.Name;
+    EXPECT_TRUE(!Exists(UpdateFolder() + "/extracted") ||
+                fs::is_empty(UpdateFolder() + "/extracted"))
+        << C.Name;
+    EXPECT_EQ(GetFileVersionString(Exe), "1.0.0.1") << C.Name;
+  }
+  // A cabinet that passes leaves only its program behind.
+  ASSERT_EQ(
+      RunCommand({TEST_GCAB, "-c", "-n", Files + "/two.cab", Dir / "newprobe", Dir / "readme.txt"}),
+      0);
+  Publish("[file1]\nurl=two.cab\ncompressed=1\nlocalversion=newprobe\n");
+  const TUpdatePlan P = Plan();
+  ASSERT_EQ(P.Outcome, TUpdateOutcome::Ready);
+  std::vector<std::string> Left;
+  for (const auto &E : fs::directory_iterator(UpdateFolder() + "/extracted"))
+    Left.push_back(E.path().filename().string());
+  EXPECT_EQ(Left, std::vector<std::string>{"newprobe"});
+}
+
+// Without an announced size a package is still bounded in bytes, and the
+// whole step in time, against the HTTPS test server.
+TEST_F(UpdatePlanTest, APackageWithoutAnAnnouncedSizeIsBoundedInBytesAndTime) {
+  TTestServer Https(Dir / "site", true);
+  ASSERT_TRUE(Https.Started());
+  SetTestCaFile(TestCertificates().CaFile);
+  const std::string Url = Https.Url() + "/files/Brelvane.INF";
+  for (const char *Mode : {"chunked", "close", "length"}) {
+    fs::remove(Dir / "site/sent.txt");
+    Publish("[file1]\nurl=pkg.bin\n");
+    ServeHostile(Files + "/pkg.bin", {OneGiB, Mode, 0, ""});
+    const TUpdatePlan P = PlanUpdate(Url, Exe, Temp);
+    EXPECT_EQ(P.Outcome, TUpdateOutcome::SizeMismatch) << Mode;
+    const long long Sent = BytesSent(Dir / "site", "/files/pkg.bin");
+    EXPECT_GE(Sent, 0) << Mode;
+    EXPECT_LT(Sent, PackageMaxBytes + (8LL << 20)) << Mode; // what the socket buffers held beyond
+    EXPECT_FALSE(Exists(UpdateFolder() + "/pkg.bin")) << Mode;
+  }
+  // A drip of 2 bytes a second, under a package bound of a minute: the
+  // step's own budget ends it.
+  fs::remove(Dir / "site/sent.txt");
+  ServeHostile(Files + "/pkg.bin", {400, "length", 2, ""});
+  TUpdatePolicy Policy;
+  Policy.PackageLimits.TotalTimeoutMs = 60000;
+  Policy.PackageLimits.TimeoutCapMs = 60000;
+  Policy.PackageLimits.StallSeconds = 0;
+  Policy.StepBudgetMs = 1500;
+  const TUpdatePlan P = PlanUpdate(Url, Exe, Temp, Policy);
+  EXPECT_EQ(P.Outcome, TUpdateOutcome::TooSlow);
+  const long long Sent = BytesSent(Dir / "site", "/files/pkg.bin");
+  EXPECT_GE(Sent, 0);
+  EXPECT_LT(Sent, 20); // about 1.5 s of it, not the 200 s the whole would take
+  EXPECT_FALSE(Exists(UpdateFolder() + "/pkg.bin"));
+  SetTestCaFile("");
 }
 
 // The addresses and sizes of both downloads, at debug level.

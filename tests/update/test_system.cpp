@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -156,6 +157,50 @@ TEST(OSDescription, OfTheRunningSystemHasOneOfTheForms) {
   EXPECT_NE(S.find(" (Version "), std::string::npos) << S;
   EXPECT_TRUE(S.ends_with(" bits)")) << S;
   EXPECT_EQ(S.find('\n'), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+struct TFileKindCase {
+  const char *Name;
+  TReadFileResult Expected;
+};
+
+// A game file is read only when it is a regular file of bounded size; a pipe
+// with no writer must not hold the reader (the test would hang).
+TEST(ReadRegularFile, OnlyARegularFileOfBoundedSizeIsRead) {
+  TTempDir Dir;
+  const std::string Folder = Dir.Path();
+  ASSERT_EQ(::mkfifo((Folder + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((Folder + "/folder").c_str(), 0700), 0);
+  WriteFile(Folder + "/small", "1. d6 f4\n");
+  WriteFile(Folder + "/large", std::string(101, 'x'));
+  WriteFile(Folder + "/bound", std::string(100, 'x'));
+  const TFileKindCase Cases[] = {
+      {"/fifo", TReadFileResult::Pipe},      {"/folder", TReadFileResult::Folder},
+      {"/large", TReadFileResult::TooLarge}, {"/missing", TReadFileResult::CannotOpen},
+      {"/small", TReadFileResult::Ok},       {"/bound", TReadFileResult::Ok},
+  };
+  for (const TFileKindCase &C : Cases) {
+    std::string Text = "old";
+    int Errno = -1;
+    EXPECT_EQ(ReadRegularFile(Folder + C.Name, 100, Text, Errno), C.Expected) << C.Name;
+    if (C.Expected != TReadFileResult::Ok) {
+      EXPECT_EQ(Text, "") << C.Name;
+    }
+  }
+  std::string Text;
+  int Errno = 0;
+  EXPECT_EQ(ReadRegularFile("/dev/zero", 100, Text, Errno), TReadFileResult::Device);
+  EXPECT_EQ(ReadRegularFile(Folder + "/missing", 100, Text, Errno), TReadFileResult::CannotOpen);
+  EXPECT_EQ(Errno, ENOENT);
+  ASSERT_EQ(ReadRegularFile(Folder + "/small", 100, Text, Errno), TReadFileResult::Ok);
+  EXPECT_EQ(Text, "1. d6 f4\n");
+  // A link to a pipe is judged by what it opens, not by its name.
+  ASSERT_EQ(::symlink((Folder + "/fifo").c_str(), (Folder + "/game.txt").c_str()), 0);
+  EXPECT_EQ(ReadRegularFile(Folder + "/game.txt", 100, Text, Errno), TReadFileResult::Pipe);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "ShellKnownPath.h"
 #include "uApplication.h"
 #include "uDescriptor.h"
+#include "uLocalization.h"
+#include "uPackageOwner.h"
 #include "uSystem.h"
 #include "uVersion.h"
 
@@ -210,11 +212,12 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent *AEvent) {
   if (Click && OnClick) OnClick();
 }
 
-TfrmAbout102::TfrmAbout102(QWidget *AOwner)
+TfrmAbout102::TfrmAbout102(QWidget *AOwner, TAppLanguage ALanguage)
     : QDialog(AOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      SVGIconImageList(16, {QStringLiteral("exit"), QStringLiteral("subject-law-filled")}) {
+      SVGIconImageList(16, {QStringLiteral("exit"), QStringLiteral("subject-law-filled")}),
+      FLanguage(ALanguage) {
   setObjectName(QStringLiteral("frmAbout102"));
   setWindowTitle(QStringLiteral("About"));
   setModal(true);
@@ -324,6 +327,14 @@ void TfrmAbout102::FormCreate() {
     lblVersion->setText(QStringLiteral("Version ") + ToQString(GetAppVersion()));
     AutoSize(lblVersion);
     CheckNewVersion();
+    FPackaged = IsOwnedByPackageManager(ExecutablePath());
+    if (FNewVersionAvalaible && FPackaged) {
+      // Nothing to download here: the package manager brings the new build.
+      lblNewVersion->setText(ToQString(GetUIStrings(FLanguage).UpdatesByPackageManager));
+      lblNewVersion->setGeometry(100, 61, 376, 13);
+      lblNewVersion->setCursor(Qt::ArrowCursor);
+      lblNewVersion->setContextMenuPolicy(Qt::NoContextMenu);
+    }
     lblNewVersion->setVisible(FNewVersionAvalaible);
     memNews->setPlainText(NewsToQString(FNews));
     const QString OS = ToQString(GetOSDescription());
@@ -375,6 +386,7 @@ void TfrmAbout102::CheckNewVersion() {
 void TfrmAbout102::BitBtn1Click(QObject *) { close(); }
 
 void TfrmAbout102::lblNewVersionClick(QWidget *ASender) {
+  if (FPackaged) return;
   pmNewVersion->popup(ASender->mapToGlobal(QPoint(0, ASender->height())));
 }
 
@@ -416,7 +428,7 @@ void TfrmAbout102::WebLinkClick(QObject *ASender) {
   }
 }
 
-void ShowAbout() {
+void ShowAbout(TAppLanguage ALanguage) {
   QWidget *Owner = QApplication::activeWindow();
   if (Owner == nullptr) {
     for (QWidget *W : QApplication::topLevelWidgets())
@@ -425,7 +437,7 @@ void ShowAbout() {
         break;
       }
   }
-  const std::unique_ptr<TfrmAbout102> Dialog(new TfrmAbout102(Owner));
+  const std::unique_ptr<TfrmAbout102> Dialog(new TfrmAbout102(Owner, ALanguage));
   Dialog->exec();
 }
 

@@ -2,6 +2,8 @@
 // toolchain lines, links, and the download of a newer build.
 #pragma once
 
+#include <cstdint>
+
 #include "uAboutFiles.h"
 #include "uIconList.h"
 
@@ -30,11 +32,17 @@ private:
   bool FPressed = false;
 };
 
+// The program's languages (uLocalization).
+enum TAppLanguage : std::uint8_t;
+
 class TfrmAbout102 : public QDialog {
 public:
-  explicit TfrmAbout102(QWidget *AOwner = nullptr);
+  // ALanguage: for the texts that the program translates.
+  explicit TfrmAbout102(QWidget *AOwner = nullptr, TAppLanguage ALanguage = TAppLanguage(1));
 
   bool NewVersionAvalaible() const { return FNewVersionAvalaible; }
+  // The system's package manager owns the running copy and updates it.
+  bool UpdatedByPackageManager() const { return FPackaged; }
   const std::string &News() const { return FNews; }
   const std::string &ExeSetup() const { return FExeSetup; }
 
@@ -69,10 +77,12 @@ private:
   bool FNewVersionAvalaible = false;
   std::string FNews;
   std::string FExeSetup;
+  TAppLanguage FLanguage;
+  bool FPackaged = false;
 };
 
 // Shows a fresh About dialog modally over the main window and frees it.
-void ShowAbout();
+void ShowAbout(TAppLanguage ALanguage);
 
 // Only for tests.
 namespace AboutTesting {

@@ -427,6 +427,8 @@ void TfrmSettings::ShapeColorClick(TShape *ASender) {
 }
 
 void TfrmSettings::ButtonResetClick() {
-  const TGameSettings Defaults;
+  // The language a first start takes from the desktop, not the stored default.
+  TGameSettings Defaults;
+  Defaults.Language = DesktopLanguage();
   LoadFromSettings(Defaults);
 }

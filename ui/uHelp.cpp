@@ -1,0 +1,84 @@
+#include "uHelp.h"
+
+#include "uWidgets.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+QString KeyText(QKeySequence AKey) { return AKey.toString(QKeySequence::NativeText); }
+
+// "Settings..." and "&Open" as a command's plain name.
+QString CommandName(QString AText) {
+  AText.remove(QLatin1Char('&'));
+  while (AText.endsWith(QLatin1Char('.'))) AText.chop(1);
+  return AText;
+}
+
+} // namespace
+
+QList<TShortcutRow> ShortcutRows(const QList<QAction *> &AActions, const TUIStrings &ATexts) {
+  QList<TShortcutRow> Rows;
+  for (const QAction *Action : AActions) {
+    if (Action->shortcuts().isEmpty()) continue;
+    QStringList Keys;
+    for (const QKeySequence &Key : Action->shortcuts()) Keys << KeyText(Key);
+    Rows.push_back({Keys.join(QStringLiteral(", ")), CommandName(Action->text())});
+  }
+  // Keyboard play on the board, which no action carries.
+  const auto Keys = [](std::initializer_list<int> AKeys) {
+    QStringList Names;
+    for (const int Key : AKeys) Names << KeyText(QKeySequence(Key));
+    return Names.join(QStringLiteral(", "));
+  };
+  Rows.push_back(
+      {Keys({Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}), ToQString(ATexts.KeyArrows)});
+  Rows.push_back({Keys({Qt::Key_Space, Qt::Key_Return}), ToQString(ATexts.KeyPlay)});
+  Rows.push_back({Keys({Qt::Key_Escape}), ToQString(ATexts.KeyDrop)});
+  return Rows;
+}
+
+QString ShortcutTableHtml(const QList<TShortcutRow> &ARows, const TUIStrings &ATexts) {
+  QString Html = QStringLiteral("<table cellpadding=\"3\"><tr><th align=\"left\">") +
+                 ToQString(ATexts.ShortcutKey).toHtmlEscaped() +
+                 QStringLiteral("</th><th align=\"left\">") +
+                 ToQString(ATexts.ShortcutCommand).toHtmlEscaped() + QStringLiteral("</th></tr>");
+  for (const TShortcutRow &Row : ARows)
+    Html += QStringLiteral("<tr><td><b>") + Row.Keys.toHtmlEscaped() +
+            QStringLiteral("</b></td><td>") + Row.Command.toHtmlEscaped() +
+            QStringLiteral("</td></tr>");
+  return Html + QStringLiteral("</table>");
+}
+
+QString HelpHtml(const TUIStrings &ATexts, const QList<TShortcutRow> &ARows) {
+  return ToQString(ATexts.HelpRules) + ToQString(ATexts.HelpComputer) +
+         ToQString(ATexts.HelpPlaying) + ToQString(ATexts.HelpNotation) + QStringLiteral("<h2>") +
+         ToQString(ATexts.ActShortcuts).toHtmlEscaped() + QStringLiteral("</h2>") +
+         ShortcutTableHtml(ARows, ATexts);
+}
+
+TfrmHelp::TfrmHelp(QWidget *AOwner, const char *AName, QSize ASize) : QDialog(AOwner) {
+  setObjectName(QString::fromLatin1(AName));
+  setModal(false);
+  auto *Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  FBrowser = new QTextBrowser(this);
+  FBrowser->setObjectName(QStringLiteral("HelpText"));
+  FBrowser->setOpenLinks(false);
+  Layout->addWidget(FBrowser);
+  resize(ASize);
+}
+
+void TfrmHelp::ShowText(const QString &ATitle, const QString &AHtml) {
+  setWindowTitle(ATitle);
+  FBrowser->setHtml(AHtml);
+  FBrowser->setAccessibleName(ATitle);
+  show();
+  raise();
+  activateWindow();
+}
+
+QString TfrmHelp::Text() const { return FBrowser->toPlainText(); }

@@ -1,0 +1,35 @@
+// The help window (rules, the computer, mouse and keyboard, notation, keys)
+// and the compact table of keys, both in the window's language.
+#pragma once
+
+#include "uLocalization.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QTextBrowser;
+
+struct TShortcutRow {
+  QString Keys;
+  QString Command;
+};
+
+// Every command of AActions that has a key, as the actions carry them (so the
+// table cannot drift from the keys that work), then the board's own keys.
+QList<TShortcutRow> ShortcutRows(const QList<QAction *> &AActions, const TUIStrings &ATexts);
+QString ShortcutTableHtml(const QList<TShortcutRow> &ARows, const TUIStrings &ATexts);
+// The whole help: the sections of ATexts and the table of ARows.
+QString HelpHtml(const TUIStrings &ATexts, const QList<TShortcutRow> &ARows);
+
+// A window that shows one HTML text; it stays open beside the game.
+class TfrmHelp : public QDialog {
+public:
+  TfrmHelp(QWidget *AOwner, const char *AName, QSize ASize);
+  void ShowText(const QString &ATitle, const QString &AHtml);
+  QString Text() const;
+
+private:
+  QTextBrowser *FBrowser;
+};
