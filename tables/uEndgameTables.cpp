@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -170,7 +171,7 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
 
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads, const std::function<bool(double)> &AProgress,
-                           std::string *AError) {
+                           std::string *AError, std::vector<TTablePairReport> *AReport) {
   auto Fail = [&](const std::string &AText) {
     if (AError != nullptr) *AError = AText;
     return false;
@@ -216,7 +217,14 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
   double Done = 0;
   for (const TPairJob &Job : Jobs) {
     const std::int32_t A = Job.A, B = Job.B;
+    const auto Start = std::chrono::steady_clock::now();
+    auto Record = [&](bool AKept) {
+      if (AReport != nullptr)
+        AReport->push_back(
+            {A, B, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), AKept});
+    };
     if (TryKeep(A, B) && (A == B || TryKeep(B, A))) {
+      Record(true);
       Done += Job.Weight;
       if (AProgress && !AProgress(Done / Total)) return Fail("stopped");
       continue;
@@ -236,6 +244,7 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                             Values[M][O], &Error))
         return Fail(Error);
     }
+    Record(false);
     Done += Job.Weight;
     // Only the sub-spaces with one piece fewer are read by the next pairs.
     for (std::int32_t M = MinTablePieces; M <= AMaxPieces; ++M)

@@ -91,10 +91,18 @@ inline constexpr std::int32_t MaxTablePieces = 6;
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads,
                            const std::function<bool(double)> &AProgress);
-// The same, with the reason when it fails ("stopped" when AProgress stopped it).
+// One pair of sub-spaces (A-B and B-A) of a generation.
+struct TTablePairReport {
+  std::int32_t A = 0, B = 0;
+  double Seconds = 0; // wall-clock time of its solution and files
+  bool Kept = false;  // its files were valid already
+};
+
+// The same, with the reason when it fails ("stopped" when AProgress stopped
+// it) and, when AReport is given, a line per pair.
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads, const std::function<bool(double)> &AProgress,
-                           std::string *AError);
+                           std::string *AError, std::vector<TTablePairReport> *AReport = nullptr);
 
 // Where the program keeps its tables: $XDG_DATA_HOME/Brelvane/tables, else
 // ~/.local/share/Brelvane/tables (empty when neither is known).

@@ -343,6 +343,7 @@ int CmdTables(int argc, char **argv) {
     const auto Start = std::chrono::steady_clock::now();
     int Shown = -1;
     std::string Error;
+    std::vector<TTablePairReport> Pairs;
     const bool Ok = GenerateEndgameTables(
         Folder, static_cast<std::int32_t>(MaxPieces), static_cast<std::int32_t>(Threads),
         [&](double AShare) {
@@ -353,9 +354,11 @@ int CmdTables(int argc, char **argv) {
           }
           return true;
         },
-        &Error);
+        &Error, &Pairs);
     std::fprintf(stderr, "\n");
     if (!Ok) return Fail("generation failed: " + Error);
+    for (const TTablePairReport &P : Pairs)
+      std::printf("pair %d-%d %s %.1f s\n", P.A, P.B, P.Kept ? "kept" : "generated", P.Seconds);
     std::printf("generated in %.1f s\n", SecondsSince(Start));
   }
   TEndgameTables Tables;

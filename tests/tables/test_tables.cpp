@@ -174,11 +174,17 @@ class TablesTest : public ::testing::Test {
 protected:
   // One folder in the build tree for every test process: the first one
   // generates, the others find the valid files and keep them.
+  // BRELVANE_TABLES_UNDER_TEST names a folder of tables made elsewhere (the
+  // K = 5 ones, say) to put through the same checks instead.
   static void SetUpTestSuite() {
-    FFolder = new fs::path(BRELVANE_TEST_TABLES_DIR);
-    ASSERT_TRUE(GenerateEndgameTables(FFolder->string(), TestK, 2, nullptr));
+    const char *Other = std::getenv("BRELVANE_TABLES_UNDER_TEST");
+    FFolder = new fs::path(Other != nullptr ? Other : BRELVANE_TEST_TABLES_DIR);
+    if (Other == nullptr) {
+      ASSERT_TRUE(GenerateEndgameTables(FFolder->string(), TestK, 2, nullptr));
+    }
     FTables = new TEndgameTables;
     ASSERT_TRUE(FTables->Open(FFolder->string()));
+    FK = Other != nullptr ? FTables->MaxPieces() : TestK;
   }
   static void TearDownTestSuite() {
     delete FTables;
@@ -187,15 +193,17 @@ protected:
   }
   static fs::path *FFolder;
   static TEndgameTables *FTables;
+  static std::int32_t FK;
 };
+std::int32_t TablesTest::FK = 0;
 fs::path *TablesTest::FFolder = nullptr;
 TEndgameTables *TablesTest::FTables = nullptr;
 
 TEST_F(TablesTest, OpenFindsEveryTable) {
-  EXPECT_EQ(FTables->MaxPieces(), TestK);
+  EXPECT_EQ(FTables->MaxPieces(), FK);
   for (const TTableFileStatus &S : FTables->Status()) EXPECT_EQ(S.State, TTableFileState::Valid) << S.Path;
-  EXPECT_TRUE(FTables->Covers(3, TestK));
-  EXPECT_FALSE(FTables->Covers(3, TestK + 1));
+  EXPECT_TRUE(FTables->Covers(3, FK));
+  EXPECT_FALSE(FTables->Covers(3, FK + 1));
   EXPECT_FALSE(FTables->Covers(2, 3));
 }
 
@@ -207,10 +215,10 @@ TEST_F(TablesTest, AgreeWithTheSecondSolverEverywhere) {
 #endif
   PlainSolver::TSolver Plain;
   Plain.Solve(3, 3);
-  if (TestK >= 4) Plain.Solve(3, 4);
+  if (FK >= 4) Plain.Solve(3, 4);
   EXPECT_EQ(Plain.Anomalies(), 0);
   const std::vector<std::pair<int, int>> Spaces =
-      TestK >= 4 ? std::vector<std::pair<int, int>>{{3, 3}, {3, 4}, {4, 3}}
+      FK >= 4 ? std::vector<std::pair<int, int>>{{3, 3}, {3, 4}, {4, 3}}
                  : std::vector<std::pair<int, int>>{{3, 3}};
   for (const auto &[A, B] : Spaces) {
     std::uint64_t Checked = 0, Mismatches = 0, Draws = 0;
@@ -251,8 +259,8 @@ TEST_F(TablesTest, AgreeWithTheSecondSolverEverywhere) {
 // turn the distance falls by one; turns come from the engine.
 TEST_F(TablesTest, ValueIsTheBestOfTheTurns) {
   std::mt19937 Rng(5);
-  for (int A = 3; A <= TestK; ++A)
-    for (int B = 3; B <= TestK; ++B)
+  for (int A = 3; A <= FK; ++A)
+    for (int B = 3; B <= FK; ++B)
       for (int Round = 0; Round < 400; ++Round) {
         const std::uint32_t W = RandomSet(Rng, A, 0), Bl = RandomSet(Rng, B, W);
         TMillEngine Engine;
@@ -294,8 +302,8 @@ TEST_F(TablesTest, ValueIsTheBestOfTheTurns) {
 
 TEST_F(TablesTest, ColourExchangeAndSymmetryKeepTheValue) {
   std::mt19937 Rng(9);
-  for (int A = 3; A <= TestK; ++A)
-    for (int B = 3; B <= TestK; ++B)
+  for (int A = 3; A <= FK; ++A)
+    for (int B = 3; B <= FK; ++B)
       for (int Round = 0; Round < 300; ++Round) {
         const std::uint32_t W = RandomSet(Rng, A, 0), Bl = RandomSet(Rng, B, W);
         const TTableProbe V = FTables->Probe(W, Bl, true);
