@@ -38,6 +38,8 @@ struct TTableFileStatus {
   TTableFileState State = TTableFileState::Missing;
 };
 
+// Once opened, every const member may be called from any number of threads at
+// once (the probes only read the mapped files).
 class TEndgameTables {
 public:
   TEndgameTables();
