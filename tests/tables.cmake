@@ -1,7 +1,7 @@
 brelvane_add_test(tables_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tables/test_tables.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tables/PlainSolver.h
-  LIBS brelvane_tables
+  LIBS brelvane_tables brelvane_platform_mapped
   LABELS tables)
 target_include_directories(tables_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tables)
 target_compile_definitions(tables_tests PRIVATE

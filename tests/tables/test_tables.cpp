@@ -3,6 +3,7 @@
 #include "PlainSolver.h"
 #include "uEndgameTables.h"
 #include "uEngine.h"
+#include "uMappedFile.h"
 #include "uTableFile.h"
 #include "uTableIndex.h"
 
@@ -426,6 +427,26 @@ TEST(TableFolder, FollowsXdgDataHome) {
   EXPECT_EQ(DefaultTablesFolder(), "/home/u/.local/share/Brelvane/tables");
   if (OldData) ::setenv("XDG_DATA_HOME", SavedData.c_str(), 1);
   if (OldHome) ::setenv("HOME", SavedHome.c_str(), 1); else ::unsetenv("HOME");
+}
+
+TEST(MappedFile, MapsWholeFilesReadOnly) {
+  const fs::path Folder = FreshFolder("mapped");
+  fs::create_directories(Folder);
+  std::ofstream(Folder / "five", std::ios::binary) << "12345";
+  std::ofstream(Folder / "empty", std::ios::binary);
+  TMappedFile File;
+  ASSERT_TRUE(File.Open((Folder / "five").string()));
+  ASSERT_EQ(File.Size(), 5u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(File.Data()), 5), "12345");
+  TMappedFile Moved = std::move(File);
+  EXPECT_FALSE(File.IsOpen());
+  EXPECT_EQ(Moved.Data()[4], '5');
+  EXPECT_TRUE(Moved.Open((Folder / "empty").string()));
+  EXPECT_EQ(Moved.Size(), 0u);
+  EXPECT_FALSE(Moved.Open((Folder / "none").string()));
+  EXPECT_FALSE(Moved.IsOpen());
+  EXPECT_FALSE(Moved.Open(Folder.string())); // a folder is not a file
+  fs::remove_all(Folder);
 }
 
 TEST(TableText, ValuesAsTheToolsPrintThem) {
