@@ -81,9 +81,10 @@ private:
   std::unique_ptr<TImpl> FImpl;
 };
 
-// Smallest and largest K the generator accepts.
+// Smallest and largest K the generator accepts (K = 6 would need about five
+// times the disk of K = 5, well past the 128 MB the tables may take).
 inline constexpr std::int32_t MinTablePieces = 3;
-inline constexpr std::int32_t MaxTablePieces = 6;
+inline constexpr std::int32_t MaxTablePieces = 5;
 
 // Builds every table up to AMaxPieces in AFolder (created when missing),
 // keeping the files that are already complete and valid. AProgress gets 0..1
