@@ -29,7 +29,8 @@ const TEndgameTables &Tables() {
     TEndgameTables Opened;
     const char *Folder = std::getenv("BRELVANE_TABLES");
     if (Folder != nullptr && Opened.Open(Folder)) return Opened;
-    const fs::path Temp = fs::temp_directory_path() / ("brelvane_bench_tables_" + std::to_string(::getpid()));
+    const fs::path Temp =
+        fs::temp_directory_path() / ("brelvane_bench_tables_" + std::to_string(::getpid()));
     GenerateEndgameTables(Temp.string(), 4, 2, nullptr);
     Opened.Open(Temp.string());
     fs::remove_all(Temp); // the mappings stay valid
@@ -87,12 +88,14 @@ BENCHMARK(BM_TableProbeEngine);
 
 // A whole generation on both cores, into a fresh folder.
 void BM_GenerateTables(benchmark::State &AState) {
-  const fs::path Temp = fs::temp_directory_path() / ("brelvane_bench_gen_" + std::to_string(::getpid()));
+  const fs::path Temp =
+      fs::temp_directory_path() / ("brelvane_bench_gen_" + std::to_string(::getpid()));
   for (auto _ : AState) {
     AState.PauseTiming();
     fs::remove_all(Temp);
     AState.ResumeTiming();
-    if (!GenerateEndgameTables(Temp.string(), static_cast<std::int32_t>(AState.range(0)), 2, nullptr))
+    if (!GenerateEndgameTables(Temp.string(), static_cast<std::int32_t>(AState.range(0)), 2,
+                               nullptr))
       AState.SkipWithError("generation failed");
   }
   std::uintmax_t Bytes = 0;
@@ -100,6 +103,11 @@ void BM_GenerateTables(benchmark::State &AState) {
   AState.counters["bytes"] = static_cast<double>(Bytes);
   fs::remove_all(Temp);
 }
-BENCHMARK(BM_GenerateTables)->Arg(4)->Arg(5)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_GenerateTables)
+    ->Arg(4)
+    ->Arg(5)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -92,8 +92,7 @@ inline constexpr std::int32_t MaxTablePieces = 5;
 // is never left under its final name). AThreads workers (at least 1). True
 // when every table is there at the end.
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
-                           std::int32_t AThreads,
-                           const std::function<bool(double)> &AProgress);
+                           std::int32_t AThreads, const std::function<bool(double)> &AProgress);
 // One pair of sub-spaces (A-B and B-A) of a generation.
 struct TTablePairReport {
   std::int32_t A = 0, B = 0;

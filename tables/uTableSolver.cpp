@@ -29,7 +29,8 @@ struct TPair {
     const int P = PartOf(AMoverCount);
     return Offset[P] + Part[P]->Index(AMover, AOther);
   }
-  void Position(std::uint32_t AGlobal, int &APart, std::uint32_t &AMover, std::uint32_t &AOther) const {
+  void Position(std::uint32_t AGlobal, int &APart, std::uint32_t &AMover,
+                std::uint32_t &AOther) const {
     APart = (A != B && AGlobal >= Offset[1]) ? 1 : 0;
     Part[APart]->Position(AGlobal - Offset[APart], AMover, AOther);
   }
@@ -77,10 +78,7 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
                std::vector<std::uint8_t> &AValuesBA, std::string *AError) {
   const std::int32_t A = AB.Mover(), B = AB.Other();
   const bool Twin = A == B;
-  TPair Pair{{&AB, Twin ? &AB : &BA},
-             {0, static_cast<std::uint32_t>(AB.Size())},
-             A,
-             B};
+  TPair Pair{{&AB, Twin ? &AB : &BA}, {0, static_cast<std::uint32_t>(AB.Size())}, A, B};
   const std::uint64_t N = AB.Size() + (Twin ? 0 : BA.Size());
   const std::int32_t Threads = std::max(1, AControl.Threads);
 
@@ -118,7 +116,8 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
       std::uint32_t M, O;
       Pair.Position(static_cast<std::uint32_t>(G), Part, M, O);
       const TSubspace &Space = *Pair.Part[Part];
-      if (Space.ClassHasStabiliser(static_cast<std::uint32_t>(G - Pair.Offset[Part]) / Space.Stride()) &&
+      if (Space.ClassHasStabiliser(static_cast<std::uint32_t>(G - Pair.Offset[Part]) /
+                                   Space.Stride()) &&
           Pair.Offset[Part] + Space.Index(M, O) != G) {
         Count[G] = NotCanonical;
         continue;
@@ -178,7 +177,8 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
   for (std::int32_t L = 0; L < Levels; ++L) {
     Level.clear();
     for (auto &W : WorkerDone) {
-      Level.insert(Level.end(), W[static_cast<std::size_t>(L)].begin(), W[static_cast<std::size_t>(L)].end());
+      Level.insert(Level.end(), W[static_cast<std::size_t>(L)].begin(),
+                   W[static_cast<std::size_t>(L)].end());
       std::vector<std::uint32_t>().swap(W[static_cast<std::size_t>(L)]);
     }
     for (auto &W : WorkerCandidates) {
@@ -241,7 +241,8 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
   }
   if (Overflow.load() || Broken.load()) {
     if (AError != nullptr)
-      *AError = Overflow.load() ? "a distance does not fit in a byte" : "inconsistent successor counts";
+      *AError =
+          Overflow.load() ? "a distance does not fit in a byte" : "inconsistent successor counts";
     return false;
   }
 

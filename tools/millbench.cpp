@@ -307,11 +307,13 @@ int CmdProbe(int argc, char **argv) {
       return Fail("unknown option: " + Opt);
   }
   TEndgameTables Tables;
-  if (Folder.empty() || !Tables.Open(Folder)) return Fail(NoTablesText(Folder.empty() ? "DIR" : Folder));
+  if (Folder.empty() || !Tables.Open(Folder))
+    return Fail(NoTablesText(Folder.empty() ? "DIR" : Folder));
   std::printf("value %s\n", TableProbeText(Tables.Probe(Engine)).c_str());
   if (Engine.GameOver()) return 0;
   for (const TAIMove &Turn : LegalTurns(Engine))
-    std::printf("%s %s\n", TurnText(Turn).c_str(), TableProbeText(Tables.ProbeTurn(Engine, Turn)).c_str());
+    std::printf("%s %s\n", TurnText(Turn).c_str(),
+                TableProbeText(Tables.ProbeTurn(Engine, Turn)).c_str());
   return 0;
 }
 
@@ -367,7 +369,8 @@ int CmdTables(int argc, char **argv) {
   for (const TTableFileStatus &S : Tables.Status()) {
     std::error_code Ec;
     const auto Size = std::filesystem::file_size(S.Path, Ec);
-    static const char *const States[] = {"valid", "missing", "truncated", "corrupt", "other version"};
+    static const char *const States[] = {"valid", "missing", "truncated", "corrupt",
+                                         "other version"};
     std::printf("%d-%d %s %s", S.Mover, S.Other, S.Path.c_str(), States[static_cast<int>(S.State)]);
     if (!Ec) {
       std::printf(" %llu bytes", static_cast<unsigned long long>(Size));

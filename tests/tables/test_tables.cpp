@@ -32,8 +32,8 @@ constexpr std::int32_t TestK = 4;
 #endif
 
 fs::path FreshFolder(const std::string &AName) {
-  const fs::path P = fs::temp_directory_path() /
-                     ("brelvane_tables_" + AName + "_" + std::to_string(::getpid()));
+  const fs::path P =
+      fs::temp_directory_path() / ("brelvane_tables_" + AName + "_" + std::to_string(::getpid()));
   fs::remove_all(P);
   return P;
 }
@@ -91,7 +91,8 @@ TEST(TableSymmetry, SixteenMapsKeepLinesAndMills) {
     std::set<std::set<int>> MillSets, MappedMills;
     for (const auto &Row : Mills) {
       MillSets.insert({Row[0], Row[1], Row[2]});
-      MappedMills.insert({Image[static_cast<std::size_t>(Row[0])], Image[static_cast<std::size_t>(Row[1])],
+      MappedMills.insert({Image[static_cast<std::size_t>(Row[0])],
+                          Image[static_cast<std::size_t>(Row[1])],
                           Image[static_cast<std::size_t>(Row[2])]});
     }
     EXPECT_EQ(MappedMills, MillSets) << "symmetry " << S;
@@ -141,7 +142,8 @@ TEST(TableTurns, UnmovesAreTheTurnsBack) {
       if (X >= 0) return;
       const std::uint32_t After = M ^ (1u << F) ^ (1u << T);
       bool Found = false;
-      TableIndex::ForEachUnmove(O, After, [&](int F2, int T2) { Found = Found || (F2 == F && T2 == T); });
+      TableIndex::ForEachUnmove(O, After,
+                                [&](int F2, int T2) { Found = Found || (F2 == F && T2 == T); });
       EXPECT_TRUE(Found) << PositionText(M, O, true) << " turn " << F << "-" << T;
     });
   }
@@ -202,7 +204,8 @@ TEndgameTables *TablesTest::FTables = nullptr;
 
 TEST_F(TablesTest, OpenFindsEveryTable) {
   EXPECT_EQ(FTables->MaxPieces(), FK);
-  for (const TTableFileStatus &S : FTables->Status()) EXPECT_EQ(S.State, TTableFileState::Valid) << S.Path;
+  for (const TTableFileStatus &S : FTables->Status())
+    EXPECT_EQ(S.State, TTableFileState::Valid) << S.Path;
   EXPECT_TRUE(FTables->Covers(3, FK));
   EXPECT_FALSE(FTables->Covers(3, FK + 1));
   EXPECT_FALSE(FTables->Covers(2, 3));
@@ -220,7 +223,7 @@ TEST_F(TablesTest, AgreeWithTheSecondSolverEverywhere) {
   EXPECT_EQ(Plain.Anomalies(), 0);
   const std::vector<std::pair<int, int>> Spaces =
       FK >= 4 ? std::vector<std::pair<int, int>>{{3, 3}, {3, 4}, {4, 3}}
-                 : std::vector<std::pair<int, int>>{{3, 3}};
+              : std::vector<std::pair<int, int>>{{3, 3}};
   for (const auto &[A, B] : Spaces) {
     std::uint64_t Checked = 0, Mismatches = 0, Draws = 0;
     // Every set of N points, by Gosper's next-subset step.
@@ -345,14 +348,19 @@ TEST(TableFiles, DamagedFilesAreRefusedAndRegenerated) {
     bool Regenerate;
   };
   const std::vector<TCase> Cases = {
-      {"one value changed", [](std::vector<char> &D) { D[D.size() / 2] ^= 0x10; }, TTableFileState::Corrupt, true},
-      {"cut short", [](std::vector<char> &D) { D.resize(D.size() - 100); }, TTableFileState::Truncated, true},
-      {"header only", [](std::vector<char> &D) { D.resize(TableFile::HeaderSize); }, TTableFileState::Truncated, false},
-      {"a byte too many", [](std::vector<char> &D) { D.push_back(0); }, TTableFileState::Corrupt, false},
+      {"one value changed", [](std::vector<char> &D) { D[D.size() / 2] ^= 0x10; },
+       TTableFileState::Corrupt, true},
+      {"cut short", [](std::vector<char> &D) { D.resize(D.size() - 100); },
+       TTableFileState::Truncated, true},
+      {"header only", [](std::vector<char> &D) { D.resize(TableFile::HeaderSize); },
+       TTableFileState::Truncated, false},
+      {"a byte too many", [](std::vector<char> &D) { D.push_back(0); }, TTableFileState::Corrupt,
+       false},
       {"other format version",
        [](std::vector<char> &D) { D[8] = static_cast<char>(TableFile::FormatVersion + 1); },
        TTableFileState::OtherVersion, true},
-      {"other rules", [](std::vector<char> &D) { D[12] ^= 1; }, TTableFileState::OtherVersion, false},
+      {"other rules", [](std::vector<char> &D) { D[12] ^= 1; }, TTableFileState::OtherVersion,
+       false},
       {"header changed", [](std::vector<char> &D) { D[20] ^= 1; }, TTableFileState::Corrupt, false},
       {"not a table", [](std::vector<char> &D) { D[0] = 'X'; }, TTableFileState::Corrupt, false},
       {"empty", [](std::vector<char> &D) { D.clear(); }, TTableFileState::Truncated, false},
@@ -362,7 +370,8 @@ TEST(TableFiles, DamagedFilesAreRefusedAndRegenerated) {
     if (C.Damage) {
       std::vector<char> Bad = Good;
       C.Damage(Bad);
-      std::ofstream(File, std::ios::binary | std::ios::trunc).write(Bad.data(), static_cast<std::streamsize>(Bad.size()));
+      std::ofstream(File, std::ios::binary | std::ios::trunc)
+          .write(Bad.data(), static_cast<std::streamsize>(Bad.size()));
     } else {
       fs::remove(File);
     }
@@ -378,7 +387,8 @@ TEST(TableFiles, DamagedFilesAreRefusedAndRegenerated) {
     if (C.Regenerate) {
       ASSERT_TRUE(GenerateEndgameTables(Folder.string(), 3, 2, nullptr)) << C.Name;
     } else {
-      std::ofstream(File, std::ios::binary | std::ios::trunc).write(Good.data(), static_cast<std::streamsize>(Good.size()));
+      std::ofstream(File, std::ios::binary | std::ios::trunc)
+          .write(Good.data(), static_cast<std::streamsize>(Good.size()));
     }
     std::ifstream In(File, std::ios::binary);
     EXPECT_TRUE(std::vector<char>(std::istreambuf_iterator<char>(In), {}) == Good) << C.Name;
@@ -392,13 +402,16 @@ TEST(TableFiles, AStoppedGenerationLeavesNoUnfinishedTable) {
   const fs::path Folder = FreshFolder("stopped");
   int Calls = 0;
   std::string Error;
-  EXPECT_FALSE(GenerateEndgameTables(Folder.string(), 4, 2, [&](double AShare) {
-    EXPECT_GE(AShare, 0.0);
-    EXPECT_LE(AShare, 1.0);
-    // Stop once 3-3 (the first few hundredths) is done and 3-4 has begun.
-    ++Calls;
-    return AShare < 0.06;
-  }, &Error));
+  EXPECT_FALSE(GenerateEndgameTables(
+      Folder.string(), 4, 2,
+      [&](double AShare) {
+        EXPECT_GE(AShare, 0.0);
+        EXPECT_LE(AShare, 1.0);
+        // Stop once 3-3 (the first few hundredths) is done and 3-4 has begun.
+        ++Calls;
+        return AShare < 0.06;
+      },
+      &Error));
   EXPECT_EQ(Error, "stopped");
   EXPECT_GT(Calls, 1);
   for (const auto &Entry : fs::directory_iterator(Folder)) {
@@ -426,7 +439,10 @@ TEST(TableFolder, FollowsXdgDataHome) {
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(DefaultTablesFolder(), "/home/u/.local/share/Brelvane/tables");
   if (OldData) ::setenv("XDG_DATA_HOME", SavedData.c_str(), 1);
-  if (OldHome) ::setenv("HOME", SavedHome.c_str(), 1); else ::unsetenv("HOME");
+  if (OldHome)
+    ::setenv("HOME", SavedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST(MappedFile, MapsWholeFilesReadOnly) {
