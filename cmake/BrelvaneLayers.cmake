@@ -11,7 +11,7 @@ endif()
 
 set(BRELVANE_LAYERS
   "platform engine"
-  "ai"
+  "ai tables"
   "game"
   "settings update analytics"
   "ui")

@@ -1,8 +1,10 @@
 // Command-line tool for the engine and the computer player: perft, searches,
 // the benchmark suite and self-play.
 #include "uAI.h"
+#include "uEndgameTables.h"
 #include "uEngine.h"
 #include "uGameController.h"
+#include "uNotation.h"
 #include "uPerft.h"
 
 #include <cerrno>
@@ -23,7 +25,8 @@ int Usage() {
   std::fprintf(stderr, "usage: millbench perft \"<position>\" <depth> | search \"<position>\" "
                        "[--level L] [--budget MS] [--seed S] [--threads N] | bench [--positions "
                        "FILE] [--threads N] [--baseline] | selfplay --games N --white L --black L [--budget MS] "
-                       "[--seed S] [--max-turns T] [--threads N]\n");
+                       "[--seed S] [--max-turns T] [--threads N] | probe \"<position>\" [--tables DIR] | tables "
+                       "--generate [--max K] [--threads N] [--dir DIR]\n");
   return 2;
 }
 
@@ -270,6 +273,115 @@ int CmdSelfPlay(int argc, char **argv) {
   return 0;
 }
 
+// Every legal whole turn of the side to move, in the engine's point order.
+std::vector<TAIMove> LegalTurns(const TMillEngine &AEngine) {
+  std::vector<TAIMove> Turns;
+  for (std::int32_t From = -1; From < PointCount; ++From)
+    for (std::int32_t To = 0; To < PointCount; ++To) {
+      const TTurnFault Fault = AEngine.TurnFault({From, To, -1});
+      if (Fault == TTurnFault::None) Turns.push_back({From, To, -1});
+      if (Fault != TTurnFault::MissingRemoval) continue;
+      for (std::int32_t R = 0; R < PointCount; ++R)
+        if (AEngine.IsLegalTurn({From, To, R})) Turns.push_back({From, To, R});
+    }
+  return Turns;
+}
+
+std::string NoTablesText(const std::string &AFolder) {
+  return "no endgame tables in " + AFolder +
+         "; generate them with: millbench tables --generate --max 5 --dir " + AFolder;
+}
+
+int CmdProbe(int argc, char **argv) {
+  if (argc < 3) return Usage();
+  TMillEngine Engine;
+  std::string Error;
+  if (!Engine.SetPosition(argv[2], &Error)) return Fail("bad position: " + Error);
+  if (Engine.MustRemove()) return Fail("bad position: a removal is pending");
+  std::string Folder = DefaultTablesFolder();
+  for (int I = 3; I < argc; I += 2) {
+    const std::string Opt = argv[I];
+    if (Opt == "--tables" && I + 1 < argc)
+      Folder = argv[I + 1];
+    else
+      return Fail("unknown option: " + Opt);
+  }
+  TEndgameTables Tables;
+  if (Folder.empty() || !Tables.Open(Folder))
+    return Fail(NoTablesText(Folder.empty() ? "DIR" : Folder));
+  std::printf("value %s\n", TableProbeText(Tables.Probe(Engine)).c_str());
+  if (Engine.GameOver()) return 0;
+  for (const TAIMove &Turn : LegalTurns(Engine))
+    std::printf("%s %s\n", TurnText(Turn).c_str(),
+                TableProbeText(Tables.ProbeTurn(Engine, Turn)).c_str());
+  return 0;
+}
+
+int CmdTables(int argc, char **argv) {
+  bool Generate = false;
+  long long MaxPieces = 5, Threads = 2;
+  std::string Folder = DefaultTablesFolder();
+  for (int I = 2; I < argc; ++I) {
+    const std::string Opt = argv[I];
+    const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
+    if (Opt == "--generate") {
+      Generate = true;
+      continue;
+    }
+    if (Opt == "--max") {
+      if (!ParseInt(Value, MinTablePieces, MaxTablePieces, MaxPieces)) return Fail("bad K");
+    } else if (Opt == "--threads") {
+      if (!ParseInt(Value, 1, 64, Threads)) return Fail("bad thread count");
+    } else if (Opt == "--dir") {
+      if (Value == nullptr || *Value == '\0') return Fail("bad folder");
+      Folder = Value;
+    } else {
+      return Fail("unknown option: " + Opt);
+    }
+    ++I;
+  }
+  if (Folder.empty()) return Fail("no folder for the tables: give --dir DIR");
+  if (Generate) {
+    const auto Start = std::chrono::steady_clock::now();
+    int Shown = -1;
+    std::string Error;
+    std::vector<TTablePairReport> Pairs;
+    const bool Ok = GenerateEndgameTables(
+        Folder, static_cast<std::int32_t>(MaxPieces), static_cast<std::int32_t>(Threads),
+        [&](double AShare) {
+          const int Percent = static_cast<int>(AShare * 100);
+          if (Percent != Shown) {
+            Shown = Percent;
+            std::fprintf(stderr, "\rgenerating %3d %%", Percent);
+          }
+          return true;
+        },
+        &Error, &Pairs);
+    std::fprintf(stderr, "\n");
+    if (!Ok) return Fail("generation failed: " + Error);
+    for (const TTablePairReport &P : Pairs)
+      std::printf("pair %d-%d %s %.1f s\n", P.A, P.B, P.Kept ? "kept" : "generated", P.Seconds);
+    std::printf("generated in %.1f s\n", SecondsSince(Start));
+  }
+  TEndgameTables Tables;
+  Tables.Open(Folder);
+  std::uint64_t Bytes = 0;
+  for (const TTableFileStatus &S : Tables.Status()) {
+    std::error_code Ec;
+    const auto Size = std::filesystem::file_size(S.Path, Ec);
+    static const char *const States[] = {"valid", "missing", "truncated", "corrupt",
+                                         "other version"};
+    std::printf("%d-%d %s %s", S.Mover, S.Other, S.Path.c_str(), States[static_cast<int>(S.State)]);
+    if (!Ec) {
+      std::printf(" %llu bytes", static_cast<unsigned long long>(Size));
+      Bytes += Size;
+    }
+    std::printf("\n");
+  }
+  std::printf("K %d, %llu bytes\n", Tables.MaxPieces(), static_cast<unsigned long long>(Bytes));
+  return Tables.MaxPieces() > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -278,5 +390,7 @@ int main(int argc, char **argv) {
   if (std::strcmp(argv[1], "search") == 0) return CmdSearch(argc, argv);
   if (std::strcmp(argv[1], "bench") == 0) return CmdBench(argc, argv);
   if (std::strcmp(argv[1], "selfplay") == 0) return CmdSelfPlay(argc, argv);
+  if (std::strcmp(argv[1], "probe") == 0) return CmdProbe(argc, argv);
+  if (std::strcmp(argv[1], "tables") == 0) return CmdTables(argc, argv);
   return Usage();
 }
