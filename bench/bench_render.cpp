@@ -30,52 +30,46 @@ void *operator new(std::size_t ASize) {
 void operator delete(void *P) noexcept { std::free(P); }
 void operator delete(void *P, std::size_t) noexcept { std::free(P); }
 
-// Sets the window's game up for a scene; the benchmark's own copy of the
-// tests' helper.
-struct TfrmMainTestAccess {
+// Sets the window's game up for a scene through what the window offers.
+struct TScenes {
   static void Load(TfrmMain &F, const char *ARecord) {
-    if (*ARecord == '\0') return F.FGame->NewGame();
+    if (*ARecord == '\0') return F.Match().NewGame();
     TGameRecord Record;
     TRecordError Error;
-    if (!ReadRecord(ARecord, Record, Error) || !F.FGame->LoadRecord(Record)) std::abort();
+    if (!ReadRecord(ARecord, Record, Error) || !F.Match().LoadRecord(Record)) std::abort();
   }
-  static void Click(TfrmMain &F, int APos) { F.HandleBoardClick(APos); }
+  static void Click(TfrmMain &F, int APos) { F.PaintBox1->ActivatePoint(APos); }
   // The window's part of keeping the game: the record written and handed over.
-  static void StoreGame(TfrmMain &F) {
-    F.FStoredGame.clear();
-    F.StoreGame();
-  }
-  static void Hint(TfrmMain &F, int AFrom, int ATo) {
-    F.FHintActive = true;
-    F.FHintFromPos = AFrom;
-    F.FHintToPos = ATo;
+  static void StoreGame(TfrmMain &F) { F.Files().StoreGameAnew(); }
+  // A hint found by a search of its own, which a scene needs at once.
+  static void Hint(TfrmMain &F) {
+    F.ButtonHintClick();
+    while (F.Match().Searching()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   static void SetAnimationTime(TfrmMain &F, std::uint32_t AElapsed) {
-    const std::uint32_t Now = GetTickCount();
-    F.FAnimStartTick = Now - AElapsed;
-    F.FTickSource = [Now] { return Now; };
+    const std::uint32_t Start = F.PaintBox1->Glide().StartTick;
+    F.SetTickSource([Now = Start + AElapsed] { return Now; });
   }
   // The computer's search on a position that keeps it busy, as long as no
   // one stops it.
   static void StartEndlessThinking(TfrmMain &F) {
     Load(F, "[Start \"W.W....B..B...W..B.....B w 0 0\"]");
-    F.FSettings->Player1Kind = pkComputer;
-    F.FAI->SetNoDeadline(true);
-    F.FAI->SetMaxDepth(12);
-    F.PlayComputerMove();
+    F.Settings().Player1Kind = pkComputer;
+    F.Match().Player().SetNoDeadline(true);
+    F.Match().Player().SetMaxDepth(12);
+    F.Match().PlayComputerMove();
   }
-  static void StopThinking(TfrmMain &F) { F.CancelSearch(); }
+  static void StopThinking(TfrmMain &F) { F.Match().CancelSearch(); }
   static void ComputerTurn(TfrmMain &F, const TAIMove &ATurn) {
-    F.FSettings->Player1Kind = pkComputer;
-    const TStepResult R = F.FGame->PlayComputerTurn(ATurn);
-    if (R.Kind == TStepKind::None) std::abort();
-    F.AnimateStep(R);
+    F.Settings().Player1Kind = pkComputer;
+    F.Match().ApplyComputerMove(ATurn);
+    if (!F.Match().Gliding()) std::abort();
   }
 };
 
 namespace {
 
-using A = TfrmMainTestAccess;
+using A = TScenes;
 TfrmMain *GForm = nullptr;
 
 // A middle game with pieces on most rows and taken pieces in both trays.
@@ -90,7 +84,7 @@ void Prepare(TScene AScene) {
   A::Load(F, MidGame);
   if (AScene == Selection) {
     A::Click(F, 16);    // white's c5 selected: its ring and the target dots
-    A::Hint(F, 19, 11); // and a hint elsewhere
+    A::Hint(F);         // and a hint
   } else if (AScene == Glide) {
     A::ComputerTurn(F, {19, 11, -1}); // white, the computer, glides e4-f4
   } else if (AScene == Fade) {
@@ -104,11 +98,13 @@ void Prepare(TScene AScene) {
 void BM_RenderBoard(benchmark::State &AState, TScene AScene) {
   GForm->PaintBox1->resize(1000, 725);
   Prepare(AScene);
-  GForm->RenderBoard(); // sizes the back buffer once
+  // The scene's game is kept on the writer's thread: done before counting.
+  FlushStoredGame();
+  GForm->PaintBox1->RenderBoard(); // sizes the back buffer once
   const long Before = GAllocations;
   long Frames = 0;
   for (auto _ : AState) {
-    GForm->RenderBoard();
+    GForm->PaintBox1->RenderBoard();
     ++Frames;
   }
   AState.counters["allocs/frame"] =

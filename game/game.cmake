@@ -3,6 +3,8 @@
 add_library(brelvane_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uGameController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uGameController.h
+  ${CMAKE_CURRENT_LIST_DIR}/uMatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uMatch.h
   ${CMAKE_CURRENT_LIST_DIR}/uNotation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uNotation.h
   ${CMAKE_CURRENT_LIST_DIR}/uSearchTask.cpp

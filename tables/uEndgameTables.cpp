@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 using TableIndex::TSubspace;
 
@@ -33,9 +35,8 @@ TTableProbe Decode(std::uint8_t AValue) {
 const TSubspace &SpaceOf(std::int32_t AMover, std::int32_t AOther) {
   static std::unique_ptr<TSubspace> Spaces[Slots][Slots];
   static std::once_flag Once[Slots][Slots];
-  std::call_once(Once[AMover][AOther], [&] {
-    Spaces[AMover][AOther] = std::make_unique<TSubspace>(AMover, AOther);
-  });
+  std::call_once(Once[AMover][AOther],
+                 [&] { Spaces[AMover][AOther] = std::make_unique<TSubspace>(AMover, AOther); });
   return *Spaces[AMover][AOther];
 }
 
@@ -51,8 +52,13 @@ struct TEndgameTables::TImpl {
 
 TEndgameTables::TEndgameTables() : FImpl(std::make_unique<TImpl>()) {}
 TEndgameTables::~TEndgameTables() = default;
-TEndgameTables::TEndgameTables(TEndgameTables &&) noexcept = default;
-TEndgameTables &TEndgameTables::operator=(TEndgameTables &&) noexcept = default;
+// A moved-from object is left empty, never without its state.
+TEndgameTables::TEndgameTables(TEndgameTables &&AOther) noexcept
+    : FImpl(std::exchange(AOther.FImpl, std::make_unique<TImpl>())) {}
+TEndgameTables &TEndgameTables::operator=(TEndgameTables &&AOther) noexcept {
+  if (this != &AOther) FImpl = std::exchange(AOther.FImpl, std::make_unique<TImpl>());
+  return *this;
+}
 
 bool TEndgameTables::Open(const std::string &AFolder) {
   Close();
@@ -130,7 +136,8 @@ TTableProbe TEndgameTables::Probe(const TMillEngine &AEngine) const noexcept {
   return Probe(W, B, AEngine.CurrentPlayer() == pcWhite);
 }
 
-TTableProbe TEndgameTables::ProbeTurn(const TMillEngine &AEngine, const TAIMove &ATurn) const noexcept {
+TTableProbe TEndgameTables::ProbeTurn(const TMillEngine &AEngine,
+                                      const TAIMove &ATurn) const noexcept {
   if (AEngine.WhiteInHand() != 0 || AEngine.BlackInHand() != 0 || AEngine.MustRemove() ||
       !IsPoint(ATurn.FromPos) || !IsPoint(ATurn.ToPos))
     return {};
@@ -157,14 +164,13 @@ TTableProbe TEndgameTables::ProbeTurn(const TMillEngine &AEngine, const TAIMove 
 const std::vector<TTableFileStatus> &TEndgameTables::Status() const { return FImpl->Status; }
 
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
-                           std::int32_t AThreads,
-                           const std::function<bool(double)> &AProgress) {
+                           std::int32_t AThreads, const std::function<bool(double)> &AProgress) {
   return GenerateEndgameTables(AFolder, AMaxPieces, AThreads, AProgress, nullptr);
 }
 
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads, const std::function<bool(double)> &AProgress,
-                           std::string *AError) {
+                           std::string *AError, std::vector<TTablePairReport> *AReport) {
   auto Fail = [&](const std::string &AText) {
     if (AError != nullptr) *AError = AText;
     return false;
@@ -186,7 +192,8 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
   for (std::int32_t N = 2 * MinTablePieces; N <= 2 * AMaxPieces; ++N)
     for (std::int32_t A = std::min(AMaxPieces, N - MinTablePieces); 2 * A >= N; --A) {
       const std::int32_t B = N - A;
-      const double W = static_cast<double>(SpaceOf(A, B).Size() + (A != B ? SpaceOf(B, A).Size() : 0));
+      const double W =
+          static_cast<double>(SpaceOf(A, B).Size() + (A != B ? SpaceOf(B, A).Size() : 0));
       Jobs.push_back({A, B, W});
       Total += W;
     }
@@ -210,7 +217,15 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
   double Done = 0;
   for (const TPairJob &Job : Jobs) {
     const std::int32_t A = Job.A, B = Job.B;
+    const auto Start = std::chrono::steady_clock::now();
+    auto Record = [&](bool AKept) {
+      if (AReport != nullptr)
+        AReport->push_back(
+            {A, B, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(),
+             AKept});
+    };
     if (TryKeep(A, B) && (A == B || TryKeep(B, A))) {
+      Record(true);
       Done += Job.Weight;
       if (AProgress && !AProgress(Done / Total)) return Fail("stopped");
       continue;
@@ -218,7 +233,9 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
     TableSolver::TSolveControl Control;
     Control.Threads = AThreads;
     if (AProgress)
-      Control.Progress = [&](double AShare) { return AProgress((Done + AShare * Job.Weight) / Total); };
+      Control.Progress = [&](double AShare) {
+        return AProgress((Done + AShare * Job.Weight) / Total);
+      };
     std::string Error;
     if (!TableSolver::SolvePair(SpaceOf(A, B), SpaceOf(B, A), Lower, Control, Owned[A][B],
                                 Owned[B][A], &Error))
@@ -230,6 +247,7 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                             Values[M][O], &Error))
         return Fail(Error);
     }
+    Record(false);
     Done += Job.Weight;
     // Only the sub-spaces with one piece fewer are read by the next pairs.
     for (std::int32_t M = MinTablePieces; M <= AMaxPieces; ++M)

@@ -38,6 +38,8 @@ struct TTableFileStatus {
   TTableFileState State = TTableFileState::Missing;
 };
 
+// Once opened, every const member may be called from any number of threads at
+// once (the probes only read the mapped files).
 class TEndgameTables {
 public:
   TEndgameTables();
@@ -79,9 +81,10 @@ private:
   std::unique_ptr<TImpl> FImpl;
 };
 
-// Smallest and largest K the generator accepts.
+// Smallest and largest K the generator accepts (K = 6 would need about five
+// times the disk of K = 5, well past the 128 MB the tables may take).
 inline constexpr std::int32_t MinTablePieces = 3;
-inline constexpr std::int32_t MaxTablePieces = 6;
+inline constexpr std::int32_t MaxTablePieces = 5;
 
 // Builds every table up to AMaxPieces in AFolder (created when missing),
 // keeping the files that are already complete and valid. AProgress gets 0..1
@@ -89,12 +92,19 @@ inline constexpr std::int32_t MaxTablePieces = 6;
 // is never left under its final name). AThreads workers (at least 1). True
 // when every table is there at the end.
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
-                           std::int32_t AThreads,
-                           const std::function<bool(double)> &AProgress);
-// The same, with the reason when it fails ("stopped" when AProgress stopped it).
+                           std::int32_t AThreads, const std::function<bool(double)> &AProgress);
+// One pair of sub-spaces (A-B and B-A) of a generation.
+struct TTablePairReport {
+  std::int32_t A = 0, B = 0;
+  double Seconds = 0; // wall-clock time of its solution and files
+  bool Kept = false;  // its files were valid already
+};
+
+// The same, with the reason when it fails ("stopped" when AProgress stopped
+// it) and, when AReport is given, a line per pair.
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads, const std::function<bool(double)> &AProgress,
-                           std::string *AError);
+                           std::string *AError, std::vector<TTablePairReport> *AReport = nullptr);
 
 // Where the program keeps its tables: $XDG_DATA_HOME/Brelvane/tables, else
 // ~/.local/share/Brelvane/tables (empty when neither is known).

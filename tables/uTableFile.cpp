@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace TableFile {
 
@@ -61,7 +62,8 @@ std::uint64_t Checksum(const std::uint8_t *AData, std::size_t ASize) {
 bool Write(const std::string &APath, const TableIndex::TSubspace &ASpace, std::int32_t AMaxPieces,
            const std::uint8_t *AValues, std::string *AError) {
   const THeader H = HeaderOf(ASpace, AMaxPieces, AValues);
-  const std::string Part = APath + ".part";
+  // A name of this process's own: two generators may fill one folder.
+  const std::string Part = APath + "." + std::to_string(::getpid()) + ".part";
   std::FILE *F = std::fopen(Part.c_str(), "wb");
   if (F == nullptr) {
     if (AError != nullptr) *AError = "cannot write " + Part;

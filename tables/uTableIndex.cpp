@@ -54,7 +54,8 @@ std::array<std::uint32_t, 24> MakeNeighbours() {
 std::array<std::uint32_t, 16> MakeMills() {
   std::array<std::uint32_t, 16> R{};
   for (int M = 0; M < MillCount; ++M)
-    R[static_cast<std::size_t>(M)] = (1u << Mills[M][0]) | (1u << Mills[M][1]) | (1u << Mills[M][2]);
+    R[static_cast<std::size_t>(M)] =
+        (1u << Mills[M][0]) | (1u << Mills[M][1]) | (1u << Mills[M][2]);
   return R;
 }
 
@@ -64,8 +65,9 @@ std::array<std::array<std::uint32_t, 2>, 24> MakeMillsThrough() {
   for (int M = 0; M < MillCount; ++M)
     for (int I = 0; I < 3; ++I) {
       const int P = Mills[M][I];
-      R[static_cast<std::size_t>(P)][static_cast<std::size_t>(Count[static_cast<std::size_t>(P)]++)] =
-          (1u << Mills[M][0]) | (1u << Mills[M][1]) | (1u << Mills[M][2]);
+      R[static_cast<std::size_t>(P)]
+       [static_cast<std::size_t>(Count[static_cast<std::size_t>(P)]++)] =
+           (1u << Mills[M][0]) | (1u << Mills[M][1]) | (1u << Mills[M][2]);
     }
   return R;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,48 @@ inline bool ClosesMill(std::uint32_t AMask, std::int32_t APoint) {
 inline std::uint32_t Removable(std::uint32_t AOpp) {
   const std::uint32_t Free = AOpp & ~InMill(AOpp);
   return Free != 0 ? Free : AOpp;
+}
+
+// Calls AVisit(From, To, Remove) for every turn of the side to move, whose
+// pieces are AMover, against AOther (Remove -1 for a turn that closes no
+// mill); it flies with 3 pieces.
+template <class TVisit>
+void ForEachTurn(std::uint32_t AMover, std::uint32_t AOther, TVisit &&AVisit) {
+  const std::uint32_t Empty = ~(AMover | AOther) & BoardMask;
+  const bool Flying = std::popcount(AMover) == 3;
+  std::uint32_t Takeable = 0;
+  bool TakeableKnown = false;
+  for (std::uint32_t From = AMover; From != 0; From &= From - 1) {
+    const int F = std::countr_zero(From);
+    std::uint32_t To = Flying ? Empty : NeighbourMask[static_cast<std::size_t>(F)] & Empty;
+    for (; To != 0; To &= To - 1) {
+      const int T = std::countr_zero(To);
+      const std::uint32_t After = AMover ^ (1u << F) ^ (1u << T);
+      if (!ClosesMill(After, T)) {
+        AVisit(F, T, -1);
+        continue;
+      }
+      if (!TakeableKnown) {
+        Takeable = Removable(AOther);
+        TakeableKnown = true;
+      }
+      for (std::uint32_t X = Takeable; X != 0; X &= X - 1) AVisit(F, T, std::countr_zero(X));
+    }
+  }
+}
+
+// Calls AVisit(From, To) for every move of the side not to move (pieces
+// AOther) from From to To that leads to this position without closing a mill.
+template <class TVisit>
+void ForEachUnmove(std::uint32_t AMover, std::uint32_t AOther, TVisit &&AVisit) {
+  const std::uint32_t Empty = ~(AMover | AOther) & BoardMask;
+  const bool Flying = std::popcount(AOther) == 3;
+  for (std::uint32_t To = AOther; To != 0; To &= To - 1) {
+    const int T = std::countr_zero(To);
+    if (ClosesMill(AOther, T)) continue;
+    std::uint32_t From = Flying ? Empty : NeighbourMask[static_cast<std::size_t>(T)] & Empty;
+    for (; From != 0; From &= From - 1) AVisit(std::countr_zero(From), T);
+  }
 }
 
 // The positions with AMover pieces for the side to move and AOther for the

@@ -29,7 +29,8 @@ struct TPair {
     const int P = PartOf(AMoverCount);
     return Offset[P] + Part[P]->Index(AMover, AOther);
   }
-  void Position(std::uint32_t AGlobal, int &APart, std::uint32_t &AMover, std::uint32_t &AOther) const {
+  void Position(std::uint32_t AGlobal, int &APart, std::uint32_t &AMover,
+                std::uint32_t &AOther) const {
     APart = (A != B && AGlobal >= Offset[1]) ? 1 : 0;
     Part[APart]->Position(AGlobal - Offset[APart], AMover, AOther);
   }
@@ -77,10 +78,7 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
                std::vector<std::uint8_t> &AValuesBA, std::string *AError) {
   const std::int32_t A = AB.Mover(), B = AB.Other();
   const bool Twin = A == B;
-  TPair Pair{{&AB, Twin ? &AB : &BA},
-             {0, static_cast<std::uint32_t>(AB.Size())},
-             A,
-             B};
+  TPair Pair{{&AB, Twin ? &AB : &BA}, {0, static_cast<std::uint32_t>(AB.Size())}, A, B};
   const std::uint64_t N = AB.Size() + (Twin ? 0 : BA.Size());
   const std::int32_t Threads = std::max(1, AControl.Threads);
 
@@ -118,45 +116,36 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
       std::uint32_t M, O;
       Pair.Position(static_cast<std::uint32_t>(G), Part, M, O);
       const TSubspace &Space = *Pair.Part[Part];
-      if (Space.ClassHasStabiliser(static_cast<std::uint32_t>(G - Pair.Offset[Part]) / Space.Stride()) &&
+      if (Space.ClassHasStabiliser(static_cast<std::uint32_t>(G - Pair.Offset[Part]) /
+                                   Space.Stride()) &&
           Pair.Offset[Part] + Space.Index(M, O) != G) {
         Count[G] = NotCanonical;
         continue;
       }
-      const std::int32_t MC = Space.Mover(), OC = Space.Other();
-      const std::uint32_t Empty = ~(M | O) & BoardMask;
-      const std::uint32_t Takeable = Removable(O);
+      const std::int32_t OC = Space.Other();
       const TSolvedView &Lower = LowerFor(OC);
       std::int32_t NSucc = 0;
       bool Any = false, CapDraw = false;
       std::int32_t CapWin = 0, CapLoss = 0;
-      for (std::uint32_t From = M; From != 0; From &= From - 1) {
-        const int F = std::countr_zero(From);
-        std::uint32_t To = MC == 3 ? Empty : NeighbourMask[static_cast<std::size_t>(F)] & Empty;
-        for (; To != 0; To &= To - 1) {
-          const int T = std::countr_zero(To);
-          Any = true;
-          const std::uint32_t M2 = M ^ (1u << F) ^ (1u << T);
-          if (!ClosesMill(M2, T)) {
-            Succ[static_cast<std::size_t>(NSucc++)] = Pair.Index(OC, O, M2);
-            continue;
-          }
-          for (std::uint32_t X = Takeable; X != 0; X &= X - 1) {
-            if (OC - 1 < 3) {
-              CapWin = 1;
-              continue;
-            }
-            const std::uint32_t O2 = O & ~(X & (0u - X));
-            const std::uint8_t V = Lower.Values[Lower.Space->Index(O2, M2)];
-            if (V == DrawValue)
-              CapDraw = true;
-            else if (V & 1)
-              CapLoss = std::max<std::int32_t>(CapLoss, V + 1);
-            else if (CapWin == 0 || V + 1 < CapWin)
-              CapWin = V + 1;
-          }
+      ForEachTurn(M, O, [&](int F, int T, int X) {
+        Any = true;
+        const std::uint32_t M2 = M ^ (1u << F) ^ (1u << T);
+        if (X < 0) {
+          Succ[static_cast<std::size_t>(NSucc++)] = Pair.Index(OC, O, M2);
+          return;
         }
-      }
+        if (OC - 1 < 3) {
+          CapWin = 1;
+          return;
+        }
+        const std::uint8_t V = Lower.Values[Lower.Space->Index(O ^ (1u << X), M2)];
+        if (V == DrawValue)
+          CapDraw = true;
+        else if (V & 1)
+          CapLoss = std::max<std::int32_t>(CapLoss, V + 1);
+        else if (CapWin == 0 || V + 1 < CapWin)
+          CapWin = V + 1;
+      });
       NSucc = Unique(Succ.data(), NSucc);
       Count[G] = static_cast<std::uint8_t>(NSucc);
       if (!Any) {
@@ -188,7 +177,8 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
   for (std::int32_t L = 0; L < Levels; ++L) {
     Level.clear();
     for (auto &W : WorkerDone) {
-      Level.insert(Level.end(), W[static_cast<std::size_t>(L)].begin(), W[static_cast<std::size_t>(L)].end());
+      Level.insert(Level.end(), W[static_cast<std::size_t>(L)].begin(),
+                   W[static_cast<std::size_t>(L)].end());
       std::vector<std::uint32_t>().swap(W[static_cast<std::size_t>(L)]);
     }
     for (auto &W : WorkerCandidates) {
@@ -216,18 +206,10 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
         Pair.Position(Level[I], Part, M, O);
         const TSubspace &Space = *Pair.Part[Part];
         const std::int32_t OC = Space.Other();
-        const std::uint32_t Empty = ~(M | O) & BoardMask;
         std::int32_t NPred = 0;
-        // The other side just moved a piece to T without closing a mill.
-        for (std::uint32_t To = O; To != 0; To &= To - 1) {
-          const int T = std::countr_zero(To);
-          if (ClosesMill(O, T)) continue;
-          std::uint32_t From = OC == 3 ? Empty : NeighbourMask[static_cast<std::size_t>(T)] & Empty;
-          for (; From != 0; From &= From - 1) {
-            const int F = std::countr_zero(From);
-            Pred[static_cast<std::size_t>(NPred++)] = Pair.Index(OC, O ^ (1u << T) ^ (1u << F), M);
-          }
-        }
+        ForEachUnmove(M, O, [&](int F, int T) {
+          Pred[static_cast<std::size_t>(NPred++)] = Pair.Index(OC, O ^ (1u << T) ^ (1u << F), M);
+        });
         NPred = Unique(Pred.data(), NPred);
         for (std::int32_t K = 0; K < NPred; ++K) {
           const std::uint32_t R = Pred[static_cast<std::size_t>(K)];
@@ -259,7 +241,8 @@ bool SolvePair(const TSubspace &AB, const TSubspace &BA, const TLowerTables &ALo
   }
   if (Overflow.load() || Broken.load()) {
     if (AError != nullptr)
-      *AError = Overflow.load() ? "a distance does not fit in a byte" : "inconsistent successor counts";
+      *AError =
+          Overflow.load() ? "a distance does not fit in a byte" : "inconsistent successor counts";
     return false;
   }
 

@@ -406,11 +406,13 @@ int CmdProbe(int argc, char **argv) {
       return Fail("unknown option: " + Opt);
   }
   TEndgameTables Tables;
-  if (Folder.empty() || !Tables.Open(Folder)) return Fail(NoTablesText(Folder.empty() ? "DIR" : Folder));
+  if (Folder.empty() || !Tables.Open(Folder))
+    return Fail(NoTablesText(Folder.empty() ? "DIR" : Folder));
   std::printf("value %s\n", TableProbeText(Tables.Probe(Engine)).c_str());
   if (Engine.GameOver()) return 0;
   for (const TAIMove &Turn : LegalTurns(Engine))
-    std::printf("%s %s\n", TurnText(Turn).c_str(), TableProbeText(Tables.ProbeTurn(Engine, Turn)).c_str());
+    std::printf("%s %s\n", TurnText(Turn).c_str(),
+                TableProbeText(Tables.ProbeTurn(Engine, Turn)).c_str());
   return 0;
 }
 
@@ -442,6 +444,7 @@ int CmdTables(int argc, char **argv) {
     const auto Start = std::chrono::steady_clock::now();
     int Shown = -1;
     std::string Error;
+    std::vector<TTablePairReport> Pairs;
     const bool Ok = GenerateEndgameTables(
         Folder, static_cast<std::int32_t>(MaxPieces), static_cast<std::int32_t>(Threads),
         [&](double AShare) {
@@ -452,9 +455,11 @@ int CmdTables(int argc, char **argv) {
           }
           return true;
         },
-        &Error);
+        &Error, &Pairs);
     std::fprintf(stderr, "\n");
     if (!Ok) return Fail("generation failed: " + Error);
+    for (const TTablePairReport &P : Pairs)
+      std::printf("pair %d-%d %s %.1f s\n", P.A, P.B, P.Kept ? "kept" : "generated", P.Seconds);
     std::printf("generated in %.1f s\n", SecondsSince(Start));
   }
   TEndgameTables Tables;
@@ -463,7 +468,8 @@ int CmdTables(int argc, char **argv) {
   for (const TTableFileStatus &S : Tables.Status()) {
     std::error_code Ec;
     const auto Size = std::filesystem::file_size(S.Path, Ec);
-    static const char *const States[] = {"valid", "missing", "truncated", "corrupt", "other version"};
+    static const char *const States[] = {"valid", "missing", "truncated", "corrupt",
+                                         "other version"};
     std::printf("%d-%d %s %s", S.Mover, S.Other, S.Path.c_str(), States[static_cast<int>(S.State)]);
     if (!Ec) {
       std::printf(" %llu bytes", static_cast<unsigned long long>(Size));

@@ -82,3 +82,19 @@ void TfrmHelp::ShowText(const QString &ATitle, const QString &AHtml) {
 }
 
 QString TfrmHelp::Text() const { return FBrowser->toPlainText(); }
+
+void THelpWindows::ShowHelp(const TUIStrings &ATexts) {
+  if (FHelp == nullptr) FHelp = new TfrmHelp(&FOwner, "HelpWindow", QSize(640, 600));
+  FHelp->ShowText(ToQString(ATexts.HelpTitle), HelpHtml(ATexts, ShortcutRows(FOwner.actions(), ATexts)));
+}
+
+void THelpWindows::ShowShortcuts(const TUIStrings &ATexts) {
+  if (FShortcuts == nullptr) FShortcuts = new TfrmHelp(&FOwner, "ShortcutsWindow", QSize(460, 420));
+  FShortcuts->ShowText(WithoutDots(ToQString(ATexts.ActShortcuts)),
+                       ShortcutTableHtml(ShortcutRows(FOwner.actions(), ATexts), ATexts));
+}
+
+void THelpWindows::Update(const TUIStrings &ATexts) {
+  if (FHelp != nullptr && FHelp->isVisible()) ShowHelp(ATexts);
+  if (FShortcuts != nullptr && FShortcuts->isVisible()) ShowShortcuts(ATexts);
+}

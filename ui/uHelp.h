@@ -33,3 +33,20 @@ public:
 private:
   QTextBrowser *FBrowser;
 };
+
+// The help window and the table of keys of one main window, made when first
+// asked for; they follow the language while they are open.
+class THelpWindows {
+public:
+  explicit THelpWindows(QWidget &AOwner) : FOwner(AOwner) {}
+  void ShowHelp(const TUIStrings &ATexts);
+  void ShowShortcuts(const TUIStrings &ATexts);
+  void Update(const TUIStrings &ATexts);
+  TfrmHelp *Help() const { return FHelp; }
+  TfrmHelp *Shortcuts() const { return FShortcuts; }
+
+private:
+  QWidget &FOwner;
+  TfrmHelp *FHelp = nullptr;
+  TfrmHelp *FShortcuts = nullptr;
+};

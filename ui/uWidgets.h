@@ -14,3 +14,9 @@ void CenterOnScreen(QWidget *AWidget);
 inline QString ToQString(const std::string &AText) {
   return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
 }
+
+// "Settings..." in a menu, "Settings" in a tooltip or a file dialog's title.
+inline QString WithoutDots(QString AText) {
+  while (AText.endsWith(QLatin1Char('.'))) AText.chop(1);
+  return AText;
+}

@@ -20,12 +20,21 @@ if(BRELVANE_GUI)
   add_library(brelvane_ui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uApplication.h
-    ${CMAKE_CURRENT_LIST_DIR}/uBoard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uBoardWidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uBoardWidget.h
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uBoardAccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/uBoxes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uButtonBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uButtonBar.h
+    ${CMAKE_CURRENT_LIST_DIR}/uBoxes.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uCommandLine.h
     ${CMAKE_CURRENT_LIST_DIR}/uCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uDonationPrompt.h
+    ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.h
     ${CMAKE_CURRENT_LIST_DIR}/uHelp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHelp.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
@@ -34,6 +43,10 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h
+    ${CMAKE_CURRENT_LIST_DIR}/uStatusText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uStatusText.h
+    ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.h
     ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/uWindowState.cpp

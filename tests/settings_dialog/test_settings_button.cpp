@@ -13,7 +13,6 @@
 
 namespace {
 
-using A = TfrmMainTestAccess;
 
 class SettingsButton : public ::testing::Test {
 protected:
@@ -22,13 +21,12 @@ protected:
 
   static std::unique_ptr<TfrmMain> MakeForm() {
     auto F = std::make_unique<TfrmMain>();
-    TGameSettings &S = A::Settings(*F);
+    TGameSettings &S = F->Settings();
     S.SetDefaults();
     S.Player1Kind = pkHuman;
     S.Player2Kind = pkHuman;
     S.GamesPlayed = 7;
     F->ApplySettings();
-    A::UpdateStatus(*F);
     F->show();
     QCoreApplication::processEvents();
     return F;
@@ -37,10 +35,10 @@ protected:
   // Presses the settings button and lets AActions work the dialog.
   void OpenSettings(std::function<void(TfrmSettings &)> AActions) {
     WhenDialogShows(std::move(AActions));
-    A::SettingsClick(*Form);
+    Form->ButtonSettingsClick();
   }
 
-  TGameSettings &Settings() { return A::Settings(*Form); }
+  TGameSettings &Settings() { return Form->Settings(); }
   QString Status() { return Form->LabelStatus->text(); }
   std::vector<QString> WindowTexts() {
     return {Form->windowTitle(),      Form->ButtonNewGame->text(), Form->ButtonSettings->text(),
@@ -108,8 +106,8 @@ TEST_P(CancelledSettings, LeaveTheWindowAndTheStoreAsTheyWere) {
   EXPECT_EQ(Fields(Settings()), Fields(Before));
   EXPECT_EQ(Fields(Stored()), Fields(StoredBefore));
   EXPECT_EQ(WindowTexts(), TextsBefore);
-  EXPECT_EQ(A::AI(*Form).TimeBudgetMs(), Before.AITimeBudgetMs);
-  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+  EXPECT_EQ(Form->Match().Player().TimeBudgetMs(), Before.AITimeBudgetMs);
+  EXPECT_FALSE(Form->Timer1->isActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelledSettings,
@@ -141,7 +139,7 @@ TEST_F(SettingsButton, TheWindowFollowsAPickedLanguageOnlyAfterOK) {
   EXPECT_EQ(WindowTexts(),
             (std::vector<QString>{"Nine men's morris", "New Game", "Settings...", "Undo", "Hint",
                                   "Player 1 (White) - place a piece (9 left)"}));
-  EXPECT_EQ(A::UI(*Form).BtnOK, "OK");
+  EXPECT_EQ(Form->Texts().BtnOK, "OK");
   EXPECT_EQ(Stored().Language, langEN);
 }
 
@@ -151,7 +149,6 @@ TEST_F(SettingsButton, ResetThenOKGivesTheWindowTheDesktopsLanguage) {
   const TDesktopLocale English("en_GB.UTF-8");
   Settings().Language = langDE;
   Form->ApplySettings();
-  A::UpdateStatus(*Form);
   ASSERT_EQ(Form->ButtonNewGame->text(), "Neues Spiel");
   OpenSettings([&](TfrmSettings &D) {
     QTest::mouseClick(D.ButtonReset, Qt::LeftButton);
@@ -192,7 +189,7 @@ TEST_F(SettingsButton, OKSavesAndAppliesEverySetting) {
   EXPECT_EQ(Fields(Settings()), Fields(Expected));
   EXPECT_EQ(Fields(Stored()), Fields(Expected));
 
-  const TMillAI &AI = A::AI(*Form);
+  const TMillAI &AI = Form->Match().Player();
   EXPECT_EQ(AI.Difficulty(), 5);
   EXPECT_EQ(AI.WeightMaterial(), 70);
   EXPECT_EQ(AI.WeightMaterialHand(), 20);
@@ -202,21 +199,21 @@ TEST_F(SettingsButton, OKSavesAndAppliesEverySetting) {
   EXPECT_EQ(AI.RepetitionPenalty(), 300);
   EXPECT_EQ(AI.TimeBudgetMs(), 1500);
   // White, a person, is still to move: nothing for the computer yet.
-  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+  EXPECT_FALSE(Form->Timer1->isActive());
 
   // The new felt colour is drawn at once.
-  Form->RenderBoard();
-  EXPECT_EQ(Form->BackBuffer().pixelColor(1, 1), QColor(0x10, 0x20, 0x30));
+  Form->PaintBox1->RenderBoard();
+  EXPECT_EQ(Form->PaintBox1->BackBuffer().pixelColor(1, 1), QColor(0x10, 0x20, 0x30));
 }
 
 TEST_F(SettingsButton, ASideSwitchedToTheComputerWhileToMoveStartsPlaying) {
-  ASSERT_EQ(A::Engine(*Form).CurrentPlayer(), pcWhite);
+  ASSERT_EQ(Form->Match().Engine().CurrentPlayer(), pcWhite);
   OpenSettings([&](TfrmSettings &D) {
     ClickOn(D, D.TabSheetPlayers, D.SpeedButtonP1Computer);
     CloseDialog(D, TCloseBy::OKButton);
   });
-  EXPECT_TRUE(A::Timer1(*Form)->isActive());
-  EXPECT_EQ(A::Timer1(*Form)->interval(), 200);
+  EXPECT_TRUE(Form->Timer1->isActive());
+  EXPECT_EQ(Form->Timer1->interval(), 200);
   EXPECT_EQ(Status(), "L'ordinateur réfléchit... (Joueur 1 (Blancs))");
 
   // Handed back to a person before the tick: the tick does nothing.
@@ -224,26 +221,26 @@ TEST_F(SettingsButton, ASideSwitchedToTheComputerWhileToMoveStartsPlaying) {
     ClickOn(D, D.TabSheetPlayers, D.SpeedButtonP1Human);
     CloseDialog(D, TCloseBy::OKButton);
   });
-  A::FireTimer1(*Form);
-  EXPECT_EQ(A::Engine(*Form).WhiteInHand(), 9);
-  EXPECT_FALSE(A::Animating(*Form));
+  FireTimer1(*Form);
+  EXPECT_EQ(Form->Match().Engine().WhiteInHand(), 9);
+  EXPECT_FALSE(Form->Match().Gliding());
   EXPECT_EQ(Status(), "Joueur 1 (Blancs) - placez un pion (il en reste 9)");
 }
 
 TEST_F(SettingsButton, OKWithoutChangesLeavesTheGameAsItWas) {
   TFakeClock Clock;
   Form->SetTickSource(Clock.Source());
-  Form->ComputeLayout();
-  A::Click(*Form, 0);
-  ASSERT_TRUE(A::Animating(*Form));
+  Form->PaintBox1->ComputeLayout();
+  Form->PaintBox1->ActivatePoint(0);
+  ASSERT_TRUE(Form->Match().Gliding());
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  ASSERT_FALSE(A::Animating(*Form));
-  const TBoardArray Board = A::Engine(*Form).Board();
+  Form->PaintBox1->AnimTimerTick();
+  ASSERT_FALSE(Form->Match().Gliding());
+  const TBoardArray Board = Form->Match().Engine().Board();
   const QString StatusBefore = Status();
   OpenSettings([&](TfrmSettings &D) { CloseDialog(D, TCloseBy::OKButton); });
-  EXPECT_EQ(A::Engine(*Form).Board(), Board);
-  EXPECT_EQ(A::Engine(*Form).CurrentPlayer(), pcBlack);
+  EXPECT_EQ(Form->Match().Engine().Board(), Board);
+  EXPECT_EQ(Form->Match().Engine().CurrentPlayer(), pcBlack);
   EXPECT_EQ(Status(), StatusBefore);
   EXPECT_EQ(Fields(Stored()), Fields(Settings()));
 }
@@ -282,7 +279,7 @@ TEST_F(SettingsButton, AFailedSaveIsReportedAfterTheSettingsAreApplied) {
     TModalAnswerer Ok([](QWidget *W) {
       if (qobject_cast<QMessageBox *>(W)) PressButton(W, QMessageBox::Ok);
     });
-    EXPECT_NO_THROW(A::SettingsClick(*Form));
+    EXPECT_NO_THROW(Form->ButtonSettingsClick());
     QStringList Boxes;
     for (const QString &T : Ok.Texts())
       if (T.contains(QStringLiteral("HKEY_CURRENT_USER.reg"))) Boxes.append(T);
@@ -291,7 +288,7 @@ TEST_F(SettingsButton, AFailedSaveIsReportedAfterTheSettingsAreApplied) {
   EXPECT_EQ(Settings().Player1Kind, pkComputer);
   EXPECT_EQ(Form->ButtonNewGame->text(), "New Game");
   EXPECT_EQ(Status(), "Computer is thinking... (Player 1 (White))");
-  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+  EXPECT_TRUE(Form->Timer1->isActive());
 }
 
 // A store that cannot be written is told once, with the file and the reason,
@@ -312,7 +309,7 @@ TEST_F(SettingsButton, AStoreThatCannotBeWrittenIsToldOnce) {
       CloseDialog(D, TCloseBy::OKButton);
     });
     Settings().ColorHint = Colour;
-    A::SettingsClick(*Form);
+    Form->ButtonSettingsClick();
   }
   QStringList Boxes;
   for (const QString &T : Ok.Texts())

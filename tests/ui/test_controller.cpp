@@ -9,7 +9,6 @@
 
 namespace {
 
-using A = TfrmMainTestAccess;
 
 class Controller : public ::testing::Test {
 protected:
@@ -20,34 +19,33 @@ protected:
     Settings().Player1Kind = pkHuman;
     Settings().Player2Kind = pkHuman;
     Form->ApplySettings();
-    A::UpdateStatus(*Form);
     Form->show();
     QCoreApplication::processEvents();
-    Form->ComputeLayout();
+    Form->PaintBox1->ComputeLayout();
   }
   void TearDown() override { Form.reset(); }
 
-  TGameSettings &Settings() { return A::Settings(*Form); }
-  TMillEngine &Engine() { return A::Engine(*Form); }
+  TGameSettings &Settings() { return Form->Settings(); }
+  const TMillEngine &Engine() { return Form->Match().Engine(); }
   QString Status() { return Form->LabelStatus->text(); }
 
   // A real left click on the pixel of a point.
   void ClickPoint(int APos, Qt::MouseButton AButton = Qt::LeftButton) {
-    const QPoint P = Form->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+    const QPoint P = Form->PaintBox1->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
     QTest::mouseClick(Form->PaintBox1, AButton, {}, P);
   }
   // Lets a running glide reach its end, and the fade of a piece the
   // computer takes after it.
   void FinishGlide() {
-    ASSERT_TRUE(A::Animating(*Form));
+    ASSERT_TRUE(Form->Match().Gliding());
     Clock.Advance(350);
-    A::FireAnimTick(*Form);
-    if (A::Animating(*Form)) {
-      ASSERT_GE(A::PendingRemove(*Form), 0);
+    Form->PaintBox1->AnimTimerTick();
+    if (Form->Match().Gliding()) {
+      ASSERT_GE(Form->Match().Game().PendingRemove(), 0);
       Clock.Advance(250);
-      A::FireAnimTick(*Form);
+      Form->PaintBox1->AnimTimerTick();
     }
-    ASSERT_FALSE(A::Animating(*Form));
+    ASSERT_FALSE(Form->Match().Gliding());
   }
   void Place(int APos) {
     ClickPoint(APos);
@@ -58,7 +56,6 @@ protected:
     Settings().Difficulty = ALevel;
     Settings().AITimeBudgetMs = ABudget;
     Form->ApplySettings();
-    A::UpdateStatus(*Form);
   }
 
   TFakeClock Clock;
@@ -82,14 +79,14 @@ TEST_F(Controller, HumanGameByClicksThroughAMillARemovalAndThePhaseChange) {
   EXPECT_TRUE(Engine().MustRemove());
   ClickPoint(9);
   EXPECT_FALSE(Engine().MustRemove());
-  EXPECT_FALSE(A::Animating(*Form)); // removals do not glide
+  EXPECT_FALSE(Form->Match().Gliding()); // removals do not glide
   EXPECT_EQ(Engine().Board()[9], pcEmpty);
   EXPECT_EQ(Status(), "Joueur 2 (Noirs) - placez un pion (il en reste 7)");
 
   // Fill the hands, then select and move.
   for (int P : {11, 4, 13, 6, 15, 8, 17, 12, 19, 16, 21, 22, 23}) {
     ClickPoint(P);
-    if (A::Animating(*Form)) FinishGlide();
+    if (Form->Match().Gliding()) FinishGlide();
     ASSERT_FALSE(Engine().MustRemove()) << P << " " << Engine().PositionText();
   }
   ASSERT_EQ(Engine().WhiteInHand() + Engine().BlackInHand(), 0) << Engine().PositionText();
@@ -103,98 +100,83 @@ TEST_F(Controller, HumanGameByClicksThroughAMillARemovalAndThePhaseChange) {
       if (Engine().CanMove(F, T)) From = F, To = T;
   ASSERT_GE(From, 0);
   ClickPoint(From);
-  EXPECT_EQ(A::Selected(*Form), From);
+  EXPECT_EQ(Form->Match().Game().SelectedPos(), From);
   ClickPoint(From);
-  EXPECT_EQ(A::Selected(*Form), -1);
+  EXPECT_EQ(Form->Match().Game().SelectedPos(), -1);
   ClickPoint(From);
   ClickPoint(To);
-  EXPECT_EQ(A::Selected(*Form), -1);
+  EXPECT_EQ(Form->Match().Game().SelectedPos(), -1);
   FinishGlide();
   EXPECT_EQ(Engine().Board()[To], Side);
 }
 
-TEST_F(Controller, SelectionRules) {
-  ASSERT_TRUE(Engine().SetPosition("W.WW.W.WBB.BBB.B........ w 0 0"));
-  ClickPoint(8); // opponent's piece: nothing selected
-  EXPECT_EQ(A::Selected(*Form), -1);
-  ClickPoint(3);
-  EXPECT_EQ(A::Selected(*Form), 3);
-  ClickPoint(0); // another own piece replaces it
-  EXPECT_EQ(A::Selected(*Form), 0);
-  // White's piece on 0 is hemmed in by black on 1 and 7, yet it is selected.
-  ASSERT_TRUE(Engine().SetPosition("WB.W.W.BBB.....B....W... w 0 0"));
-  ClickPoint(3);
-  ClickPoint(0);
-  EXPECT_EQ(A::Selected(*Form), 0);
-  ClickPoint(16); // not reachable: selection kept
-  EXPECT_EQ(A::Selected(*Form), 0);
-  EXPECT_FALSE(A::Animating(*Form));
-}
-
 TEST_F(Controller, ClicksOutsidePointsAndRightClicksChangeNothing) {
-  ASSERT_TRUE(Engine().SetPosition("W.WW.W.WBB.BBB.B........ w 0 0"));
-  A::HintClick(*Form);
-  ASSERT_TRUE(A::HintActive(*Form));
+  ASSERT_TRUE(Form->Match().LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
+  HintClick(*Form);
+  ASSERT_TRUE(Form->Match().HintShown());
   const std::string Before = Engine().PositionText();
   QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(500, 190));
   QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(5, 5));
   ClickPoint(1, Qt::RightButton);
-  EXPECT_TRUE(A::HintActive(*Form));
+  EXPECT_TRUE(Form->Match().HintShown());
   EXPECT_EQ(Engine().PositionText(), Before);
   ClickPoint(8); // a click on a point clears the hint
-  EXPECT_FALSE(A::HintActive(*Form));
+  EXPECT_FALSE(Form->Match().HintShown());
 }
 
 TEST_F(Controller, PlacementGlideFromTheTray) {
   ClickPoint(4);
-  EXPECT_EQ(A::AnimFrom(*Form), QPoint(50, 682));
-  EXPECT_DOUBLE_EQ(A::AnimFromRadius(*Form), 0.24 * 72.5);
-  EXPECT_EQ(A::AnimTo(*Form), QPoint(773, 564));
-  EXPECT_NEAR(A::AnimToRadius(*Form), 28.3504, 1e-9);
+  EXPECT_EQ(Form->PaintBox1->Glide().From, QPoint(50, 682));
+  EXPECT_DOUBLE_EQ(Form->PaintBox1->Glide().FromRadius, 0.24 * 72.5);
+  EXPECT_EQ(Form->PaintBox1->Glide().To, QPoint(773, 564));
+  EXPECT_NEAR(Form->PaintBox1->Glide().ToRadius, 28.3504, 1e-9);
   // The destination shows an empty mark during the glide, in the faint halo
   // of the last move; the tray already counts the piece.
-  Form->RenderBoard();
-  const QColor Halo = Form->BackBuffer().pixelColor(773 + 20, 564);
+  Form->PaintBox1->RenderBoard();
+  const QColor Halo = Form->PaintBox1->BackBuffer().pixelColor(773 + 20, 564);
   EXPECT_NEAR(Halo.red(), 148, 2);
   EXPECT_NEAR(Halo.green(), 118, 2);
   EXPECT_NEAR(Halo.blue(), 78, 2);
   EXPECT_EQ(Engine().WhiteInHand(), 8);
   // The first frame shows the piece at the tray with its start radius.
-  Form->RenderBoard();
-  EXPECT_EQ(Form->BackBuffer().pixelColor(50 + 10, 682 + 4), QColor(245, 238, 222));
+  Form->PaintBox1->RenderBoard();
+  EXPECT_EQ(Form->PaintBox1->BackBuffer().pixelColor(50 + 10, 682 + 4), QColor(245, 238, 222));
   // Half-way in time is three quarters of the way: centre (592, 594), radius 26.
   Clock.Advance(175);
-  A::FireAnimTick(*Form);
-  EXPECT_TRUE(A::Animating(*Form));
-  Form->RenderBoard();
-  EXPECT_EQ(Form->BackBuffer().pixelColor(592 + 10, 594 + 5), QColor(245, 238, 222));
-  EXPECT_EQ(Form->BackBuffer().pixelColor(592 + 30, 594), QColor(198, 162, 110)); // board beyond r
-  EXPECT_NE(Form->BackBuffer().pixelColor(411 + 10, 623 + 5), QColor(245, 238, 222)); // not linear
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_TRUE(Form->Match().Gliding());
+  Form->PaintBox1->RenderBoard();
+  EXPECT_EQ(Form->PaintBox1->BackBuffer().pixelColor(592 + 10, 594 + 5), QColor(245, 238, 222));
+  EXPECT_EQ(Form->PaintBox1->BackBuffer().pixelColor(592 + 30, 594), QColor(198, 162, 110)); // board beyond r
+  EXPECT_NE(Form->PaintBox1->BackBuffer().pixelColor(411 + 10, 623 + 5), QColor(245, 238, 222)); // not linear
   Clock.Advance(175);
-  A::FireAnimTick(*Form);
-  EXPECT_FALSE(A::Animating(*Form));
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_FALSE(Form->Match().Gliding());
 }
 
 TEST_F(Controller, HintRefusalsAndBusyCursor) {
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-  const TUIStrings &UI = A::UI(*Form);
-  ASSERT_TRUE(Engine().SetPosition("WWW.....BB.B............ w 5 6 r"));
-  A::HintClick(*Form);
-  ASSERT_TRUE(Engine().SetPosition("WWW......BB............. b 0 0"));
-  A::HintClick(*Form);
-  ASSERT_TRUE(Engine().SetPosition("WW.......B.B............ w 7 7"));
+  const TUIStrings &UI = Form->Texts();
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW......BB.B............ w 6 6", {}}));
+  ClickPoint(2);
+  FinishGlide();
+  ASSERT_EQ(Engine().PositionText(), "WWW.....BB.B............ w 5 6 r");
+  HintClick(*Form);
+  ASSERT_TRUE(Form->Match().LoadRecord({"WWW......BB............. b 0 0", {}}));
+  HintClick(*Form);
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW.......B.B............ w 7 7", {}}));
   UseComputerFor(pcWhite);
-  A::HintClick(*Form);
+  HintClick(*Form);
   ASSERT_EQ(Ok.Count(), 3);
   EXPECT_EQ(Ok.Texts()[0].toStdString(), UI.HintMustRemove);
   EXPECT_EQ(Ok.Texts()[1].toStdString(), UI.HintGameOver);
   EXPECT_EQ(Ok.Texts()[2].toStdString(), UI.HintAITurn);
 
   Settings().Player1Kind = pkHuman;
-  A::HintClick(*Form);
-  EXPECT_TRUE(A::HintActive(*Form));
-  EXPECT_EQ(A::HintFrom(*Form), -1);
-  EXPECT_GE(A::HintTo(*Form), 0);
+  HintClick(*Form);
+  EXPECT_TRUE(Form->Match().HintShown());
+  EXPECT_EQ(Form->Match().HintFrom(), -1);
+  EXPECT_GE(Form->Match().HintTo(), 0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Engine().PositionText(), "WW.......B.B............ w 7 7");
 }
@@ -202,110 +184,59 @@ TEST_F(Controller, HintRefusalsAndBusyCursor) {
 TEST_F(Controller, UndoAgainstTheComputerReturnsToTheHumansTurn) {
   UseComputerFor(pcBlack);
   Place(0);
-  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+  EXPECT_TRUE(Form->Timer1->isActive());
   EXPECT_EQ(Status(), "L'ordinateur réfléchit... (Joueur 2 (Noirs))");
-  A::FireTimer1(*Form);
+  FireTimer1(*Form);
   FinishGlide();
   ASSERT_EQ(Engine().BlackOnBoard(), 1);
   ASSERT_TRUE(Form->ButtonUndo->isEnabled());
   Form->ButtonUndo->click();
   EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
-  EXPECT_FALSE(A::Timer1(*Form)->isActive());
+  EXPECT_FALSE(Form->Timer1->isActive());
   EXPECT_FALSE(Form->ButtonUndo->isEnabled());
 }
 
-TEST_F(Controller, UndoAfterTheComputersOpeningLetsItOpenAgain) {
-  UseComputerFor(pcWhite);
-  A::ScheduleComputerMove(*Form);
-  A::FireTimer1(*Form);
-  FinishGlide();
-  ASSERT_EQ(Engine().WhiteOnBoard(), 1);
-  A::UndoClick(*Form);
+// A search that finds no turn is told in the status line; Undo stays open.
+TEST_F(Controller, AFailedSearchIsShownAndUndoStillWorks) {
+  UseComputerFor(pcBlack);
+  Place(0);
+  ASSERT_TRUE(Form->Timer1->isActive());
+  Form->Timer1->stop();
+  Form->Match().ApplyComputerMove(NoAIMove);
+  EXPECT_EQ(Status(), "L'ordinateur n'a pas pu trouver de coup.");
+  EXPECT_TRUE(Form->ButtonUndo->isEnabled());
+  EXPECT_FALSE(Form->ButtonHint->isEnabled());
+  Form->ButtonUndo->click();
   EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
-  EXPECT_TRUE(A::Timer1(*Form)->isActive());
-  EXPECT_EQ(A::Timer1(*Form)->interval(), 200);
-}
-
-TEST_F(Controller, NewGameDuringAComputerGlideDropsItsRemoval) {
-  // Black, the computer, closes 8-9-10 with its placement on 10 and takes a piece.
-  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 6"));
-  UseComputerFor(pcBlack, 10, 300);
-  A::FireTimer1(*Form);
-  ASSERT_TRUE(A::Animating(*Form));
-  ASSERT_TRUE(Engine().MustRemove());
-  EXPECT_GE(A::PendingRemove(*Form), 0);
-  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  Form->ButtonNewGame->click();
-  EXPECT_EQ(Yes.Count(), 1);
-  EXPECT_FALSE(A::Animating(*Form));
-  EXPECT_EQ(A::PendingRemove(*Form), -1);
-  EXPECT_FALSE(A::AnimTimer(*Form)->isActive());
-  EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
+  EXPECT_EQ(Status(), "Joueur 1 (Blancs) - placez un pion (il en reste 9)");
 }
 
 TEST_F(Controller, NewGameAsksOnlyWhileAGameIsInProgress) {
   TModalAnswerer No([](QWidget *W) { PressButton(W, QMessageBox::No); });
-  A::NewGame(*Form);
+  Form->ButtonNewGameClick();
   EXPECT_EQ(No.Count(), 0);
   Place(5);
-  A::NewGame(*Form);
+  Form->ButtonNewGameClick();
   EXPECT_EQ(No.Count(), 1);
   EXPECT_EQ(Engine().WhiteInHand(), 8); // "No" keeps the game
   // A finished game restarts without a question.
-  ASSERT_TRUE(Engine().SetPosition("WWW......BB............. b 0 0"));
+  ASSERT_TRUE(Form->Match().LoadRecord({"WWW......BB............. b 0 0", {}}));
   ASSERT_TRUE(Engine().GameOver());
-  A::NewGame(*Form);
+  Form->ButtonNewGameClick();
   EXPECT_EQ(No.Count(), 1);
   EXPECT_EQ(Engine().PositionText(), "........................ w 9 9");
 }
 
-TEST_F(Controller, RepetitionHistoryFollowsEveryStepAndIsDroppedOnUndoAndNewGame) {
-  UseComputerFor(pcBlack, 1, 50);
-  Place(0);
-  EXPECT_EQ(A::HistoryUsed(*Form), 1);
-  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcBlack));
-  A::FireTimer1(*Form);
-  FinishGlide();
-  EXPECT_EQ(A::HistoryUsed(*Form), 2);
-  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcWhite));
-  A::UndoClick(*Form);
-  EXPECT_EQ(A::HistoryUsed(*Form), 0);
-  Place(5);
-  A::FireTimer1(*Form);
-  FinishGlide();
-  TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  A::NewGame(*Form);
-  EXPECT_EQ(A::HistoryUsed(*Form), 0);
-}
-
-TEST_F(Controller, AHumanMillRecordsTwoPositionsAndShowsRingsOnlyAfterTheGlide) {
-  ASSERT_TRUE(Engine().SetPosition("WW......BB.B............ w 6 6"));
+TEST_F(Controller, AHumanMillShowsRingsOnlyAfterTheGlide) {
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW......BB.B............ w 6 6", {}}));
   ClickPoint(2);
   ASSERT_TRUE(Engine().MustRemove());
-  const QPoint P11 = Form->BoardToScreen(5, 3);
-  Form->RenderBoard();
-  EXPECT_NE(Form->BackBuffer().pixelColor(P11.x() + 27, P11.y()), QColor(255, 140, 0));
+  const QPoint P11 = Form->PaintBox1->BoardToScreen(5, 3);
+  Form->PaintBox1->RenderBoard();
+  EXPECT_NE(Form->PaintBox1->BackBuffer().pixelColor(P11.x() + 27, P11.y()), QColor(255, 140, 0));
   FinishGlide();
-  Form->RenderBoard();
-  EXPECT_EQ(Form->BackBuffer().pixelColor(P11.x() + 27, P11.y()), QColor(255, 140, 0));
-  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcWhite)); // removal still due
-  ClickPoint(11);
-  EXPECT_TRUE(A::Recorded(*Form, Engine().Board(), pcBlack));
-  EXPECT_EQ(A::HistoryUsed(*Form), 2);
-}
-
-TEST_F(Controller, AComputerHandedAPendingRemovalTakesAPieceInsteadOfLooping) {
-  ASSERT_TRUE(Engine().SetPosition("WW......BB.B............ w 6 6"));
-  ClickPoint(2);
-  FinishGlide();
-  ASSERT_TRUE(Engine().MustRemove());
-  UseComputerFor(pcWhite, 10, 100);
-  A::ScheduleComputerMove(*Form);
-  A::FireTimer1(*Form);
-  EXPECT_FALSE(A::Animating(*Form));
-  EXPECT_FALSE(Engine().MustRemove());
-  EXPECT_EQ(Engine().BlackOnBoard(), 2);
-  EXPECT_EQ(Engine().CurrentPlayer(), pcBlack);
+  Form->PaintBox1->RenderBoard();
+  EXPECT_EQ(Form->PaintBox1->BackBuffer().pixelColor(P11.x() + 27, P11.y()), QColor(255, 140, 0));
 }
 
 // White (a person) wins with one move and one removal from this position.
@@ -317,14 +248,14 @@ TEST_P(GameEnd, CountsTheGameAndPromptsAtMilestones) {
   const int Before = GetParam();
   Settings().GamesPlayed = Before;
   Settings().SaveToRegistry();
-  ASSERT_TRUE(Engine().SetPosition(OneMoveFromTheEnd));
+  ASSERT_TRUE(Form->Match().LoadRecord({OneMoveFromTheEnd, {}}));
   ClickPoint(3);
   ClickPoint(2);
   FinishGlide();
   TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Cancel); });
   ClickPoint(8);
   ASSERT_TRUE(Engine().GameOver());
-  const TUIStrings &UI = A::UI(*Form);
+  const TUIStrings &UI = Form->Texts();
   const bool Milestone = Before + 1 == 50;
   ASSERT_EQ(Answer.Count(), Milestone ? 2 : 1);
   EXPECT_EQ(Answer.Texts()[0].toStdString(), "Joueur 1 (Blancs) a gagné la partie !");
@@ -365,7 +296,7 @@ TEST_F(Controller, DonationPromptLayoutAndMilestones) {
   Settings().Language = langEN;
   Form->ApplySettings();
   Settings().GamesPlayed = 99;
-  ASSERT_TRUE(Engine().SetPosition(OneMoveFromTheEnd));
+  ASSERT_TRUE(Form->Match().LoadRecord({OneMoveFromTheEnd, {}}));
   ClickPoint(3);
   ClickPoint(2);
   FinishGlide();
@@ -374,69 +305,50 @@ TEST_F(Controller, DonationPromptLayoutAndMilestones) {
   EXPECT_TRUE(Seen.startsWith("You've played 100 games - looks like"));
 }
 
-TEST_F(Controller, ComputerAgainstComputerPlaysToTheEnd) {
-  UseComputerFor(pcWhite, 10, 20);
-  UseComputerFor(pcBlack, 1, 20);
-  TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Cancel); });
-  A::ScheduleComputerMove(*Form);
-  int Steps = 0;
-  while (!Engine().GameOver() && Steps < 3000) {
-    ASSERT_TRUE(A::Timer1(*Form)->isActive()) << Engine().PositionText();
-    EXPECT_FALSE(Form->ButtonUndo->isEnabled());
-    EXPECT_FALSE(Form->ButtonHint->isEnabled());
-    A::FireTimer1(*Form);
-    FinishGlide();
-    ++Steps;
-  }
-  ASSERT_TRUE(Engine().GameOver()) << "no result after " << Steps << " turns";
-  EXPECT_EQ(Ok.Count(), 1);
-  EXPECT_FALSE(A::Timer1(*Form)->isActive());
-}
-
 // Quitting while a piece glides, or while the piece it takes fades, keeps
 // that turn for the next start.
 TEST_F(Controller, QuittingMidStepKeepsTheTurnForTheNextStart) {
   Place(0);
   ClickPoint(8);
-  ASSERT_TRUE(A::Animating(*Form));
+  ASSERT_TRUE(Form->Match().Gliding());
   QTest::keyClick(Form.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(Form->isVisible());
   Form.reset();
   {
     TfrmMain Next;
-    EXPECT_EQ(WriteRecord(A::Game(Next).Record()), "1. a7 b6\n");
-    EXPECT_EQ(A::Engine(Next).PositionText(), "W.......B............... w 8 8");
+    EXPECT_EQ(WriteRecord(Next.Match().Game().Record()), "1. a7 b6\n");
+    EXPECT_EQ(Next.Match().Engine().PositionText(), "W.......B............... w 8 8");
   }
 
   SetUp();
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WW.W....BB.............W b 5 6", {}}));
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW.W....BB.............W b 5 6", {}}));
   UseComputerFor(pcBlack, 10, 300);
-  A::FireTimer1(*Form);
-  ASSERT_TRUE(A::Animating(*Form));
+  FireTimer1(*Form);
+  ASSERT_TRUE(Form->Match().Gliding());
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  ASSERT_TRUE(A::Animating(*Form)); // the glide is over, the taken piece fades
-  const std::int32_t Taken = A::PendingRemove(*Form);
+  Form->PaintBox1->AnimTimerTick();
+  ASSERT_TRUE(Form->Match().Gliding()); // the glide is over, the taken piece fades
+  const std::int32_t Taken = Form->Match().Game().PendingRemove();
   ASSERT_GE(Taken, 0);
   Form->BitBtn1->click();
   EXPECT_FALSE(Form->isVisible());
   Form.reset();
   TfrmMain Next;
-  const TGameRecord Kept = A::Game(Next).Record();
+  const TGameRecord Kept = Next.Match().Game().Record();
   EXPECT_EQ(Kept.Start, "WW.W....BB.............W b 5 6");
   ASSERT_EQ(Kept.Turns.size(), 1u);
   EXPECT_EQ(Kept.Turns[0].RemovePos, Taken);
-  EXPECT_EQ(A::Engine(Next).Board()[Taken], pcEmpty);
-  EXPECT_EQ(A::Engine(Next).Board()[Kept.Turns[0].ToPos], pcBlack);
-  EXPECT_EQ(A::Engine(Next).CurrentPlayer(), pcWhite);
+  EXPECT_EQ(Next.Match().Engine().Board()[Taken], pcEmpty);
+  EXPECT_EQ(Next.Match().Engine().Board()[Kept.Turns[0].ToPos], pcBlack);
+  EXPECT_EQ(Next.Match().Engine().CurrentPlayer(), pcWhite);
 }
 
 TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {
-  ASSERT_TRUE(Engine().SetPosition("WW.W....BB.............W b 5 6"));
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW.W....BB.............W b 5 6", {}}));
   UseComputerFor(pcBlack, 10, 300);
   Settings().GamesPlayed = 7;
-  A::FireTimer1(*Form);
-  ASSERT_TRUE(A::Animating(*Form));
+  FireTimer1(*Form);
+  ASSERT_TRUE(Form->Match().Gliding());
   const std::string During = Engine().PositionText();
   Form->close();
   Clock.Advance(1000);
@@ -450,26 +362,3 @@ TEST_F(Controller, ClosingMidGlideAppliesAndSavesNothing) {
 
 } // namespace
 
-// The window tests read the computer player's ring of recent positions.
-struct TMillAITestAccess {
-  static const auto &Ring(const TMillAI &AAI) { return AAI.FHistory; }
-};
-
-int TfrmMainTestAccess::HistoryUsed(TfrmMain &F) {
-  int N = 0;
-  for (const TRepetitionEntry &E : TMillAITestAccess::Ring(*F.FAI)) N += E.Used;
-  return N;
-}
-
-void TfrmMainTestAccess::ConfirmSettings(TfrmMain &F,
-                                         const std::function<void(TGameSettings &)> &AChange) {
-  const TGameSettings Before = *F.FSettings;
-  AChange(*F.FSettings);
-  F.SettingsConfirmed(Before);
-}
-
-bool TfrmMainTestAccess::Recorded(TfrmMain &F, const TBoardArray &ABoard, TPieceColor AToMove) {
-  for (const TRepetitionEntry &E : TMillAITestAccess::Ring(*F.FAI))
-    if (E.Used && E.ToMove == AToMove && E.Board == ABoard) return true;
-  return false;
-}

@@ -20,7 +20,6 @@
 
 namespace {
 
-using A = TfrmMainTestAccess;
 
 class Desktop : public TWindowTest {};
 
@@ -38,9 +37,9 @@ QString WriteText(const QTemporaryDir &ADir, const char *AName, const QByteArray
 TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
   for (const TAppLanguage Language : {langFR, langEN, langDE}) {
     Open(Language);
-    const TUIStrings &T = A::UI(*Form);
+    const TUIStrings &T = Form->Texts();
     QTest::keyClick(Form.get(), Qt::Key_F1);
-    TfrmHelp *Help = A::Help(*Form);
+    TfrmHelp *Help = Form->Help();
     ASSERT_NE(Help, nullptr) << int(Language);
     EXPECT_TRUE(Help->isVisible());
     EXPECT_EQ(Help->windowTitle().toStdString(), T.HelpTitle);
@@ -63,7 +62,7 @@ TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
           QTextDocumentFragment::fromHtml(ToQString(*Section)).toPlainText().left(20)))
           << int(Language);
     QTest::keyClick(Form.get(), Qt::Key_Question, Qt::ControlModifier);
-    TfrmHelp *Table = A::Shortcuts(*Form);
+    TfrmHelp *Table = Form->Shortcuts();
     ASSERT_NE(Table, nullptr);
     EXPECT_TRUE(Table->isVisible());
     EXPECT_TRUE(Table->Text().contains(
@@ -77,12 +76,12 @@ TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
 TEST_F(Desktop, TheHelpFollowsTheLanguage) {
   Open(langEN);
   QTest::keyClick(Form.get(), Qt::Key_F1);
-  ASSERT_NE(A::Help(*Form), nullptr);
-  EXPECT_TRUE(A::Help(*Form)->Text().contains(QStringLiteral("Rules of the game")));
-  A::Settings(*Form).Language = langDE;
+  ASSERT_NE(Form->Help(), nullptr);
+  EXPECT_TRUE(Form->Help()->Text().contains(QStringLiteral("Rules of the game")));
+  Form->Settings().Language = langDE;
   Form->ApplySettings();
-  EXPECT_TRUE(A::Help(*Form)->Text().contains(QStringLiteral("Spielregeln")));
-  EXPECT_EQ(A::Help(*Form)->windowTitle(), QStringLiteral("Brelvane-Hilfe"));
+  EXPECT_TRUE(Form->Help()->Text().contains(QStringLiteral("Spielregeln")));
+  EXPECT_EQ(Form->Help()->windowTitle(), QStringLiteral("Brelvane-Hilfe"));
 }
 
 TEST(CommandLine, HelpVersionAndAFile) {
@@ -136,7 +135,7 @@ TEST_F(Desktop, AFileNamedAtStartIsOpenedAsOpenReadsIt) {
     Form->OpenFileAtStart(Good);
     EXPECT_EQ(None.Count(), 0);
   }
-  EXPECT_EQ(WriteRecord(A::Game(*Form).Record()), "1. d6 f4 2. d2\n");
+  EXPECT_EQ(WriteRecord(Form->Match().Game().Record()), "1. d6 f4 2. d2\n");
 
   Form.reset();
   ASSERT_TRUE(SaveStoredGame("1. a7 b6 2. d7\n", Error));
@@ -146,9 +145,9 @@ TEST_F(Desktop, AFileNamedAtStartIsOpenedAsOpenReadsIt) {
   Form->OpenFileAtStart(Bad);
   ASSERT_EQ(Ok.Count(), 1);
   TGameRecord Record;
-  EXPECT_EQ(Ok.Texts()[0], A::ReadGameFile(*Form, Bad, Record));
+  EXPECT_EQ(Ok.Texts()[0], Form->Files().ReadGameFile(Bad, Record));
   EXPECT_TRUE(Ok.Texts()[0].contains(QStringLiteral("z9")));
-  EXPECT_EQ(A::Engine(*Form).PositionText(), TMillEngine().PositionText());
+  EXPECT_EQ(Form->Match().Engine().PositionText(), TMillEngine().PositionText());
   EXPECT_EQ(LoadStoredGame(), "1. a7 b6 2. d7\n");
   Form->OpenFileAtStart(Dir.filePath(QStringLiteral("missing.mill")));
   ASSERT_EQ(Ok.Count(), 2);
@@ -221,24 +220,24 @@ TEST_F(Desktop, TheStatusLineSpeaksTheComputersTurn) {
   EXPECT_EQ(Window->role(), QAccessible::Window);
   EXPECT_EQ(Window->text(QAccessible::Name), Form->windowTitle());
 
-  TGameSettings &S = A::Settings(*Form);
+  TGameSettings &S = Form->Settings();
   S.Player2Kind = pkComputer;
   S.Difficulty = 1;
   Form->ApplySettings();
-  A::Click(*Form, 0);
+  Form->PaintBox1->ActivatePoint(0);
   Clock.Advance(600);
-  A::FireAnimTick(*Form);
-  A::FireTimer1(*Form);
+  Form->PaintBox1->AnimTimerTick();
+  FireTimer1(*Form);
   Clock.Advance(600);
-  A::FireAnimTick(*Form);
-  const TAIMove Last = A::Game(*Form).LastMove();
+  Form->PaintBox1->AnimTimerTick();
+  const TAIMove Last = Form->Match().Game().LastMove();
   const QString Spoken = Status->text(QAccessible::Name);
   EXPECT_TRUE(Spoken.startsWith(QStringLiteral("Player 2 (Black) played ") +
                                 ToQString(TurnText(Last)) + QStringLiteral(". ")))
       << Spoken.toStdString();
   EXPECT_TRUE(Spoken.endsWith(Form->LabelStatus->text()));
   // The person's next step leaves only the status.
-  A::Click(*Form, 1);
+  Form->PaintBox1->ActivatePoint(1);
   EXPECT_FALSE(Status->text(QAccessible::Name).contains(QStringLiteral("played")));
 }
 

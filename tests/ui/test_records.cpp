@@ -26,24 +26,23 @@
 
 namespace {
 
-using A = TfrmMainTestAccess;
 
 class Records : public TWindowTest {
 protected:
   void SetUp() override { Open(langEN); }
   void Step(int APos) {
-    A::Click(*Form, APos);
-    if (!A::Animating(*Form)) return;
+    Form->PaintBox1->ActivatePoint(APos);
+    if (!Form->Match().Gliding()) return;
     Clock.Advance(600);
-    A::FireAnimTick(*Form);
+    Form->PaintBox1->AnimTimerTick();
   }
   QColor Pixel(int APos, int ADX, int ADY) {
-    Form->RenderBoard();
-    const QPoint P = Form->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
-    return Form->BackBuffer().pixelColor(P.x() + ADX, P.y() + ADY);
+    Form->PaintBox1->RenderBoard();
+    const QPoint P = Form->PaintBox1->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+    return Form->PaintBox1->BackBuffer().pixelColor(P.x() + ADX, P.y() + ADY);
   }
-  std::string Position() { return A::Engine(*Form).PositionText(); }
-  std::string Record() { return WriteRecord(A::Game(*Form).Record()); }
+  std::string Position() { return Form->Match().Engine().PositionText(); }
+  std::string Record() { return WriteRecord(Form->Match().Game().Record()); }
 };
 
 const QColor Board(198, 162, 110);
@@ -61,76 +60,75 @@ TEST_F(Records, TheLastMoveIsMarkedUntilUndoOrANewGame) {
   Step(5);
   EXPECT_EQ(Pixel(6, DX, DY), Board); // it went with the next turn
   EXPECT_EQ(Pixel(5, DX, DY), Marked);
-  A::UndoClick(*Form);
+  Form->ButtonUndoClick();
   EXPECT_EQ(Pixel(5, DX, DY), Board);
   Step(5);
   TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  A::NewGame(*Form);
+  Form->ButtonNewGameClick();
   EXPECT_EQ(Pixel(5, DX, DY), Board);
 }
 
 TEST_F(Records, TheComputersCaptureFadesAfterTheGlideAndKeepsTheMark) {
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WW.W....BB.............W b 5 6", {}}));
-  A::Settings(*Form).Player2Kind = pkComputer;
+  ASSERT_TRUE(Form->Match().LoadRecord({"WW.W....BB.............W b 5 6", {}}));
+  Form->Settings().Player2Kind = pkComputer;
   Form->ApplySettings();
-  ASSERT_NE(A::Game(*Form).PlayComputerTurn({-1, 10, 0}).Kind, TStepKind::None);
-  A::Animate(*Form);
+  Form->Match().ApplyComputerMove({-1, 10, 0});
+  ASSERT_TRUE(Form->Match().Gliding());
   const QColor Whole = Pixel(0, 0, -3);
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  ASSERT_TRUE(A::Animating(*Form)); // the glide is over, the fade is not
-  EXPECT_EQ(A::Engine(*Form).Board()[0], pcWhite);
+  Form->PaintBox1->AnimTimerTick();
+  ASSERT_TRUE(Form->Match().Gliding()); // the glide is over, the fade is not
+  EXPECT_EQ(Form->Match().Engine().Board()[0], pcWhite);
   Clock.Advance(125);
-  A::FireAnimTick(*Form);
+  Form->PaintBox1->AnimTimerTick();
   const QColor Half = Pixel(0, 0, -3);
   EXPECT_NE(Half, Whole);
   EXPECT_LT(Half.red(), Whole.red()); // the white piece is half gone into the wood
   Clock.Advance(125);
-  A::FireAnimTick(*Form);
-  EXPECT_FALSE(A::Animating(*Form));
-  EXPECT_EQ(A::Engine(*Form).Board()[0], pcEmpty);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_FALSE(Form->Match().Gliding());
+  EXPECT_EQ(Form->Match().Engine().Board()[0], pcEmpty);
   const QColor After = Pixel(0, 12, -8); // inside the mark's halo, beside the empty point
   EXPECT_NE(After, Board);
 }
 
 TEST_F(Records, ASelectedPieceShowsWhereItMayGo) {
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
+  ASSERT_TRUE(Form->Match().LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
   const QColor Red(255, 0, 0);
-  A::Click(*Form, 0);
+  Form->PaintBox1->ActivatePoint(0);
   EXPECT_EQ(Pixel(1, 0, 0), Red);  // a neighbour that is free
   EXPECT_NE(Pixel(16, 0, 0), Red); // not along a line
-  A::Click(*Form, 0);
+  Form->PaintBox1->ActivatePoint(0);
   EXPECT_NE(Pixel(1, 0, 0), Red);
   // Three pieces fly: every free point.
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.W....W..B...B..BB....B w 0 0", {}}));
-  A::Click(*Form, 7);
+  ASSERT_TRUE(Form->Match().LoadRecord({"W.W....W..B...B..BB....B w 0 0", {}}));
+  Form->PaintBox1->ActivatePoint(7);
   for (int P : {1, 3, 20, 22}) EXPECT_EQ(Pixel(P, 0, 0), Red) << P;
   // A piece that cannot move shows none.
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"WB.W.W.BBB.....B....W... w 0 0", {}}));
-  A::Click(*Form, 0);
+  ASSERT_TRUE(Form->Match().LoadRecord({"WB.W.W.BBB.....B....W... w 0 0", {}}));
+  Form->PaintBox1->ActivatePoint(0);
   for (int P = 0; P < 24; ++P)
-    if (A::Engine(*Form).Board()[P] == pcEmpty) {
+    if (Form->Match().Engine().Board()[P] == pcEmpty) {
       EXPECT_NE(Pixel(P, 0, 0), Red) << P;
     }
 }
 
 TEST_F(Records, UndoAndRedoAgainstTheComputerByTheirKeys) {
-  A::Settings(*Form).Player2Kind = pkComputer;
+  Form->Settings().Player2Kind = pkComputer;
   Form->ApplySettings();
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"", {{-1, 0, -1}, {-1, 8, -1}, {-1, 1, -1}, {-1, 9, -1}}}));
-  A::UpdateButtons(*Form);
+  ASSERT_TRUE(Form->Match().LoadRecord({"", {{-1, 0, -1}, {-1, 8, -1}, {-1, 1, -1}, {-1, 9, -1}}}));
   const std::string Full = Record();
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 2);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 2);
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 0);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 0);
   QTest::keyClick(Form.get(), Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 2);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 2);
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 4);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 4);
   EXPECT_EQ(Record(), Full);
-  EXPECT_FALSE(A::Timer1(*Form)->isActive());
-  EXPECT_FALSE(A::Searching(*Form));
+  EXPECT_FALSE(Form->Timer1->isActive());
+  EXPECT_FALSE(Form->Match().Searching());
 }
 
 TEST_F(Records, CopyThenPasteIntoANewStartReachesTheSamePosition) {
@@ -146,7 +144,7 @@ TEST_F(Records, CopyThenPasteIntoANewStartReachesTheSamePosition) {
   Open(langEN);
   QTest::keyClick(Form.get(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Position(), Played);
-  EXPECT_EQ(A::Game(*Form).TurnCount(), 6);
+  EXPECT_EQ(Form->Match().Game().TurnCount(), 6);
   // A bare position text starts a game there.
   QGuiApplication::clipboard()->setText(QStringLiteral("W.W....B..B...W..B.....B b 0 0"));
   TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
@@ -175,20 +173,20 @@ TEST_F(Records, AGameFileIsWrittenWholeAndReadBack) {
   for (int P : {0, 8, 1}) Step(P);
   QTemporaryDir Dir;
   const QString File = Dir.filePath(QStringLiteral("game.mill"));
-  ASSERT_TRUE(A::SaveGameTo(*Form, File));
+  ASSERT_TRUE(Form->Files().SaveGameTo(File));
   QFile Written(File);
   ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
   // The tag line first, by which the desktop knows the file's type.
   EXPECT_EQ(Written.readAll().toStdString(), "[Game \"Brelvane\"]\n1. a7 b6 2. d7\n");
   {
     TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-    A::NewGame(*Form);
+    Form->ButtonNewGameClick();
   }
-  A::OpenGameFrom(*Form, File);
+  Form->Files().OpenGameFrom(File);
   EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
   // A folder that cannot be written keeps the game and says why.
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-  EXPECT_FALSE(A::SaveGameTo(*Form, Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
+  EXPECT_FALSE(Form->Files().SaveGameTo(Dir.filePath(QStringLiteral("no/such/folder/game.txt"))));
   ASSERT_EQ(Ok.Count(), 1);
   EXPECT_TRUE(Ok.Texts()[0].startsWith(QStringLiteral("The game could not be saved to ")));
 }
@@ -212,14 +210,14 @@ TEST_F(Records, OpenRefusesWhatIsNoOrdinaryFileWithoutWaitingAndSaysWhy) {
   };
   for (const TCase &C : Cases) {
     TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-    A::OpenGameFrom(*Form, C.File); // a pipe with no writer would block here for ever
+    Form->Files().OpenGameFrom(C.File); // a pipe with no writer would block here for ever
     ASSERT_EQ(Ok.Count(), 1) << C.File.toStdString();
     EXPECT_EQ(Ok.Texts()[0], C.File + QStringLiteral(" could not be read: ") + C.Why);
     EXPECT_EQ(Record(), Before);
   }
   // A name with a right-to-left override is shown with the control neutralised.
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-  A::OpenGameFrom(*Form, Turned);
+  Form->Files().OpenGameFrom(Turned);
   ASSERT_EQ(Ok.Count(), 1);
   EXPECT_FALSE(Ok.Texts()[0].contains(QChar(0x202E)));
   EXPECT_TRUE(Ok.Texts()[0].contains(QStringLiteral("game\uFFFDtxt.exe")));
@@ -239,9 +237,9 @@ TEST_F(Records, AGameOverTheBoundIsRefusedByFileAndByPasteAndTheBoxSaysSo) {
   }
   const QString Bound = QStringLiteral("a game has at most 20000 moves and 1024 KiB of text");
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-  A::OpenGameFrom(*Form, File);
+  Form->Files().OpenGameFrom(File);
   QGuiApplication::clipboard()->setText(QString::fromStdString(Long));
-  A::PasteClick(*Form);
+  Form->Files().PasteClick();
   ASSERT_EQ(Ok.Count(), 2);
   EXPECT_EQ(Ok.Texts()[0], File + QStringLiteral(" could not be read: ") + Bound);
   EXPECT_EQ(Ok.Texts()[1],
@@ -276,11 +274,11 @@ TEST_F(Records, AFileThatIsNoGameIsToldApartFromABadMoveInEachLanguage) {
        "dieser Zug ist an dieser Stelle der Partie nicht erlaubt"},
   };
   for (const TCase &C : Cases) {
-    A::Settings(*Form).Language = C.Language;
+    Form->Settings().Language = C.Language;
     Form->ApplySettings();
     TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-    A::OpenGameFrom(*Form, Binary);
-    A::OpenGameFrom(*Form, BadMove);
+    Form->Files().OpenGameFrom(Binary);
+    Form->Files().OpenGameFrom(BadMove);
     ASSERT_EQ(Ok.Count(), 2);
     EXPECT_TRUE(Ok.Texts()[0].contains(Binary)) << Ok.Texts()[0].toStdString();
     EXPECT_TRUE(Ok.Texts()[0].endsWith(QString::fromUtf8(C.NotAGame)))
@@ -296,9 +294,9 @@ TEST_F(Records, TheQuotedItemOfABadPasteIsCutWholeAndCannotTurnTheMessage) {
   // 56 ASCII bytes, then characters of two bytes: the cut falls between two.
   QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 ") +
                                         QString(56, QLatin1Char('x')) + QString(10, QChar(0x00E9)));
-  A::PasteClick(*Form);
+  Form->Files().PasteClick();
   QGuiApplication::clipboard()->setText(QStringLiteral("1. d6 f4 a\u202Eb"));
-  A::PasteClick(*Form);
+  Form->Files().PasteClick();
   ASSERT_EQ(Ok.Count(), 2);
   EXPECT_EQ(Ok.Texts()[0],
             QStringLiteral("This text is not a game of mill: this is not a move (item 4: \"") +
@@ -313,10 +311,10 @@ TEST_F(Records, TheOpeningCopiedOrSavedReadsBack) {
   QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
   QTemporaryDir Dir;
   const QString File = Dir.filePath(QStringLiteral("opening.txt"));
-  ASSERT_TRUE(A::SaveGameTo(*Form, File));
+  ASSERT_TRUE(Form->Files().SaveGameTo(File));
   TModalAnswerer Ok([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
-  A::PasteClick(*Form);
-  A::OpenGameFrom(*Form, File);
+  Form->Files().PasteClick();
+  Form->Files().OpenGameFrom(File);
   EXPECT_EQ(Ok.Count(), 0); // not "there is nothing to read"
   EXPECT_EQ(Position(), "........................ w 9 9");
 }
@@ -330,7 +328,7 @@ TEST_F(Records, TheUnfinishedGameComesBackAtTheNextStart) {
   EXPECT_EQ(Record(), "1. a7 b6 2. d7\n");
   // New game clears it.
   TModalAnswerer Yes([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
-  A::NewGame(*Form);
+  Form->ButtonNewGameClick();
   EXPECT_EQ(LoadStoredGame(), "");
 }
 
@@ -403,28 +401,28 @@ TEST_F(Records, AComputerToMoveInTheResumedGameMovesAtOnce) {
   TGameSettings Defaults; // black is the computer's
   Defaults.SaveToRegistry();
   Form = std::make_unique<TfrmMain>();
-  EXPECT_EQ(A::Engine(*Form).PositionText(), "W....................... b 8 9");
-  EXPECT_TRUE(A::Timer1(*Form)->isActive());
+  EXPECT_EQ(Form->Match().Engine().PositionText(), "W....................... b 8 9");
+  EXPECT_TRUE(Form->Timer1->isActive());
 }
 
 TEST_F(Records, AGameCanBePlayedWithTheKeyboardAlone) {
   Form->PaintBox1->setFocus();
   // The cursor starts on d6 and is drawn only once the keyboard was used.
-  EXPECT_FALSE(A::KeyboardUsed(*Form));
+  EXPECT_FALSE(Form->PaintBox1->KeyboardUsed());
   QTest::keyClick(Form->PaintBox1, Qt::Key_Up); // d6 -> d7
-  EXPECT_EQ(A::Cursor(*Form), 1);
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 1);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Left); // d7 -> a7
-  EXPECT_EQ(A::Cursor(*Form), 0);
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 0);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Return);
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  EXPECT_EQ(A::Engine(*Form).Board()[0], pcWhite);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_EQ(Form->Match().Engine().Board()[0], pcWhite);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Down); // a7 -> a4
-  EXPECT_EQ(A::Cursor(*Form), 7);
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 7);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Space);
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
-  EXPECT_EQ(A::Engine(*Form).Board()[7], pcBlack);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_EQ(Form->Match().Engine().Board()[7], pcBlack);
 }
 
 // The mouse hides the keyboard's ring; the next arrow shows it again, from
@@ -433,38 +431,38 @@ TEST_F(Records, TheMouseHidesTheKeyboardCursorUntilTheNextArrow) {
   Form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   Form->PaintBox1->setFocus();
-  Form->RenderBoard();
-  const QImage Plain = Form->BackBuffer().copy();
+  Form->PaintBox1->RenderBoard();
+  const QImage Plain = Form->PaintBox1->BackBuffer().copy();
   QTest::keyClick(Form->PaintBox1, Qt::Key_Up); // d6 -> d7, shown
-  Form->RenderBoard();
-  EXPECT_NE(Form->BackBuffer(), Plain);
+  Form->PaintBox1->RenderBoard();
+  EXPECT_NE(Form->PaintBox1->BackBuffer(), Plain);
   QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(3, 3)); // no point there
-  EXPECT_FALSE(A::KeyboardUsed(*Form));
-  Form->RenderBoard();
-  EXPECT_EQ(Form->BackBuffer(), Plain);
+  EXPECT_FALSE(Form->PaintBox1->KeyboardUsed());
+  Form->PaintBox1->RenderBoard();
+  EXPECT_EQ(Form->PaintBox1->BackBuffer(), Plain);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Right); // d7 -> g7
-  EXPECT_TRUE(A::KeyboardUsed(*Form));
-  EXPECT_EQ(A::Cursor(*Form), 2);
-  Form->RenderBoard();
-  EXPECT_NE(Form->BackBuffer(), Plain);
+  EXPECT_TRUE(Form->PaintBox1->KeyboardUsed());
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 2);
+  Form->PaintBox1->RenderBoard();
+  EXPECT_NE(Form->PaintBox1->BackBuffer(), Plain);
   // A click on c5 plays there; the keyboard goes on from c5.
-  const QPoint C5 = Form->BoardToScreen(PointCoords[16][0], PointCoords[16][1]);
+  const QPoint C5 = Form->PaintBox1->BoardToScreen(PointCoords[16][0], PointCoords[16][1]);
   QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, C5);
-  EXPECT_FALSE(A::KeyboardUsed(*Form));
+  EXPECT_FALSE(Form->PaintBox1->KeyboardUsed());
   Clock.Advance(600);
-  A::FireAnimTick(*Form);
-  EXPECT_EQ(A::Engine(*Form).Board()[16], pcWhite);
+  Form->PaintBox1->AnimTimerTick();
+  EXPECT_EQ(Form->Match().Engine().Board()[16], pcWhite);
   QTest::keyClick(Form->PaintBox1, Qt::Key_Right); // c5 -> d5
-  EXPECT_EQ(A::Cursor(*Form), 17);
-  EXPECT_TRUE(A::KeyboardUsed(*Form));
+  EXPECT_EQ(Form->PaintBox1->Cursor(), 17);
+  EXPECT_TRUE(Form->PaintBox1->KeyboardUsed());
 }
 
 // After a box closes the keys play on the board again, without a click,
 // even when a button had the focus before.
 TEST_F(Records, TheBoardHasTheKeysAgainAfterABoxCloses) {
   const std::function<void()> Boxes[] = {
-      [&] { A::StartHint(*Form); }, // refused on the computer's turn: a message box
-      [&] { A::SettingsClick(*Form); },
+      [&] { Form->ButtonHintClick(); }, // refused on the computer's turn: a message box
+      [&] { Form->ButtonSettingsClick(); },
   };
   Form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
@@ -472,18 +470,18 @@ TEST_F(Records, TheBoardHasTheKeysAgainAfterABoxCloses) {
     SCOPED_TRACE(I);
     Form->ButtonHint->setFocus();
     ASSERT_FALSE(Form->PaintBox1->hasFocus());
-    A::Settings(*Form).Player1Kind = pkComputer;
+    Form->Settings().Player1Kind = pkComputer;
     {
       TModalAnswerer Close([](QWidget *W) { PressButton(W, QMessageBox::No); });
       Boxes[I]();
       EXPECT_EQ(Close.Count(), 1);
     }
-    A::Settings(*Form).Player1Kind = pkHuman;
+    Form->Settings().Player1Kind = pkHuman;
     QTest::qWait(20);
     EXPECT_TRUE(Form->PaintBox1->hasFocus());
-    const int Before = A::Cursor(*Form);
+    const int Before = Form->PaintBox1->Cursor();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_NE(A::Cursor(*Form), Before);
+    EXPECT_NE(Form->PaintBox1->Cursor(), Before);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
   }
 }
@@ -525,8 +523,8 @@ TEST_F(Records, FileDialogsStartInTheDocumentsOrHomeFolderThenAtTheLastFile) {
   qputenv("HOME", Home.path().toLocal8Bit());
   const QString HomePath = QDir(Home.path()).absolutePath();
   const QStringList Filters{"Mill games (*.mill)", "Text files (*.txt)", "All files (*)"};
-  auto Open = [&] { A::OpenClick(*Form); };
-  auto Save = [&] { A::SaveClick(*Form); };
+  auto Open = [&] { Form->Files().OpenClick(); };
+  auto Save = [&] { Form->Files().SaveClick(); };
 
   TFileDialogSeen Seen = LookAtFileDialog(Open);
   EXPECT_EQ(Seen.Folder, HomePath);
@@ -590,7 +588,7 @@ TEST(KeyboardCursor, ArrowsFollowTheLinesOrGoToTheNearestPointThatWay) {
       {0, -1, 0, 0}, {0, 0, -1, 0}, {4, 0, 1, 4},
   };
   for (const TArrowCase &C : Cases)
-    EXPECT_EQ(TfrmMainTestAccess::PointToward(C.From, C.DX, C.DY), C.To)
+    EXPECT_EQ(TBoardWidget::PointToward(C.From, C.DX, C.DY), C.To)
         << C.From << " " << C.DX << "," << C.DY;
 }
 
@@ -622,7 +620,7 @@ TEST_F(Records, TheBoardMenuOffersTheCommandsWithTheirKeys) {
 
 TEST_F(Records, TheMoveListFollowsTheGameAndGoesToATurn) {
   QTest::keyClick(Form.get(), Qt::Key_L, Qt::ControlModifier);
-  TfrmMoveList *List = A::MoveList(*Form);
+  TfrmMoveList *List = Form->MoveList();
   ASSERT_NE(List, nullptr);
   ASSERT_TRUE(List->isVisible());
   for (int P : {0, 8, 1}) Step(P);
@@ -634,14 +632,14 @@ TEST_F(Records, TheMoveListFollowsTheGameAndGoesToATurn) {
   List->OnGoToTurn(1);
   EXPECT_EQ(Position(), "W....................... b 8 9");
   EXPECT_EQ(List->CurrentTurnCount(), 1);
-  EXPECT_EQ(WriteRecord(A::Game(*Form).FullRecord()), "1. a7 b6 2. d7\n");
+  EXPECT_EQ(WriteRecord(Form->Match().Game().FullRecord()), "1. a7 b6 2. d7\n");
   List->OnGoToTurn(3);
   EXPECT_EQ(Position(), "WW......B............... b 7 8");
   // During a glide nothing can be chosen.
-  A::Click(*Form, 9);
+  Form->PaintBox1->ActivatePoint(9);
   EXPECT_FALSE(List->Navigable());
   Clock.Advance(350);
-  A::FireAnimTick(*Form);
+  Form->PaintBox1->AnimTimerTick();
   EXPECT_TRUE(List->Navigable());
   EXPECT_EQ(List->CurrentTurnCount(), 4);
   // Ctrl+L again closes it; the command follows.
@@ -657,11 +655,11 @@ TEST_F(Records, AssistiveTechnologyHearsThePointsAndTheirMarks) {
   EXPECT_EQ(Board->child(9)->text(QAccessible::Name), QStringLiteral("d6, empty"));
   Step(9);
   EXPECT_EQ(Board->child(9)->text(QAccessible::Name), QStringLiteral("d6, white, last move"));
-  ASSERT_TRUE(A::Game(*Form).LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
-  A::Click(*Form, 0);
+  ASSERT_TRUE(Form->Match().LoadRecord({"W.WW.W.WBB.BBB.B........ w 0 0", {}}));
+  Form->PaintBox1->ActivatePoint(0);
   EXPECT_TRUE(Board->child(0)->state().selected);
   EXPECT_FALSE(Board->child(2)->state().selected);
-  A::Settings(*Form).Language = langFR;
+  Form->Settings().Language = langFR;
   Form->ApplySettings();
   EXPECT_EQ(Board->child(8)->text(QAccessible::Name), QStringLiteral("b6, noir"));
   EXPECT_EQ(Board->text(QAccessible::Name), QStringLiteral("Plateau de jeu"));

@@ -12,7 +12,6 @@
 
 namespace {
 
-using A = TfrmMainTestAccess;
 
 // Writes the stored settings the next window will load.
 void Store(std::function<void(TGameSettings &)> AEdit) {
@@ -53,11 +52,11 @@ TEST_F(Window, ComputerAsWhiteStartsThinkingWithoutAClick) {
   TfrmMain Form;
   EXPECT_EQ(Form.LabelStatus->text(),
             QString::fromUtf8("L'ordinateur réfléchit... (Joueur 1 (Blancs))"));
-  ASSERT_TRUE(A::Timer1(Form)->isActive());
-  EXPECT_TRUE(A::Timer1(Form)->isSingleShot());
-  EXPECT_EQ(A::Timer1(Form)->interval(), 200);
-  EXPECT_EQ(A::AnimTimer(Form)->interval(), 16);
-  EXPECT_FALSE(A::AnimTimer(Form)->isActive());
+  ASSERT_TRUE(Form.Timer1->isActive());
+  EXPECT_TRUE(Form.Timer1->isSingleShot());
+  EXPECT_EQ(Form.Timer1->interval(), 200);
+  EXPECT_EQ(Form.PaintBox1->AnimTimer()->interval(), 16);
+  EXPECT_FALSE(Form.PaintBox1->AnimTimer()->isActive());
 }
 
 TEST_F(Window, SettingsReachTheComputerPlayer) {
@@ -72,7 +71,7 @@ TEST_F(Window, SettingsReachTheComputerPlayer) {
     S.AITimeBudgetMs = 0;
   });
   TfrmMain Form;
-  const TMillAI &AI = A::AI(Form);
+  const TMillAI &AI = Form.Match().Player();
   EXPECT_EQ(AI.Difficulty(), 3);
   EXPECT_EQ(AI.MaxDepth(), 2);
   EXPECT_EQ(AI.WeightMaterial(), 1000);
@@ -90,7 +89,7 @@ TEST_F(Window, ResizingRedrawsAtTheNewSize) {
   QCoreApplication::processEvents();
   Form.resize(1200, 600);
   QCoreApplication::processEvents(); // the resize requests the repaint by itself
-  EXPECT_EQ(Form.BackBuffer().size(), QSize(1200, 600 - 34 - 41));
+  EXPECT_EQ(Form.PaintBox1->BackBuffer().size(), QSize(1200, 600 - 34 - 41));
 }
 
 class Thrower : public QWidget {
@@ -159,8 +158,8 @@ TEST(Boxes, MessageBoxesAreCentredOnTheScreen) {
     Screen = W->screen()->availableGeometry().center();
     PressButton(W, QMessageBox::No);
   });
-  TfrmMainTestAccess::Game(Form).LoadRecord({"", {{-1, 0, -1}}});
-  TfrmMainTestAccess::NewGame(Form);
+  Form.Match().LoadRecord({"", {{-1, 0, -1}}});
+  Form.ButtonNewGameClick();
   ASSERT_EQ(No.Count(), 1);
   EXPECT_LE((Centre - Screen).manhattanLength(), 4) << Centre.x() << "," << Centre.y();
 }

@@ -1,5 +1,12 @@
-// Board geometry, hit testing, drawing and the piece animation of TfrmMain.
-#include "uMain.h"
+// The board widget: geometry, hit testing, drawing, the glide and fade
+// frames, the keyboard cursor and what assistive technology learns.
+#include "uBoardWidget.h"
+
+#include "uBoardAccessible.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -85,65 +92,65 @@ const QBrush &TDrawCache::Brush(std::int32_t AColor) {
 
 std::uint32_t GetTickCount() { return SearchTickCount(); }
 
-std::int32_t TfrmMain::LightenColor(std::int32_t AColor, double APercent) {
+std::int32_t TBoardWidget::LightenColor(std::int32_t AColor, double APercent) {
   const TRGB C = Resolve(AColor);
   auto L = [&](int V) { return V + Rounded((255 - V) * APercent / 100.0); };
   return FromRGB(L(C.R), L(C.G), L(C.B));
 }
 
-std::int32_t TfrmMain::DarkenColor(std::int32_t AColor, double APercent) {
+std::int32_t TBoardWidget::DarkenColor(std::int32_t AColor, double APercent) {
   const TRGB C = Resolve(AColor);
   auto D = [&](int V) { return V - Rounded(V * APercent / 100.0); };
   return FromRGB(D(C.R), D(C.G), D(C.B));
 }
 
-void TfrmMain::ComputeLayout() {
-  const double W = std::max(50.0, static_cast<double>(PaintBox1->width()));
-  const double H = std::max(50.0, static_cast<double>(PaintBox1->height()));
-  FTrayHeight = std::max(46.0, 0.1 * H);
-  if (2 * FTrayHeight > 0.5 * H) FTrayHeight = 0.5 * H / 2;
+void TBoardWidget::ComputeLayout() {
+  const double W = std::max(50.0, static_cast<double>(width()));
+  const double H = std::max(50.0, static_cast<double>(height()));
+  FLayout.TrayHeight = std::max(46.0, 0.1 * H);
+  if (2 * FLayout.TrayHeight > 0.5 * H) FLayout.TrayHeight = 0.5 * H / 2;
   // In a tall, narrow window nine tray pieces must still fit in a row.
-  if (FTrayHeight > 46 && FTrayHeight > W / MaxTrayPerWidth)
-    FTrayHeight = std::max(46.0, W / MaxTrayPerWidth);
-  const double A = std::max(50.0, H - 2 * FTrayHeight);
+  if (FLayout.TrayHeight > 46 && FLayout.TrayHeight > W / MaxTrayPerWidth)
+    FLayout.TrayHeight = std::max(46.0, W / MaxTrayPerWidth);
+  const double A = std::max(50.0, H - 2 * FLayout.TrayHeight);
   // The plane's near edge is the widest part of the board; it must fit too.
   const double S = std::min(W / PlaneWidthPerSize, A);
-  FBoardCenterX = W / 2;
-  FBoardThickness = 0.045 * S;
-  const double G = (S - FBoardThickness) / 1.3666666666666667;
-  FBoardTopY = FTrayHeight + (A - S) / 2 + G * 0.18333333333333335 + S * 0.02;
-  FBoardBottomY = FBoardTopY + G;
-  FNearWidthPx = 0.94 * S;
-  FFarWidthPx = 0.52 * S;
-  FBasePointR = 0.052 * FNearWidthPx;
-  FBaseMarkR = 0.4 * FBasePointR;
-  const std::int32_t K = Rounded(FTrayHeight * 0.18 + (FTrayHeight - FTrayHeight * 0.18) / 2);
-  FTopTrayCenterY = K;
-  FBottomTrayCenterY = Rounded(H) - K;
+  FLayout.BoardCenterX = W / 2;
+  FLayout.BoardThickness = 0.045 * S;
+  const double G = (S - FLayout.BoardThickness) / 1.3666666666666667;
+  FLayout.BoardTopY = FLayout.TrayHeight + (A - S) / 2 + G * 0.18333333333333335 + S * 0.02;
+  FLayout.BoardBottomY = FLayout.BoardTopY + G;
+  FLayout.NearWidth = 0.94 * S;
+  FLayout.FarWidth = 0.52 * S;
+  FLayout.BasePointR = 0.052 * FLayout.NearWidth;
+  FLayout.BaseMarkR = 0.4 * FLayout.BasePointR;
+  const std::int32_t K = Rounded(FLayout.TrayHeight * 0.18 + (FLayout.TrayHeight - FLayout.TrayHeight * 0.18) / 2);
+  FLayout.TopTrayY = K;
+  FLayout.BottomTrayY = Rounded(H) - K;
 }
 
-QPoint TfrmMain::BoardToScreen(double AX, double AY) const {
+QPoint TBoardWidget::BoardToScreen(double AX, double AY) const {
   const double T = AY / 6;
-  const double Half = (FFarWidthPx + T * (FNearWidthPx - FFarWidthPx)) / 2;
-  return QPoint(Rounded(FBoardCenterX + (AX - 3) / 3 * Half),
-                Rounded(FBoardTopY + T * (FBoardBottomY - FBoardTopY)));
+  const double Half = (FLayout.FarWidth + T * (FLayout.NearWidth - FLayout.FarWidth)) / 2;
+  return QPoint(Rounded(FLayout.BoardCenterX + (AX - 3) / 3 * Half),
+                Rounded(FLayout.BoardTopY + T * (FLayout.BoardBottomY - FLayout.BoardTopY)));
 }
 
-double TfrmMain::DepthScale(double AY) const {
-  const double F = FFarWidthPx / FNearWidthPx;
+double TBoardWidget::DepthScale(double AY) const {
+  const double F = FLayout.FarWidth / FLayout.NearWidth;
   return F + AY / 6 * (1 - F);
 }
 
-std::int32_t TfrmMain::PointAtPixel(std::int32_t AX, std::int32_t AY) {
+std::int32_t TBoardWidget::PointAtPixel(std::int32_t AX, std::int32_t AY) {
   ComputeLayout();
   std::int32_t Candidate = -1;
   std::int64_t Best = 2147483647;
-  for (std::int32_t I = 0; I < 24; ++I) {
+  for (std::int32_t I = 0; I < PointCount; ++I) {
     const QPoint P = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
     const std::int64_t DX = static_cast<std::int64_t>(AX) - P.x();
     const std::int64_t DY = static_cast<std::int64_t>(AY) - P.y();
     const std::int64_t D = DX * DX + DY * DY;
-    const std::int64_t R = Rounded((FBasePointR + 8) * DepthScale(PointCoords[I][1]));
+    const std::int64_t R = Rounded((FLayout.BasePointR + 8) * DepthScale(PointCoords[I][1]));
     if (D <= R * R && D < Best) {
       Candidate = I;
       Best = D;
@@ -152,37 +159,37 @@ std::int32_t TfrmMain::PointAtPixel(std::int32_t AX, std::int32_t AY) {
   return Candidate;
 }
 
-std::int32_t TfrmMain::TrayPieceRadius() const {
-  return std::max<std::int32_t>(6, Rounded(0.24 * FTrayHeight));
+std::int32_t TBoardWidget::TrayPieceRadius() const {
+  return std::max<std::int32_t>(6, Rounded(0.24 * FLayout.TrayHeight));
 }
 
-std::int32_t TfrmMain::TrayGap() const { return Rounded(0.45 * TrayPieceRadius()); }
+std::int32_t TBoardWidget::TrayGap() const { return Rounded(0.45 * TrayPieceRadius()); }
 
-std::int32_t TfrmMain::TrayStep() const { return 2 * TrayPieceRadius() + TrayGap(); }
+std::int32_t TBoardWidget::TrayStep() const { return 2 * TrayPieceRadius() + TrayGap(); }
 
-QPoint TfrmMain::TrayFirstSlot(std::int32_t ACenterY, TTrayEnd AEnd) const {
+QPoint TBoardWidget::TrayFirstSlot(std::int32_t ACenterY, TTrayEnd AEnd) const {
   const std::int32_t Inset = 2 * TrayPieceRadius() + 2 * TrayGap();
-  return QPoint(AEnd == TTrayEnd::Left ? Inset : PaintBox1->width() - Inset, ACenterY);
+  return QPoint(AEnd == TTrayEnd::Left ? Inset : width() - Inset, ACenterY);
 }
 
-std::int32_t TfrmMain::PieceBaseColor(TPieceColor AColor) const {
-  return AColor == pcWhite ? FSettings->ColorWhitePiece : FSettings->ColorBlackPiece;
+std::int32_t TBoardWidget::PieceBaseColor(TPieceColor AColor) const {
+  return AColor == pcWhite ? FSettings.ColorWhitePiece : FSettings.ColorBlackPiece;
 }
 
-void TfrmMain::RepaintBoard() {
+void TBoardWidget::RepaintBoard() {
   // The paint event renders the scene and copies it in one operation.
-  PaintBox1->repaint();
+  repaint();
 }
 
-void TfrmMain::PaintBox1Paint(QPainter &ACanvas) {
+void TBoardWidget::PaintBox1Paint(QPainter &ACanvas) {
   RenderBoard();
   ACanvas.drawImage(QPoint(0, 0), FBackBuffer);
 }
 
-void TfrmMain::RenderBoard() {
+void TBoardWidget::RenderBoard() {
   ComputeLayout();
-  const QSize Size = PaintBox1->size().expandedTo(QSize(1, 1));
-  const qreal Dpr = PaintBox1->devicePixelRatioF();
+  const QSize Size = size().expandedTo(QSize(1, 1));
+  const qreal Dpr = devicePixelRatioF();
   const QSize Device(Rounded(Size.width() * Dpr), Rounded(Size.height() * Dpr));
   if (FBackBuffer.size() != Device || FBackBuffer.devicePixelRatio() != Dpr) {
     FCanvas.reset();
@@ -194,7 +201,7 @@ void TfrmMain::RenderBoard() {
   if (!FCanvas) FCanvas.emplace(&FBackBuffer);
   QPainter &Canvas = *FCanvas;
   Canvas.setRenderHint(QPainter::Antialiasing, true);
-  const TGameSettings &S = *FSettings;
+  const TGameSettings &S = FSettings;
 
   // Background.
   Canvas.fillRect(QRect(QPoint(0, 0), Size), ToQColor(S.ColorFelt));
@@ -202,7 +209,7 @@ void TfrmMain::RenderBoard() {
   // Front edge of the board.
   const QPoint A = BoardToScreen(-1.1, 7.1);
   const QPoint B = BoardToScreen(7.1, 7.1);
-  const std::int32_t T = Rounded(FBoardThickness);
+  const std::int32_t T = Rounded(FLayout.BoardThickness);
   const QPoint Edge[4] = {A, B, QPoint(B.x(), B.y() + T), QPoint(A.x(), A.y() + T)};
   Canvas.setPen(FDraw.Pen(S.ColorBoardBorder, 1));
   Canvas.setBrush(FDraw.Brush(DarkenColor(S.ColorBoard, 45)));
@@ -215,21 +222,21 @@ void TfrmMain::RenderBoard() {
   Canvas.setBrush(FDraw.Brush(S.ColorBoard));
   Canvas.drawPolygon(Plane, 4);
 
-  QPoint Pixel[24];
-  for (std::int32_t I = 0; I < 24; ++I)
+  QPoint Pixel[PointCount];
+  for (std::int32_t I = 0; I < PointCount; ++I)
     Pixel[I] = BoardToScreen(PointCoords[I][0], PointCoords[I][1]);
 
   // The last turn's points: a faint halo in the wood, under the lines and
   // everything else there. Mixed beforehand, since blending while painting
   // allocates.
-  const TAIMove Last = FGame->LastMove();
+  const TAIMove Last = FMatch.Game().LastMove();
   if (Last.ToPos >= 0) {
     Canvas.setPen(FDraw.NoPen);
     Canvas.setBrush(FDraw.Brush(MixColors(S.ColorBoard, S.ColorLines, LastMoveShare)));
     for (std::int32_t I : {Last.FromPos, Last.ToPos, Last.RemovePos}) {
       if (I < 0) continue;
       const QPoint P = Pixel[I];
-      const std::int32_t R = Rounded(FBasePointR * DepthScale(PointCoords[I][1]));
+      const std::int32_t R = Rounded(FLayout.BasePointR * DepthScale(PointCoords[I][1]));
       const std::int32_t Q = Rounded(R * 0.62);
       Ellipse(Canvas, P.x() - R - 5, P.y() - Q - 5, P.x() + R + 5, P.y() + Q + 5);
     }
@@ -237,36 +244,36 @@ void TfrmMain::RenderBoard() {
 
   // Lines, each connection once.
   Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
-  for (std::int32_t I = 0; I < 24; ++I)
+  for (std::int32_t I = 0; I < PointCount; ++I)
     for (std::int32_t N : Adjacency[I])
       if (N > I) Canvas.drawLine(Pixel[I], Pixel[N]);
 
   // Points, far rows first so that nearer pieces cover farther ones.
-  const TBoardArray &Board = FEngine->Board();
+  const TBoardArray &Board = FMatch.Engine().Board();
   const bool ShowRemovable =
-      FEngine->MustRemove() && !IsComputer(FEngine->CurrentPlayer()) && !FAnimating;
-  const std::int32_t Selected = FGame->SelectedPos();
-  const bool ShowTargets = Selected >= 0 && !FAnimating && FGame->IsHumanTurn();
-  const std::int32_t Fading = FAnimating ? FGame->PendingRemove() : -1;
-  const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
-  const bool ShowCursor = FKeyboardUsed && FCursorPos >= 0 && PaintBox1->hasFocus();
+      FMatch.Engine().MustRemove() && !FMatch.IsComputer(FMatch.Engine().CurrentPlayer()) && !Animating();
+  const std::int32_t Selected = FMatch.Game().SelectedPos();
+  const bool ShowTargets = Selected >= 0 && !Animating() && FMatch.Game().IsHumanTurn();
+  const std::int32_t Fading = Animating() ? FMatch.Game().PendingRemove() : -1;
+  const std::uint32_t Elapsed = TickCount() - FGlide.StartTick;
+  const bool ShowCursor = FKeyboardUsed && FCursorPos >= 0 && hasFocus();
   for (std::int32_t Row = 0; Row <= 6; ++Row) {
     const double Scale = DepthScale(Row);
-    const std::int32_t R = Rounded(FBasePointR * Scale);
-    const std::int32_t M = Rounded(FBaseMarkR * Scale);
+    const std::int32_t R = Rounded(FLayout.BasePointR * Scale);
+    const std::int32_t M = Rounded(FLayout.BaseMarkR * Scale);
     const std::int32_t Q = Rounded(R * 0.62);
-    for (std::int32_t I = 0; I < 24; ++I) {
+    for (std::int32_t I = 0; I < PointCount; ++I) {
       if (PointCoords[I][1] != Row) continue;
       const QPoint P = Pixel[I];
-      const TPieceColor Content = (FAnimating && I == FAnimToPos) ? pcEmpty : Board[I];
+      const TPieceColor Content = (Animating() && I == FGlide.ToPos) ? pcEmpty : Board[I];
       auto Ring = [&](std::int32_t AColor) {
         Canvas.setPen(FDraw.Pen(AColor, 3));
         Canvas.setBrush(FDraw.NoBrush);
         Ellipse(Canvas, P.x() - R - 6, P.y() - Q - 6, P.x() + R + 6, P.y() + Q + 6);
       };
       if (I == Selected) Ring(S.ColorSelection);
-      if (ShowRemovable && FEngine->CanRemove(I)) Ring(S.ColorRemovable);
-      if (FHintActive && (I == FHintToPos || I == FHintFromPos)) Ring(S.ColorHint);
+      if (ShowRemovable && FMatch.Engine().CanRemove(I)) Ring(S.ColorRemovable);
+      if (FMatch.HintShown() && (I == FMatch.HintTo() || I == FMatch.HintFrom())) Ring(S.ColorHint);
       if (ShowCursor && I == FCursorPos) {
         Canvas.setPen(FDraw.Pen(S.ColorBoardBorder, 2, Qt::DashLine));
         Canvas.setBrush(FDraw.NoBrush);
@@ -285,7 +292,7 @@ void TfrmMain::RenderBoard() {
         Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
         Canvas.setBrush(FDraw.Brush(S.ColorBoard));
         Ellipse(Canvas, P.x() - M, P.y() - M, P.x() + M, P.y() + M);
-        if (ShowTargets && FEngine->CanMove(Selected, I)) {
+        if (ShowTargets && FMatch.Engine().CanMove(Selected, I)) {
           // Where the selected piece may go.
           const std::int32_t D = std::max(3, Rounded(M * 0.55));
           Canvas.setPen(FDraw.NoPen);
@@ -296,11 +303,11 @@ void TfrmMain::RenderBoard() {
     }
   }
 
-  if (FAnimating) DrawAnimatedPiece(Canvas);
+  if (Animating()) DrawAnimatedPiece(Canvas);
   DrawTrays(Canvas);
 }
 
-void TfrmMain::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius,
+void TBoardWidget::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius,
                               TPieceColor AColor, int AFadeStep) {
   const std::int32_t RX = ARadius;
   const std::int32_t RY = Rounded(RX * 0.62);
@@ -312,7 +319,7 @@ void TfrmMain::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t AR
                     : nullptr;
 
   ACanvas.setPen(FDraw.NoPen);
-  ACanvas.setBrush(Fade ? Fade->Shadow : FDraw.Brush(FSettings->ColorFelt));
+  ACanvas.setBrush(Fade ? Fade->Shadow : FDraw.Brush(FSettings.ColorFelt));
   Ellipse(ACanvas, X - RX, Y - RY + S + 3, X + RX, Y + RY + S + 5);
 
   ACanvas.setPen(Fade ? Fade->Outline : FDraw.Pen(clBlack, 1));
@@ -330,8 +337,8 @@ void TfrmMain::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t AR
 
 // The colours of a piece at every step of its fade, made when the colours
 // change, so that a fading frame makes no pen or brush.
-void TfrmMain::PrepareFade() {
-  const TGameSettings &S = *FSettings;
+void TBoardWidget::PrepareFade() {
+  const TGameSettings &S = FSettings;
   for (int Side = 0; Side < 2; ++Side) {
     const std::int32_t Base = Side == 0 ? S.ColorWhitePiece : S.ColorBlackPiece;
     for (int K = 0; K < FadeSteps; ++K) {
@@ -347,13 +354,13 @@ void TfrmMain::PrepareFade() {
   }
 }
 
-std::int32_t TfrmMain::MixColors(std::int32_t AFrom, std::int32_t ATo, double AShare) {
+std::int32_t TBoardWidget::MixColors(std::int32_t AFrom, std::int32_t ATo, double AShare) {
   const TRGB A = Resolve(AFrom), B = Resolve(ATo);
   auto M = [&](int AX, int AY) { return AX + Rounded((AY - AX) * AShare); };
   return FromRGB(M(A.R, B.R), M(A.G, B.G), M(A.B, B.B));
 }
 
-void TfrmMain::DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY,
+void TBoardWidget::DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY,
                              std::int32_t ARadius, TPieceColor AColor, bool ACrossed) {
   const std::int32_t Base = PieceBaseColor(AColor);
   const std::int32_t R = ARadius;
@@ -374,7 +381,7 @@ void TfrmMain::DrawTrayPiece(QPainter &ACanvas, std::int32_t AX, std::int32_t AY
   }
 }
 
-void TfrmMain::DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_t ACount,
+void TBoardWidget::DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_t ACount,
                            TPieceColor AColor, TTrayEnd AEnd, bool ACrossed) {
   if (ACount <= 0) return;
   const std::int32_t PR = TrayPieceRadius();
@@ -386,83 +393,207 @@ void TfrmMain::DrawTrayRow(QPainter &ACanvas, std::int32_t ACenterY, std::int32_
   }
 }
 
-void TfrmMain::DrawTrays(QPainter &ACanvas) {
-  const TMillEngine &E = *FEngine;
-  DrawTrayRow(ACanvas, FTopTrayCenterY, E.BlackInHand(), pcBlack, TTrayEnd::Left, false);
-  DrawTrayRow(ACanvas, FTopTrayCenterY, 9 - E.WhiteOnBoard() - E.WhiteInHand(), pcWhite,
+void TBoardWidget::DrawTrays(QPainter &ACanvas) {
+  const TMillEngine &E = FMatch.Engine();
+  DrawTrayRow(ACanvas, FLayout.TopTrayY, E.BlackInHand(), pcBlack, TTrayEnd::Left, false);
+  DrawTrayRow(ACanvas, FLayout.TopTrayY, PiecesPerSide - E.WhiteOnBoard() - E.WhiteInHand(), pcWhite,
               TTrayEnd::Right, true);
-  DrawTrayRow(ACanvas, FBottomTrayCenterY, E.WhiteInHand(), pcWhite, TTrayEnd::Left, false);
-  DrawTrayRow(ACanvas, FBottomTrayCenterY, 9 - E.BlackOnBoard() - E.BlackInHand(), pcBlack,
+  DrawTrayRow(ACanvas, FLayout.BottomTrayY, E.WhiteInHand(), pcWhite, TTrayEnd::Left, false);
+  DrawTrayRow(ACanvas, FLayout.BottomTrayY, PiecesPerSide - E.BlackOnBoard() - E.BlackInHand(), pcBlack,
               TTrayEnd::Right, true);
 }
 
-void TfrmMain::StartAnimation(QPoint AFrom, QPoint ATo, double AFromRadius, double AToRadius,
-                              TPieceColor AColor, std::int32_t AToPos) {
-  FAnimFromScreen = AFrom;
-  FAnimToScreen = ATo;
-  FAnimFromRadius = AFromRadius;
-  FAnimToRadius = AToRadius;
-  FAnimColor = AColor;
-  FAnimToPos = AToPos;
-  FAnimStartTick = TickCount();
-  FAnimating = true;
-  UpdateButtons();
+void TBoardWidget::AnimTimerTick() {
+  if (!Animating()) return FAnimTimer->stop();
+  const std::uint32_t Elapsed = TickCount() - FGlide.StartTick;
+  const double Duration = AnimDurationMs + (FMatch.Game().PendingRemove() >= 0 ? FadeDurationMs : 0.0);
+  if (Elapsed < Duration) return RepaintBoard();
+  FAnimTimer->stop();
+  if (OnGlideEnd) OnGlideEnd();
+}
+
+void TBoardWidget::StopAnimation() { FAnimTimer->stop(); }
+
+void TBoardWidget::DrawAnimatedPiece(QPainter &ACanvas) {
+  const std::uint32_t Elapsed = TickCount() - FGlide.StartTick;
+  const double T = std::clamp(Elapsed / AnimDurationMs, 0.0, 1.0);
+  const double E = 1 - (1 - T) * (1 - T);
+  const QPoint C(Rounded(FGlide.From.x() + (FGlide.To.x() - FGlide.From.x()) * E),
+                 Rounded(FGlide.From.y() + (FGlide.To.y() - FGlide.From.y()) * E));
+  const std::int32_t R = Rounded(FGlide.FromRadius + (FGlide.ToRadius - FGlide.FromRadius) * E);
+  DrawBoardPiece(ACanvas, C, R, FGlide.Color);
+}
+
+// A placement glides from the mover's tray, a move from its old point.
+void TBoardWidget::AnimateStep(const TStepResult &AStep) {
+  ComputeLayout();
+  const std::int32_t To = AStep.ToPos;
+  const QPoint ToScreen = BoardToScreen(PointCoords[To][0], PointCoords[To][1]);
+  const double ToRadius = FLayout.BasePointR * DepthScale(PointCoords[To][1]);
+  QPoint FromScreen;
+  double FromRadius;
+  if (AStep.FromPos < 0) {
+    const std::int32_t TrayY = AStep.Side == pcWhite ? FLayout.BottomTrayY : FLayout.TopTrayY;
+    FromScreen = TrayFirstSlot(TrayY, TTrayEnd::Left);
+    FromRadius = 0.24 * FLayout.TrayHeight;
+  } else {
+    const std::int32_t From = AStep.FromPos;
+    FromScreen = BoardToScreen(PointCoords[From][0], PointCoords[From][1]);
+    FromRadius = FLayout.BasePointR * DepthScale(PointCoords[From][1]);
+  }
+  FGlide = {FromScreen, ToScreen, FromRadius, ToRadius, AStep.Side, To, TickCount()};
   FAnimTimer->start();
   RepaintBoard();
 }
 
-void TfrmMain::AnimTimerTick() {
-  const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
-  const double Duration = AnimDurationMs + (FGame->PendingRemove() >= 0 ? FadeDurationMs : 0.0);
-  if (Elapsed < Duration)
-    RepaintBoard();
-  else
-    FinishAnimation();
+TBoardWidget::TBoardWidget(QWidget *AParent, const TMatch &AMatch, const TGameSettings &ASettings,
+                           const TUIStrings &ATexts)
+    : QWidget(AParent), FMatch(AMatch), FSettings(ASettings), FTexts(ATexts),
+      FTickSource(GetTickCount) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(1, 1);
+  FBackBuffer = QImage(QSize(1, 1), QImage::Format_RGB32);
+  FAnimTimer = new QTimer(this);
+  FAnimTimer->setInterval(16);
+  connect(FAnimTimer, &QTimer::timeout, this, [this] { AnimTimerTick(); });
+  PrepareFade();
 }
 
-void TfrmMain::DrawAnimatedPiece(QPainter &ACanvas) {
-  const std::uint32_t Elapsed = TickCount() - FAnimStartTick;
-  const double T = std::clamp(Elapsed / AnimDurationMs, 0.0, 1.0);
-  const double E = 1 - (1 - T) * (1 - T);
-  const QPoint C(Rounded(FAnimFromScreen.x() + (FAnimToScreen.x() - FAnimFromScreen.x()) * E),
-                 Rounded(FAnimFromScreen.y() + (FAnimToScreen.y() - FAnimFromScreen.y()) * E));
-  const std::int32_t R = Rounded(FAnimFromRadius + (FAnimToRadius - FAnimFromRadius) * E);
-  DrawBoardPiece(ACanvas, C, R, FAnimColor);
+void TBoardWidget::InstallAccessibility() { InstallBoardAccessibility(this, this); }
+
+TBoardWidget::~TBoardWidget() {
+  // Assistive technology must not ask anything from here on.
+  InstallBoardAccessibility(this, nullptr);
+  FCanvas.reset();
 }
 
-// A placement glides from the mover's tray, a move from its old point.
-void TfrmMain::AnimateStep(const TStepResult &AStep) {
-  ComputeLayout();
-  const std::int32_t To = AStep.ToPos;
-  const QPoint ToScreen = BoardToScreen(PointCoords[To][0], PointCoords[To][1]);
-  const double ToRadius = FBasePointR * DepthScale(PointCoords[To][1]);
-  QPoint FromScreen;
-  double FromRadius;
-  if (AStep.FromPos < 0) {
-    const std::int32_t TrayY = AStep.Side == pcWhite ? FBottomTrayCenterY : FTopTrayCenterY;
-    FromScreen = TrayFirstSlot(TrayY, TTrayEnd::Left);
-    FromRadius = 0.24 * FTrayHeight;
-  } else {
-    const std::int32_t From = AStep.FromPos;
-    FromScreen = BoardToScreen(PointCoords[From][0], PointCoords[From][1]);
-    FromRadius = FBasePointR * DepthScale(PointCoords[From][1]);
+void TBoardWidget::paintEvent(QPaintEvent *) {
+  QPainter Canvas(this);
+  PaintBox1Paint(Canvas);
+}
+
+void TBoardWidget::mousePressEvent(QMouseEvent *AEvent) {
+  const QPointF P = AEvent->position();
+  PaintBox1MouseDown(AEvent->button(), Rounded(P.x()), Rounded(P.y()));
+}
+
+void TBoardWidget::keyPressEvent(QKeyEvent *AEvent) {
+  if (AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) ||
+      !PaintBox1KeyDown(AEvent->key()))
+    QWidget::keyPressEvent(AEvent);
+}
+
+void TBoardWidget::contextMenuEvent(QContextMenuEvent *AEvent) {
+  if (OnContextMenu) OnContextMenu(AEvent->globalPos());
+}
+
+void TBoardWidget::focusInEvent(QFocusEvent *AEvent) {
+  QWidget::focusInEvent(AEvent);
+  PaintBox1FocusChanged();
+}
+
+void TBoardWidget::focusOutEvent(QFocusEvent *AEvent) {
+  QWidget::focusOutEvent(AEvent);
+  PaintBox1FocusChanged();
+}
+
+void TBoardWidget::PaintBox1MouseDown(Qt::MouseButton AButton, std::int32_t AX, std::int32_t AY) {
+  // The mouse plays: the keyboard's ring goes until the next arrow key, which
+  // goes on from the point last clicked.
+  if (FKeyboardUsed) {
+    FKeyboardUsed = false;
+    update();
+    AccessibleBoardChanged();
   }
-  // Already gliding for the buttons: they must not flash on for the turn
-  // that only starts once the piece lands.
-  FAnimating = true;
-  UpdateStatus();
-  StartAnimation(FromScreen, ToScreen, FromRadius, ToRadius, AStep.Side, To);
+  if (AButton != Qt::LeftButton) return;
+  const std::int32_t Pos = PointAtPixel(AX, AY);
+  if (Pos < 0) return;
+  FCursorPos = Pos;
+  ActivatePoint(Pos);
 }
 
-void TfrmMain::FinishAnimation() {
-  FAnimTimer->stop();
-  if (BoxOpen()) {
-    // The piece rests on its point; the turn goes on once the box is closed.
-    FFinishDeferred = true;
-    WaitForBoxes();
-    return;
+void TBoardWidget::ActivatePoint(int APos) {
+  if (OnActivate) OnActivate(APos);
+}
+
+bool TBoardWidget::PaintBox1KeyDown(int AKey) {
+  int DX = 0, DY = 0;
+  switch (AKey) {
+  case Qt::Key_Left: DX = -1; break;
+  case Qt::Key_Right: DX = 1; break;
+  case Qt::Key_Up: DY = -1; break;
+  case Qt::Key_Down: DY = 1; break;
+  case Qt::Key_Space:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    FKeyboardUsed = true;
+    update();
+    ActivatePoint(FCursorPos);
+    return true;
+  case Qt::Key_Escape: return OnDropSelection && OnDropSelection();
+  default: return false;
   }
-  FFinishDeferred = false;
-  FAnimating = false;
-  CompleteTurnStep();
+  FKeyboardUsed = true;
+  FCursorPos = PointToward(FCursorPos, DX, DY);
+  update();
+  AccessibleBoardChanged();
+  return true;
+}
+
+void TBoardWidget::PaintBox1FocusChanged() {
+  if (FKeyboardUsed) update();
+}
+
+std::int32_t TBoardWidget::PointToward(std::int32_t APos, int ADX, int ADY) {
+  if (!IsPoint(APos)) return 0;
+  const int X = PointCoords[APos][0], Y = PointCoords[APos][1];
+  // A line from this point in that direction.
+  for (std::int32_t N : Adjacency[APos]) {
+    if (N < 0) break;
+    const int DX = PointCoords[N][0] - X, DY = PointCoords[N][1] - Y;
+    if ((ADX != 0 && DY == 0 && DX * ADX > 0) || (ADY != 0 && DX == 0 && DY * ADY > 0)) return N;
+  }
+  // Otherwise the nearest point that way, straight ahead counting most.
+  std::int32_t Best = APos;
+  int BestScore = 0;
+  for (std::int32_t P = 0; P < PointCount; ++P) {
+    const int DX = PointCoords[P][0] - X, DY = PointCoords[P][1] - Y;
+    const int Ahead = DX * ADX + DY * ADY;
+    if (Ahead <= 0) continue;
+    const int Aside = ADX != 0 ? DY : DX;
+    const int Score = Ahead * Ahead + 4 * Aside * Aside;
+    if (Best == APos || Score < BestScore) {
+      Best = P;
+      BestScore = Score;
+    }
+  }
+  return Best;
+}
+
+void TBoardWidget::AccessibleBoardChanged() { NotifyBoardChanged(this); }
+
+TPieceColor TBoardWidget::PointContent(int APos) const { return FMatch.Engine().Board()[APos]; }
+
+bool TBoardWidget::IsSelected(int APos) const { return FMatch.Game().SelectedPos() == APos; }
+
+bool TBoardWidget::IsRemovable(int APos) const {
+  return FMatch.Game().State() == TTurnState::HumanRemoving && FMatch.Engine().CanRemove(APos);
+}
+
+bool TBoardWidget::IsHinted(int APos) const {
+  return FMatch.HintShown() && (APos == FMatch.HintFrom() || APos == FMatch.HintTo());
+}
+
+bool TBoardWidget::IsLastMove(int APos) const {
+  const TAIMove Last = FMatch.Game().LastMove();
+  return Last.ToPos >= 0 && (APos == Last.FromPos || APos == Last.ToPos || APos == Last.RemovePos);
+}
+
+QRect TBoardWidget::PointRect(int APos) const {
+  // From the layout of the last paint or click, as the user sees it.
+  const QPoint P = BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+  const int R = Rounded(FLayout.BasePointR * DepthScale(PointCoords[APos][1])) + 4;
+  return QRect(P.x() - R, P.y() - R, 2 * R + 1, 2 * R + 1);
 }

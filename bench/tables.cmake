@@ -1,0 +1,2 @@
+add_executable(brelvane_bench_tables ${CMAKE_CURRENT_LIST_DIR}/bench_tables.cpp)
+target_link_libraries(brelvane_bench_tables PRIVATE brelvane_tables benchmark::benchmark_main)

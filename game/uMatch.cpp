@@ -1,0 +1,340 @@
+#include "uMatch.h"
+
+#include "uLog.h"
+#include "uSearchTask.h"
+
+#include <algorithm>
+
+#if defined(QT_CORE_LIB)
+#error "the match must stay free of Qt"
+#endif
+
+namespace {
+
+constexpr std::int32_t DonationMilestones[6] = {50, 100, 200, 500, 1000, 2000};
+// The pause before the computer's turn starts, so that a person sees the
+// position the turn answers.
+constexpr std::uint32_t ComputerTurnDelayMs = 200;
+// A search shows its progress only once it has taken this long, so that
+// quick turns do not flash a bar.
+constexpr std::uint32_t ThinkingBarDelayMs = 300;
+
+} // namespace
+
+TMatch::TMatch(TMatchListener &AListener, TIsComputer AIsComputer, std::int32_t &AGamesPlayed)
+    : FListener(AListener), FIsComputer(std::move(AIsComputer)), FGamesPlayed(AGamesPlayed),
+      FAI(std::make_unique<TMillAI>()), FTickSource(SearchTickCount) {
+  FGame = std::make_unique<TGameController>(FEngine, *FAI, *FAI,
+                                            [this](TPieceColor P) { return FIsComputer(P); });
+  // On the search's thread: the result is applied on the match's own.
+  FSearchTask = std::make_unique<TSearchTask>(
+      *FAI,
+      [this](std::uint64_t T, const TAIMove &M) {
+        FListener.Post([this, T, M] { SearchFinished(T, M, false); });
+      },
+      [this](std::uint64_t T, const TFailure &) {
+        // The task has logged the reason.
+        FListener.Post([this, T] { SearchFinished(T, NoAIMove, true); });
+      });
+}
+
+TMatch::~TMatch() {
+  // The search thread goes first: it may still be reporting.
+  FSearchTask.reset();
+}
+
+TMatchStatus TMatch::Status() const {
+  const TMillEngine &E = FEngine;
+  const TPieceColor Side = E.CurrentPlayer();
+  const std::int32_t InHand = Side == pcWhite ? E.WhiteInHand() : E.BlackInHand();
+  const TPieceColor By = FPlayed.ToPos >= 0 ? FPlayedBy : pcEmpty;
+  if (E.GameOver()) return {TStatusKind::Winner, E.Winner(), 0, FPlayed, By};
+  if (IsComputer(Side))
+    return {FSearchFailed ? TStatusKind::NoComputerMove : TStatusKind::Thinking, Side, 0};
+  if (E.MustRemove()) return {TStatusKind::MustRemove, Side, 0, FPlayed, By};
+  if (InHand > 0) return {TStatusKind::Place, Side, InHand, FPlayed, By};
+  return {TStatusKind::Move, Side, 0, FPlayed, By};
+}
+
+bool TMatch::CanUndo() const {
+  // A failed search leaves the computer to move: the person can still take back.
+  return (FGame->IsHumanTurn() || FSearchFailed) && FGame->CanUndo();
+}
+
+bool TMatch::CanRedo() const { return FGame->IsHumanTurn() && FGame->CanRedo(); }
+
+bool TMatch::CanHint() const { return FGame->IsHumanTurn() && !FEngine.MustRemove(); }
+
+std::optional<double> TMatch::ThinkingShare() const {
+  if (!Searching() || FTickSource() - FSearchStartTick < ThinkingBarDelayMs) return std::nullopt;
+  // Completed iterations, plus the share of root turns done in the running one.
+  const TSearchProgress P = FAI->Progress();
+  double Done = P.CompletedDepth;
+  if (P.RootCount > 0) Done += static_cast<double>(P.RootsDone) / P.RootCount;
+  return P.PlannedDepth > 0 ? std::min(1.0, Done / P.PlannedDepth) : 0.0;
+}
+
+bool TMatch::IsDonationMilestone(std::int32_t ACount) {
+  return std::find(std::begin(DonationMilestones), std::end(DonationMilestones), ACount) !=
+         std::end(DonationMilestones);
+}
+
+void TMatch::HandleBoardClick(std::int32_t APos) {
+  // Assistive technology can press a point past a modal box; a box belongs to the user.
+  if (!FGame->IsHumanTurn() || FListener.BoxOpen()) return;
+  // The rings go even when the click itself is ignored.
+  if (FHintShown) SetHint(false);
+  const TStepResult Step = FGame->HandleBoardClick(APos);
+  if (Step.Kind != TStepKind::None) FPlayed = NoAIMove;
+  switch (Step.Kind) {
+  case TStepKind::None: return;
+  case TStepKind::Select:
+  case TStepKind::Deselect: FListener.MarksChanged(); return;
+  case TStepKind::Place:
+  case TStepKind::Move:
+  case TStepKind::Remove:
+    // A hint still being searched belongs to the position just left.
+    if (FSearchKind == TSearchKind::Hint) CancelSearch();
+    if (Step.Kind == TStepKind::Remove)
+      CompleteTurnStep();
+    else
+      StartGlide(Step);
+    return;
+  }
+}
+
+bool TMatch::ClearSelection() {
+  if (FGame->SelectedPos() < 0) return false;
+  FGame->ClearSelection();
+  FListener.MarksChanged();
+  return true;
+}
+
+void TMatch::ScheduleComputerMove() {
+  if (!FEngine.GameOver() && !Gliding() && IsComputer(FEngine.CurrentPlayer()))
+    FListener.ScheduleComputerTurn(ComputerTurnDelayMs);
+}
+
+void TMatch::PlayComputerMove() {
+  const TMillEngine &E = FEngine;
+  if (E.GameOver() || !IsComputer(E.CurrentPlayer()) || Gliding() || Searching()) return;
+  if (FGame->ComputerOwesRemoval()) {
+    // A search may start under a box; a piece may not be taken under one.
+    if (FListener.BoxOpen()) {
+      FTurnDeferred = true;
+      FListener.WaitForBoxes();
+      return;
+    }
+    FGame->TakeOwedRemoval();
+    CompleteTurnStep();
+    return;
+  }
+  StartSearch(TSearchKind::Computer);
+}
+
+void TMatch::ApplyComputerMove(const TAIMove &AMove) {
+  // Checked by the turn flow: a turn that does not fit the game changes nothing.
+  const TPieceColor Side = FEngine.CurrentPlayer();
+  const TStepResult Step =
+      AMove.ToPos < 0 ? TStepResult{} : FGame->PlayComputerTurn(AMove);
+  if (Step.Kind != TStepKind::None) {
+    FPlayed = AMove;
+    FPlayedBy = Side;
+    return StartGlide(Step);
+  }
+  Log(TLogCategory::AI, TLogLevel::Warning, "the computer found no turn in ",
+      FEngine.PositionText(), " (", TurnText(AMove), ")");
+  ComputerTurnFailed();
+}
+
+void TMatch::ComputerTurnFailed() {
+  // The game stands and stays playable: Undo and New game still work.
+  FSearchFailed = true;
+  FListener.StatusChanged();
+}
+
+void TMatch::StartGlide(const TStepResult &AStep) {
+  FListener.StatusChanged();
+  FListener.GlideStep(AStep);
+}
+
+void TMatch::GlideFinished() {
+  if (!Gliding()) return;
+  if (FListener.BoxOpen()) {
+    // The piece rests on its point; the turn goes on once the box is closed.
+    FFinishDeferred = true;
+    FListener.WaitForBoxes();
+    return;
+  }
+  FFinishDeferred = false;
+  CompleteTurnStep();
+}
+
+void TMatch::CompleteTurnStep() {
+  FHintShown = false;
+  const bool Ended = FGame->CompleteTurnStep();
+  FListener.GameMoved();
+  if (Ended && FEngine.GameOver()) {
+    ++FGamesPlayed;
+    FListener.GameEnded({FEngine.Winner(), FGamesPlayed, IsDonationMilestone(FGamesPlayed)});
+  }
+  ScheduleComputerMove();
+}
+
+void TMatch::StartSearch(TSearchKind AKind) {
+  CancelSearch();
+  const bool WasFailed = FSearchFailed;
+  FSearchFailed = false;
+  FSearchKind = AKind;
+  FSearchStartTick = FTickSource();
+  FSearchTicket = FSearchTask->Start(FEngine, FEngine.CurrentPlayer());
+  FListener.SearchStateChanged(true);
+  if (WasFailed) FListener.StatusChanged();
+}
+
+void TMatch::CancelSearch() {
+  if (FSearchKind == TSearchKind::None) return;
+  FSearchTask->Cancel();
+  EndSearch();
+}
+
+void TMatch::EndSearch() {
+  FSearchKind = TSearchKind::None;
+  FSearchTicket = 0;
+  FResultDeferred = false;
+  FListener.SearchStateChanged(false);
+}
+
+void TMatch::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove, bool AFailed) {
+  if (FSearchKind == TSearchKind::None || ATicket != FSearchTicket) return; // cancelled
+  if (FListener.BoxOpen()) {
+    FResultDeferred = true;
+    FDeferredTicket = ATicket;
+    FDeferredMove = AMove;
+    FDeferredFailed = AFailed;
+    FListener.WaitForBoxes();
+    return;
+  }
+  const TSearchKind Kind = FSearchKind;
+  Log(TLogCategory::AI, TLogLevel::Debug, Kind == TSearchKind::Computer ? "turn" : "hint", " for ",
+      FEngine.CurrentPlayer() == pcWhite ? "white" : "black", ": depth ", FAI->LastDepth(),
+      ", score ", FAI->LastScore(), ", nodes ", FAI->NodesEvaluated(), ", ",
+      FTickSource() - FSearchStartTick, " ms, ", FAI->Threads(), " threads, ", TurnText(AMove));
+  EndSearch();
+  if (Kind == TSearchKind::Computer) return AFailed ? ComputerTurnFailed() : ApplyComputerMove(AMove);
+  if (AFailed || AMove.ToPos < 0) return FListener.Notice(TMatchNotice::HintNoMove);
+  SetHint(true, AMove.FromPos, AMove.ToPos);
+}
+
+void TMatch::SetHint(bool AShown, std::int32_t AFrom, std::int32_t ATo) {
+  FHintShown = AShown;
+  FHintFrom = AFrom;
+  FHintTo = ATo;
+  FListener.MarksChanged();
+}
+
+void TMatch::ButtonHintClick() {
+  switch (FGame->HintRefusal()) {
+  case THintRefusal::GameOver: return FListener.Notice(TMatchNotice::HintGameOver);
+  case THintRefusal::StepRunning: return;
+  case THintRefusal::MustRemove: return FListener.Notice(TMatchNotice::HintMustRemove);
+  case THintRefusal::ComputerTurn: return FListener.Notice(TMatchNotice::HintComputerTurn);
+  case THintRefusal::None: break;
+  }
+  if (FSearchKind == TSearchKind::Hint) return; // already thinking about it
+  StartSearch(TSearchKind::Hint);
+}
+
+void TMatch::ResumeAfterModal() {
+  if (FListener.BoxOpen()) {
+    if (FFinishDeferred || FResultDeferred || FTurnDeferred) FListener.WaitForBoxes();
+    return;
+  }
+  if (FFinishDeferred) GlideFinished();
+  if (FResultDeferred && !FListener.BoxOpen()) {
+    FResultDeferred = false;
+    SearchFinished(FDeferredTicket, FDeferredMove, FDeferredFailed);
+  }
+  if (FTurnDeferred && !FListener.BoxOpen()) {
+    FTurnDeferred = false;
+    PlayComputerMove();
+  }
+}
+
+// Before the game is reset, taken back or replaced: no search, waiting turn,
+// glide, owed removal or hint is left over.
+void TMatch::StopTurnFlow() {
+  CancelSearch();
+  FListener.CancelComputerTurn();
+  FListener.StopGlide();
+  FFinishDeferred = false;
+  FTurnDeferred = false;
+  FGame->AbandonStep(); // a computer's removal still due is dropped
+  FHintShown = false;
+  FSearchFailed = false;
+  FPlayed = NoAIMove;
+}
+
+// The one road after the game moved by a command.
+void TMatch::Moved() {
+  FListener.GameMoved();
+  ScheduleComputerMove();
+}
+
+void TMatch::NewGame() {
+  StopTurnFlow();
+  FGame->NewGame();
+  Moved();
+}
+
+bool TMatch::Undo() {
+  if (Gliding() || !FGame->CanUndo()) return false;
+  StopTurnFlow();
+  FGame->Undo();
+  Moved();
+  return true;
+}
+
+bool TMatch::Redo() {
+  if (!FGame->IsHumanTurn() || !FGame->CanRedo()) return false;
+  StopTurnFlow();
+  FGame->Redo();
+  Moved();
+  return true;
+}
+
+bool TMatch::GoToTurn(std::int32_t ATurnCount) {
+  if (!FGame->IsHumanTurn()) return false;
+  StopTurnFlow();
+  if (!FGame->GoToTurn(ATurnCount)) return false;
+  Moved();
+  return true;
+}
+
+bool TMatch::LoadRecord(const TGameRecord &ARecord) {
+  StopTurnFlow();
+  // A record read through the rules already can only fail here if it was
+  // not, and then the game stays as it stands.
+  const bool Loaded = FGame->LoadRecord(ARecord);
+  if (!Loaded) Log(TLogCategory::UI, TLogLevel::Warning, "a game record that does not play was refused");
+  Moved();
+  return Loaded;
+}
+
+bool TMatch::Resume(const TGameRecord &ARecord) {
+  if (!FGame->LoadRecord(ARecord)) return false;
+  if (FEngine.GameOver()) FGame->NewGame();
+  return true;
+}
+
+void TMatch::PlayersChanged(bool ACancelSearch) {
+  if (ACancelSearch) CancelSearch();
+  FListener.StatusChanged();
+  ScheduleComputerMove();
+}
+
+void TMatch::Stop() {
+  CancelSearch();
+  FListener.CancelComputerTurn();
+  FListener.StopGlide();
+}
