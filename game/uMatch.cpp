@@ -23,12 +23,13 @@ constexpr std::uint32_t ThinkingBarDelayMs = 300;
 
 TMatch::TMatch(TMatchListener &AListener, TIsComputer AIsComputer, std::int32_t &AGamesPlayed)
     : FListener(AListener), FIsComputer(std::move(AIsComputer)), FGamesPlayed(AGamesPlayed),
-      FAI(std::make_unique<TMillAI>()), FTickSource(SearchTickCount) {
-  FGame = std::make_unique<TGameController>(FEngine, *FAI, *FAI,
+      FAI(std::make_unique<TMillAI>()), FMaster(std::make_unique<TMasterAI>()),
+      FComputer(std::make_unique<TComputer>(*FAI, *FMaster)), FTickSource(SearchTickCount) {
+  FGame = std::make_unique<TGameController>(FEngine, *FComputer, *FComputer,
                                             [this](TPieceColor P) { return FIsComputer(P); });
   // On the search's thread: the result is applied on the match's own.
   FSearchTask = std::make_unique<TSearchTask>(
-      *FAI,
+      *FComputer,
       [this](std::uint64_t T, const TAIMove &M) {
         FListener.Post([this, T, M] { SearchFinished(T, M, false); });
       },
@@ -68,7 +69,7 @@ bool TMatch::CanHint() const { return FGame->IsHumanTurn() && !FEngine.MustRemov
 std::optional<double> TMatch::ThinkingShare() const {
   if (!Searching() || FTickSource() - FSearchStartTick < ThinkingBarDelayMs) return std::nullopt;
   // Completed iterations, plus the share of root turns done in the running one.
-  const TSearchProgress P = FAI->Progress();
+  const TSearchProgress P = FComputer->Progress();
   double Done = P.CompletedDepth;
   if (P.RootCount > 0) Done += static_cast<double>(P.RootsDone) / P.RootCount;
   return P.PlannedDepth > 0 ? std::min(1.0, Done / P.PlannedDepth) : 0.0;
@@ -217,9 +218,9 @@ void TMatch::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove, bool AF
   }
   const TSearchKind Kind = FSearchKind;
   Log(TLogCategory::AI, TLogLevel::Debug, Kind == TSearchKind::Computer ? "turn" : "hint", " for ",
-      FEngine.CurrentPlayer() == pcWhite ? "white" : "black", ": depth ", FAI->LastDepth(),
-      ", score ", FAI->LastScore(), ", nodes ", FAI->NodesEvaluated(), ", ",
-      FTickSource() - FSearchStartTick, " ms, ", FAI->Threads(), " threads, ", TurnText(AMove));
+      FEngine.CurrentPlayer() == pcWhite ? "white" : "black", ": depth ", FComputer->LastDepth(),
+      ", score ", FComputer->LastScore(), ", nodes ", FComputer->NodesEvaluated(), ", ",
+      FTickSource() - FSearchStartTick, " ms, ", FComputer->Threads(), " threads, ", TurnText(AMove));
   EndSearch();
   if (Kind == TSearchKind::Computer) return AFailed ? ComputerTurnFailed() : ApplyComputerMove(AMove);
   if (AFailed || AMove.ToPos < 0) return FListener.Notice(TMatchNotice::HintNoMove);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "uAI.h"
+#include "uComputer.h"
 #include "uEngine.h"
 #include "uGameController.h"
 #include "uNotation.h"
@@ -101,6 +102,11 @@ public:
   // The computer player's settings may change only while it does not search.
   TMillAI &Player() { return *FAI; }
   const TMillAI &Player() const { return *FAI; }
+  // The Master, and whether it plays (and hints) instead of the level; both
+  // change only while no search runs.
+  TMasterAI &Master() { return *FMaster; }
+  bool MasterPlays() const { return FComputer->MasterPlays(); }
+  void SetMasterPlays(bool AValue) { FComputer->SetMasterPlays(AValue); }
   bool IsComputer(TPieceColor APlayer) const { return FIsComputer(APlayer); }
   TMatchStatus Status() const;
   // A placement or move waits for the end of its glide.
@@ -171,6 +177,9 @@ private:
   std::int32_t &FGamesPlayed;
   TMillEngine FEngine;
   std::unique_ptr<TMillAI> FAI;
+  std::unique_ptr<TMasterAI> FMaster;
+  // The level or the Master: the one the controller and the search task use.
+  std::unique_ptr<TComputer> FComputer;
   std::unique_ptr<TGameController> FGame;
   std::unique_ptr<TSearchTask> FSearchTask;
   TTickSource FTickSource;

@@ -1,5 +1,6 @@
 // TfrmMain: window life, layout, settings, boxes, and what the match reports.
 #include "uMain.h"
+#include "uMasterOption.h"
 #include "uWidgets.h"
 
 #include "uAbout102.h"
@@ -54,6 +55,9 @@ TfrmMain::TfrmMain(QWidget *AParent)
   FMatch = std::make_unique<TMatch>(
       static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
       FSettings->GamesPlayed);
+  FMasterPlays = LoadMasterOption();
+  // Without tables the Master searches the endgames like the rest.
+  if (FTables.Open(DefaultTablesFolder())) FMatch->Master().SetTables(&FTables);
   FBoxes = std::make_unique<TModalBoxes>(
       *this, *FMatch, FUI, [this] { FMatch->ResumeAfterModal(); });
   FFiles = std::make_unique<TGameFiles>(*this, *FBoxes, *FMatch, FUI);
@@ -156,6 +160,8 @@ void TfrmMain::ApplySettings() {
     // The level first, so that the tuning wins over what it sets.
     FMatch->Player().SetDifficulty(FSettings->Difficulty);
     FMatch->Player().SetTuning(FSettings->AITuning());
+    FMatch->Master().SetTimeBudgetMs(FSettings->AITimeBudgetMs);
+    FMatch->SetMasterPlays(FMasterPlays);
   }
   FUI = GetUIStrings(FSettings->Language);
   InstallQtTranslations(FSettings->Language);
@@ -289,18 +295,25 @@ void TfrmMain::ButtonSettingsClick() {
   }
   const TGameSettings Before = *FSettings;
   bool Confirmed = false;
-  FBoxes->RunModal([&] { Confirmed = frmSettings->Execute(*FSettings); });
-  if (Confirmed) SettingsConfirmed(Before);
+  bool Master = FMasterPlays;
+  FBoxes->RunModal([&] { Confirmed = frmSettings->Execute(*FSettings, Master); });
+  if (Confirmed) SettingsConfirmed(Before, Master);
 }
 
-void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore) {
+void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore, bool AMaster) {
   const TGameSettings &Before = ABefore;
   // A search under other sides, strength, weights or time would play a turn
   // the user no longer asked for.
   const TGameSettings &S = *FSettings;
   bool Changed = S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind;
   Changed = Changed || S.Difficulty != Before.Difficulty || S.AITuning() != Before.AITuning();
+  Changed = Changed || AMaster != FMasterPlays;
   if (Changed) FMatch->CancelSearch();
+  if (AMaster != FMasterPlays) {
+    FMasterPlays = AMaster;
+    // Kept beside the settings; a store that cannot take it is told with them.
+    SaveMasterOption(AMaster);
+  }
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied
   // in any case, and the failure is told afterwards.

@@ -10,6 +10,7 @@
 #include "uHelp.h"
 #include "uIconList.h"
 #include "uLocalization.h"
+#include "uEndgameTables.h"
 #include "uMatch.h"
 
 #include <QWidget>
@@ -48,7 +49,10 @@ public:
   void ButtonHintClick() { FMatch->ButtonHintClick(); }
   void ButtonSettingsClick();
   // What a confirmed settings dialog does, ABefore being the settings it showed.
-  void SettingsConfirmed(const TGameSettings &ABefore);
+  // AMaster: the dialog's Master box; without it the Master stays as it was.
+  void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster);
+  void SettingsConfirmed(const TGameSettings &ABefore) { SettingsConfirmed(ABefore, FMasterPlays); }
+  bool MasterPlays() const { return FMasterPlays; }
   void bbtAboutClick();
   void RedoClick();
   TGameFiles &Files() { return *FFiles; }
@@ -128,5 +132,8 @@ private:
   THelpWindows FHelp{*this};
   TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;
+  // The Master option, and the endgame tables it reads where they exist.
+  bool FMasterPlays = false;
+  TEndgameTables FTables;
   TThinkingBar *FThinkingBar = nullptr;
 };

@@ -375,6 +375,29 @@ TEST_F(MatchTest, HintRefusalsAreNoticesAndAHintMarksItsPoints) {
   EXPECT_FALSE(Match.HintShown());
 }
 
+// With the Master chosen, the hint and the computer's turn are its own: here
+// the mill that wins at once, and the level never searches.
+TEST_F(MatchTest, TheMasterHintsAndPlaysWhenChosen) {
+  Match.Master().SetThreads(1);
+  Match.Master().SetTimeBudgetMs(50);
+  Match.SetMasterPlays(true);
+  ASSERT_TRUE(Match.MasterPlays());
+  Load("......B....B..W.B.WW.W.. w 0 0");
+  Match.ButtonHintClick();
+  ASSERT_TRUE(Listener.RunPosted());
+  EXPECT_TRUE(Match.HintShown());
+  EXPECT_EQ(Match.HintFrom(), 21);
+  EXPECT_EQ(Match.HintTo(), 20);
+  EXPECT_EQ(Match.Master().LastScore(), TMasterAI::ScoreMate - 1);
+  UseComputerFor(pcWhite);
+  Match.PlayersChanged(false);
+  ASSERT_TRUE(Listener.FireTimer1());
+  Listener.FinishGlide();
+  EXPECT_TRUE(Match.Engine().GameOver());
+  EXPECT_EQ(Match.Engine().Winner(), pcWhite);
+  EXPECT_EQ(Match.Player().NodesEvaluated(), 0);
+}
+
 TEST_F(MatchTest, NewGameEndsTheThinkingAndNoStaleTurnLands) {
   Load(Endgame);
   UseComputerFor(pcWhite);

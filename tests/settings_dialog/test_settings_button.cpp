@@ -1,6 +1,7 @@
 // The main window's settings button: one dialog for the run, and what a
 // confirmed or cancelled dialog does to the window.
 #include "dialog_test_support.h"
+#include "uMasterOption.h"
 
 #include "uRegistry.h"
 
@@ -159,6 +160,39 @@ TEST_F(SettingsButton, ResetThenOKGivesTheWindowTheDesktopsLanguage) {
             (std::vector<QString>{"Nine men's morris", "New Game", "Settings...", "Undo", "Hint",
                                   "Player 1 (White) - place a piece (9 left)"}));
   EXPECT_EQ(Stored().Language, langEN);
+}
+
+// The dialog's Master box makes the window's computer the Master, with the
+// settings' time budget, and is kept in the Options key for the next run.
+TEST_F(SettingsButton, TheMasterBoxMakesTheComputerTheMasterForThisRunAndTheNext) {
+  // The store outlives the test: the windows of later tests start without it.
+  struct TForget {
+    ~TForget() { SaveMasterOption(false); }
+  } Forget;
+  EXPECT_FALSE(Form->MasterPlays());
+  EXPECT_FALSE(Form->Match().MasterPlays());
+  OpenSettings([&](TfrmSettings &D) {
+    D.PageControl1->setCurrentWidget(D.TabSheetDifficulty);
+    QTest::mouseClick(D.CheckBoxMaster, Qt::LeftButton, {},
+                      QPoint(8, D.CheckBoxMaster->height() / 2));
+    ASSERT_TRUE(D.CheckBoxMaster->isChecked());
+    D.PageControl1->setCurrentWidget(D.TabSheetAdvanced);
+    D.TrackBarWTimeBudget->setValue(1500);
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  EXPECT_TRUE(Form->MasterPlays());
+  EXPECT_TRUE(Form->Match().MasterPlays());
+  EXPECT_EQ(Form->Match().Master().TimeBudgetMs(), 1500);
+  EXPECT_TRUE(LoadMasterOption());
+  // A new window starts with it, and shows it in the dialog.
+  Form = MakeForm();
+  EXPECT_TRUE(Form->Match().MasterPlays());
+  OpenSettings([&](TfrmSettings &D) {
+    EXPECT_TRUE(D.CheckBoxMaster->isChecked());
+    EXPECT_FALSE(D.TrackBarDifficulty->isEnabled());
+    CloseDialog(D, TCloseBy::CancelButton);
+  });
+  EXPECT_TRUE(Form->Match().MasterPlays());
 }
 
 TEST_F(SettingsButton, OKSavesAndAppliesEverySetting) {
