@@ -134,6 +134,26 @@ TTurnFault TMillEngine::TurnFault(const TAIMove &ATurn) const {
   return TTurnFault::None;
 }
 
+std::vector<TAIMove> TMillEngine::LegalTurns() const {
+  std::vector<TAIMove> Turns;
+  const TPieceColor Side = CurrentPlayer();
+  const bool Placing = (Side == pcWhite ? WhiteInHand() : BlackInHand()) > 0;
+  for (std::int32_t From = Placing ? -1 : 0; From < (Placing ? 0 : PointCount); ++From) {
+    if (From >= 0 && Board()[From] != Side) continue;
+    for (std::int32_t To = 0; To < PointCount; ++To) {
+      const TAIMove Plain{From, To, -1};
+      const TTurnFault Fault = TurnFault(Plain);
+      if (Fault == TTurnFault::None) {
+        Turns.push_back(Plain);
+      } else if (Fault == TTurnFault::MissingRemoval) {
+        for (std::int32_t R = 0; R < PointCount; ++R)
+          if (IsLegalTurn({From, To, R})) Turns.push_back({From, To, R});
+      }
+    }
+  }
+  return Turns;
+}
+
 bool TMillEngine::PlayTurn(const TAIMove &ATurn) {
   if (!IsLegalTurn(ATurn)) return false;
   if (ATurn.FromPos < 0)

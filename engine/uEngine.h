@@ -53,6 +53,9 @@ public:
   bool IsLegalTurn(const TAIMove &ATurn) const { return TurnFault(ATurn) == TTurnFault::None; }
   // Plays ATurn when it is legal; false (and the engine unchanged) otherwise.
   bool PlayTurn(const TAIMove &ATurn);
+  // Every legal whole turn of the side to move, in point order. For tools and
+  // checks: the search generates its own turns without allocating.
+  std::vector<TAIMove> LegalTurns() const;
 
   void PlacePiece(std::int32_t APos);
   void MovePiece(std::int32_t AFrom, std::int32_t ATo);

@@ -372,19 +372,6 @@ int CmdSelfPlay(int argc, char **argv) {
   return 0;
 }
 
-// Every legal whole turn of the side to move, in the engine's point order.
-std::vector<TAIMove> LegalTurns(const TMillEngine &AEngine) {
-  std::vector<TAIMove> Turns;
-  for (std::int32_t From = -1; From < PointCount; ++From)
-    for (std::int32_t To = 0; To < PointCount; ++To) {
-      const TTurnFault Fault = AEngine.TurnFault({From, To, -1});
-      if (Fault == TTurnFault::None) Turns.push_back({From, To, -1});
-      if (Fault != TTurnFault::MissingRemoval) continue;
-      for (std::int32_t R = 0; R < PointCount; ++R)
-        if (AEngine.IsLegalTurn({From, To, R})) Turns.push_back({From, To, R});
-    }
-  return Turns;
-}
 
 std::string NoTablesText(const std::string &AFolder) {
   return "no endgame tables in " + AFolder +
@@ -410,7 +397,7 @@ int CmdProbe(int argc, char **argv) {
     return Fail(NoTablesText(Folder.empty() ? "DIR" : Folder));
   std::printf("value %s\n", TableProbeText(Tables.Probe(Engine)).c_str());
   if (Engine.GameOver()) return 0;
-  for (const TAIMove &Turn : LegalTurns(Engine))
+  for (const TAIMove &Turn : Engine.LegalTurns())
     std::printf("%s %s\n", TurnText(Turn).c_str(),
                 TableProbeText(Tables.ProbeTurn(Engine, Turn)).c_str());
   return 0;

@@ -16,33 +16,13 @@
 
 namespace {
 
-// Every whole turn of the side to move, from the rules engine alone.
-std::vector<TAIMove> LegalTurns(const TMillEngine &AEngine) {
-  std::vector<TAIMove> Turns;
-  const TPieceColor Side = AEngine.CurrentPlayer();
-  const bool Placing = Side == pcWhite ? AEngine.WhiteInHand() > 0 : AEngine.BlackInHand() > 0;
-  for (std::int32_t From = Placing ? -1 : 0; From < (Placing ? 0 : PointCount); ++From) {
-    if (From >= 0 && AEngine.Board()[From] != Side) continue;
-    for (std::int32_t To = 0; To < PointCount; ++To) {
-      const TAIMove Plain{From, To, -1};
-      const TTurnFault Fault = AEngine.TurnFault(Plain);
-      if (Fault == TTurnFault::None) {
-        Turns.push_back(Plain);
-      } else if (Fault == TTurnFault::MissingRemoval) {
-        for (std::int32_t R = 0; R < PointCount; ++R)
-          if (AEngine.IsLegalTurn({From, To, R})) Turns.push_back({From, To, R});
-      }
-    }
-  }
-  return Turns;
-}
 
 bool LosesWithin(TMillEngine &AEngine, std::int32_t ATurns);
 
 // The side to move wins within ATurns turns (odd), whatever the other does.
 bool WinsWithin(TMillEngine &AEngine, std::int32_t ATurns) {
   const TPieceColor Side = AEngine.CurrentPlayer();
-  for (const TAIMove &T : LegalTurns(AEngine)) {
+  for (const TAIMove &T : AEngine.LegalTurns()) {
     EXPECT_TRUE(AEngine.PlayTurn(T));
     const bool Won = AEngine.GameOver() ? AEngine.Winner() == Side
                                         : ATurns >= 3 && LosesWithin(AEngine, ATurns - 1);
@@ -55,7 +35,7 @@ bool WinsWithin(TMillEngine &AEngine, std::int32_t ATurns) {
 // The side to move, in a game still going, loses within ATurns turns (even).
 bool LosesWithin(TMillEngine &AEngine, std::int32_t ATurns) {
   const TPieceColor Side = AEngine.CurrentPlayer();
-  for (const TAIMove &T : LegalTurns(AEngine)) {
+  for (const TAIMove &T : AEngine.LegalTurns()) {
     EXPECT_TRUE(AEngine.PlayTurn(T));
     const bool Lost =
         AEngine.GameOver() ? AEngine.Winner() != Side : WinsWithin(AEngine, ATurns - 1);
@@ -354,7 +334,7 @@ TEST_F(MasterTables, TheMasterConvertsAWinInTheTablesDistance) {
       } else {
         // The defender's longest loss.
         std::int32_t Longest = -1;
-        for (const TAIMove &T : LegalTurns(E)) {
+        for (const TAIMove &T : E.LegalTurns()) {
           const TTableProbe V = Tables->ProbeTurn(E, T);
           ASSERT_EQ(V.Value, TTableValue::Loss);
           if (V.Turns > Longest) {
@@ -393,7 +373,7 @@ TEST_F(MasterTables, TheSearchScoresTablePositionsBeyondTheRoot) {
     if (!E.SetPosition(Board + " b 0 0") || E.GameOver() || WinsWithin(E, 1)) continue;
     // The quickest win through a mill into the table.
     std::int32_t Quickest = -1;
-    for (const TAIMove &T : LegalTurns(E)) {
+    for (const TAIMove &T : E.LegalTurns()) {
       if (T.RemovePos < 0) continue;
       const TTableProbe V = Tables->ProbeTurn(E, T);
       if (V.Value == TTableValue::Win && (Quickest < 0 || V.Turns < Quickest)) Quickest = V.Turns;

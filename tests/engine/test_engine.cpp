@@ -429,7 +429,7 @@ TTurnFault StepByStep(TMillEngine AEngine, const TAIMove &ATurn) {
 // Every candidate turn of every position met in random games: the engine's
 // verdict is the step-by-step one, and playing a legal turn ends where the
 // steps end.
-TEST(WholeTurn, AgreesWithTheStepsAlongRandomGames) {
+TEST(WholeTurn, AgreesWithTheStepsAndTheListAlongRandomGames) {
   std::uint64_t Random = 0x9E3779B97F4A7C15ull;
   const auto Next = [&Random](std::size_t ACount) {
     Random = Random * 6364136223846793005ull + 1442695040888963407ull;
@@ -452,6 +452,8 @@ TEST(WholeTurn, AgreesWithTheStepsAlongRandomGames) {
             if (Fault == TTurnFault::None) Legal.push_back(Turn);
           }
       ASSERT_FALSE(Legal.empty()) << E.PositionText();
+      // The engine's own list is the same turns, in the same order.
+      ASSERT_EQ(E.LegalTurns(), Legal) << E.PositionText();
       const TAIMove Turn = Legal[Next(Legal.size())];
       TMillEngine Steps = E;
       if (Turn.FromPos < 0)

@@ -53,19 +53,6 @@ std::string PositionText(std::uint32_t AWhite, std::uint32_t ABlack, bool AWhite
   return S + (AWhiteToMove ? " w 0 0" : " b 0 0");
 }
 
-// The engine's whole turns of the side to move.
-std::vector<TAIMove> EngineTurns(const TMillEngine &AEngine) {
-  std::vector<TAIMove> Turns;
-  for (std::int32_t From = 0; From < PointCount; ++From)
-    for (std::int32_t To = 0; To < PointCount; ++To) {
-      const TTurnFault Fault = AEngine.TurnFault({From, To, -1});
-      if (Fault == TTurnFault::None) Turns.push_back({From, To, -1});
-      if (Fault != TTurnFault::MissingRemoval) continue;
-      for (std::int32_t R = 0; R < PointCount; ++R)
-        if (AEngine.IsLegalTurn({From, To, R})) Turns.push_back({From, To, R});
-    }
-  return Turns;
-}
 
 std::set<std::tuple<int, int, int>> AsSet(const std::vector<TAIMove> &ATurns) {
   std::set<std::tuple<int, int, int>> S;
@@ -110,7 +97,7 @@ TEST(TableTurns, MatchTheEngine) {
     const bool WhiteToMove = Rng() % 2 == 0;
     TMillEngine Engine;
     ASSERT_TRUE(Engine.SetPosition(PositionText(W, B, WhiteToMove)));
-    const auto Expected = AsSet(EngineTurns(Engine));
+    const auto Expected = AsSet(Engine.LegalTurns());
     const std::uint32_t Mover = WhiteToMove ? W : B, Other = WhiteToMove ? B : W;
     std::set<std::tuple<int, int, int>> Library;
     TableIndex::ForEachTurn(Mover, Other, [&](int F, int T, int X) { Library.insert({F, T, X}); });
@@ -271,7 +258,7 @@ TEST_F(TablesTest, ValueIsTheBestOfTheTurns) {
         ASSERT_TRUE(Engine.SetPosition(PositionText(W, Bl, true)));
         const TTableProbe Value = FTables->Probe(Engine);
         ASSERT_NE(Value.Value, TTableValue::Unknown);
-        const auto Turns = EngineTurns(Engine);
+        const auto Turns = Engine.LegalTurns();
         int BestWin = 1 << 20, WorstLoss = -1;
         bool AnyDraw = false;
         for (const TAIMove &T : Turns) {
