@@ -236,8 +236,11 @@ TEST_F(Desktop, TheStatusLineSpeaksTheComputersTurn) {
                                 ToQString(TurnText(Last)) + QStringLiteral(". ")))
       << Spoken.toStdString();
   EXPECT_TRUE(Spoken.endsWith(Form->LabelStatus->text()));
-  // The person's next step leaves only the status.
-  Form->PaintBox1->ActivatePoint(1);
+  // The person's next step leaves only the status: a free point, wherever the
+  // computer's random reply went.
+  std::int32_t Free = 0;
+  while (Form->Match().Engine().Board()[Free] != pcEmpty) ++Free;
+  Form->PaintBox1->ActivatePoint(Free);
   EXPECT_FALSE(Status->text(QAccessible::Name).contains(QStringLiteral("played")));
 }
 
