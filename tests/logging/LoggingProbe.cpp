@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -13,9 +14,16 @@ int main(int argc, char **argv) {
   QCoreApplication App(argc, argv);
   const TLogging Logging;
   if (argc > 1 && std::strcmp(argv[1], "exit-while-logging") == 0) {
+    // Lives on after main returns, as the logging thread does.
+    static std::atomic<bool> Logged{false};
     std::thread([] {
-      for (long I = 0;; ++I) Log(TLogCategory::Analytics, TLogLevel::Warning, "line ", I);
+      for (long I = 0;; ++I) {
+        Log(TLogCategory::Analytics, TLogLevel::Warning, "line ", I);
+        Logged.store(true, std::memory_order_release);
+      }
     }).detach();
+    // A loaded machine may start the thread late: the end must come while it logs.
+    while (!Logged.load(std::memory_order_acquire)) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return 0;
   }
