@@ -3,6 +3,8 @@
 // computer's search, the hint, the owed removal and the boxes interleave.
 #include "uMatch.h"
 
+#include "FailingSearch.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -525,17 +527,6 @@ TEST_F(MatchTest, AFailedSearchIsToldAndTheGameStaysPlayable) {
   EXPECT_EQ(Position(), "........................ w 9 9");
 }
 
-// Move generation that fails as an exhausted machine would.
-const TSearchFunctions &FailingSearch() {
-  static const TSearchFunctions Failing = [] {
-    TSearchFunctions F = SearchFunctions();
-    F.GenerateMoves = [](const TSearchPosition &, std::int32_t, TSearchMoveList &) {
-      throw std::runtime_error("no room for the turns");
-    };
-    return F;
-  }();
-  return Failing;
-}
 
 TEST_F(MatchTest, ASearchThatThrowsIsToldAndTheNextOneRuns) {
   UseComputerFor(pcBlack);

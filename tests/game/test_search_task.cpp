@@ -2,6 +2,8 @@
 // cancelled searches never report, and the task can go at any moment.
 #include "uSearchTask.h"
 
+#include "FailingSearch.h"
+
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -137,17 +139,6 @@ TEST(SearchTask, GoesWhileSearchingAndCancelsWhatIsNotRunning) {
   }
 }
 
-// The hot loops with move generation that fails as an exhausted machine would.
-const TSearchFunctions &FailingSearch() {
-  static const TSearchFunctions Failing = [] {
-    TSearchFunctions F = SearchFunctions();
-    F.GenerateMoves = [](const TSearchPosition &, std::int32_t, TSearchMoveList &) {
-      throw std::runtime_error("no room for the turns");
-    };
-    return F;
-  }();
-  return Failing;
-}
 
 // A search whose player throws is reported as a failure with its reason, and
 // logged, not as a turn; the task searches on afterwards.
