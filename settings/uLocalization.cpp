@@ -170,6 +170,17 @@ const TUIStrings &FrenchTexts() {
       .CmdFileArgument = "Une partie enregistrée à ouvrir.",
       .FmtPlayed = "%s a joué %s.",
       .MsgSearchFailed = "L'ordinateur n'a pas pu trouver de coup.",
+      .ChkDrawRules = "Règles de nullité",
+      .HintDrawRulesBox = "La partie est nulle quand la même position revient pour la troisième "
+                          "fois, ou après 50 coups de chaque joueur sans prise une fois tous les "
+                          "pions posés.",
+      .ActOfferDraw = "Proposer la nulle",
+      .MsgDrawRepetition = "Partie nulle : la même position pour la troisième fois",
+      .MsgDrawNoRemoval = "Partie nulle : 50 coups chacun sans prise",
+      .MsgDrawAgreement = "Partie nulle d'un commun accord",
+      .FmtDrawOffered = "%s propose la nulle. %s, acceptez-vous ?",
+      .MsgDrawRefused = "L'ordinateur refuse la nulle.",
+      .FmtDrawCountdown = "Nulle dans %d coups sans prise.",
   };
   return Texts;
 }
@@ -339,6 +350,17 @@ const TUIStrings &EnglishTexts() {
       .CmdFileArgument = "A saved game to open.",
       .FmtPlayed = "%s played %s.",
       .MsgSearchFailed = "The computer could not find a move.",
+      .ChkDrawRules = "Draw rules",
+      .HintDrawRulesBox = "The game is drawn when the same position stands for the third time, "
+                          "or after 50 turns by each player without a removal once all the "
+                          "pieces are placed.",
+      .ActOfferDraw = "Offer a draw",
+      .MsgDrawRepetition = "Draw: the same position for the third time",
+      .MsgDrawNoRemoval = "Draw: 50 turns each without a removal",
+      .MsgDrawAgreement = "Draw by agreement",
+      .FmtDrawOffered = "%s offers a draw. %s, do you accept?",
+      .MsgDrawRefused = "The computer declines the draw.",
+      .FmtDrawCountdown = "Draw in %d turns without a removal.",
   };
   return Texts;
 }
@@ -512,6 +534,17 @@ const TUIStrings &GermanTexts() {
       .CmdFileArgument = "Eine gespeicherte Partie zum Öffnen.",
       .FmtPlayed = "%s hat %s gespielt.",
       .MsgSearchFailed = "Der Computer konnte keinen Zug finden.",
+      .ChkDrawRules = "Remisregeln",
+      .HintDrawRulesBox = "Die Partie endet remis, wenn dieselbe Stellung zum dritten Mal "
+                          "entsteht oder wenn nach dem Setzen aller Steine jeder 50 Züge ohne "
+                          "Schlagen gemacht hat.",
+      .ActOfferDraw = "Remis anbieten",
+      .MsgDrawRepetition = "Remis: dieselbe Stellung zum dritten Mal",
+      .MsgDrawNoRemoval = "Remis: je 50 Züge ohne Schlagen",
+      .MsgDrawAgreement = "Remis durch Vereinbarung",
+      .FmtDrawOffered = "%s bietet Remis an. %s, nehmen Sie an?",
+      .MsgDrawRefused = "Der Computer lehnt das Remis ab.",
+      .FmtDrawCountdown = "Remis in %d Zügen ohne Schlagen.",
   };
   return Texts;
 }

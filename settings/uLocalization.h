@@ -145,6 +145,18 @@ struct TUIStrings {
   std::string FmtPlayed;
   // The computer's search failed; the game stays playable.
   std::string MsgSearchFailed;
+  // Draws: the settings dialog's box, the offer command, the results, the
+  // question to a person (%s who offers, %s who answers), the computer's
+  // refusal and the status line's countdown (%d turns).
+  std::string ChkDrawRules;
+  std::string HintDrawRulesBox;
+  std::string ActOfferDraw;
+  std::string MsgDrawRepetition;
+  std::string MsgDrawNoRemoval;
+  std::string MsgDrawAgreement;
+  std::string FmtDrawOffered;
+  std::string MsgDrawRefused;
+  std::string FmtDrawCountdown;
 };
 
 // French for any value outside the enumeration.

@@ -12,8 +12,8 @@ namespace {
 // The record is nothing but its strings, in order: the 57 of the window and
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
-// announcement and the failed search.
-constexpr int TextCount = 117;
+// announcement, the failed search and the draws.
+constexpr int TextCount = 126;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -40,6 +40,14 @@ TEST(UIStrings, ExamplesFromEachLanguage) {
   EXPECT_EQ(FR.LblPlayer1, "Joueur 1 (blanc \xE2\x97\x8B) :");
   EXPECT_EQ(FR.LblPlayer2, "Joueur 2 (noir \xE2\x9A\xAB) :");
   EXPECT_EQ(FR.BtnSettings, "Configuration...");
+}
+
+TEST(UIStrings, TheDrawResultsInEachLanguage) {
+  EXPECT_EQ(GetUIStrings(langEN).MsgDrawRepetition, "Draw: the same position for the third time");
+  EXPECT_EQ(GetUIStrings(langEN).MsgDrawNoRemoval, "Draw: 50 turns each without a removal");
+  EXPECT_EQ(GetUIStrings(langEN).MsgDrawAgreement, "Draw by agreement");
+  EXPECT_EQ(GetUIStrings(langDE).ChkDrawRules, "Remisregeln");
+  EXPECT_EQ(GetUIStrings(langFR).ChkDrawRules, "R\xC3\xA8gles de nullit\xC3\xA9");
 }
 
 TEST(UIStrings, TheMasterBoxInEachLanguage) {
@@ -76,7 +84,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 21u) << int(Lang);
+    EXPECT_EQ(Total, 24u) << int(Lang); // 21, and the draws' three
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);
