@@ -50,9 +50,17 @@ public:
   void ButtonSettingsClick();
   // What a confirmed settings dialog does, ABefore being the settings it showed.
   // AMaster: the dialog's Master box; without it the Master stays as it was.
-  void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster);
+  // ADrawRules: the dialog's draw rules box.
+  void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster, bool ADrawRules);
+  void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster) {
+    SettingsConfirmed(ABefore, AMaster, FDrawRules);
+  }
   void SettingsConfirmed(const TGameSettings &ABefore) { SettingsConfirmed(ABefore, FMasterPlays); }
   bool MasterPlays() const { return FMasterPlays; }
+  bool DrawRules() const { return FDrawRules; }
+  // The person to move offers a draw: the computer answers at once, a
+  // person in a box whose default is No.
+  void OfferDrawClick();
   void bbtAboutClick();
   void RedoClick();
   TGameFiles &Files() { return *FFiles; }
@@ -123,7 +131,7 @@ private:
   std::unique_ptr<TMatch> FMatch;
   TUIStrings FUI;
   // In the board's menu in this order.
-  enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
+  enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmOfferDraw, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
                   cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
@@ -134,6 +142,8 @@ private:
   bool FSaveFailureTold = false;
   // The Master option, and the endgame tables it reads where they exist.
   bool FMasterPlays = false;
+  // The draw rules option.
+  bool FDrawRules = false;
   TEndgameTables FTables;
   TThinkingBar *FThinkingBar = nullptr;
 };

@@ -1,0 +1,145 @@
+// Draws in the window: two people who repeat a position three times with the
+// draw rules on, and a draw offered between two people.
+#include "ui_test_support.h"
+
+#include "uDrawRulesOption.h"
+#include "uNotation.h"
+#include "uStoredGame.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Four corners each side; moving one piece out and back brings the start
+// back after every fourth turn.
+const std::string Shuffle = [] {
+  std::string S(PointCount, '.');
+  for (const char *P : {"a7", "g7", "a1", "g1"}) S[static_cast<std::size_t>(PointOfName(P))] = 'W';
+  for (const char *P : {"b6", "f6", "b2", "f2"}) S[static_cast<std::size_t>(PointOfName(P))] = 'B';
+  return S + " w 0 0";
+}();
+
+class Draws : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SaveDrawRulesOption(false);
+    Form = std::make_unique<TfrmMain>();
+    Form->SetTickSource(Clock.Source());
+    Form->Settings().SetDefaults();
+    Form->Settings().Player1Kind = pkHuman;
+    Form->Settings().Player2Kind = pkHuman;
+    Form->ApplySettings();
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->PaintBox1->ComputeLayout();
+  }
+  void TearDown() override {
+    Form.reset();
+    SaveDrawRulesOption(false);
+  }
+  void SetDrawRules(bool AOn) {
+    const TGameSettings Before = Form->Settings();
+    Form->SettingsConfirmed(Before, Form->MasterPlays(), AOn);
+  }
+  void ClickPoint(int APos) {
+    const QPoint P = Form->PaintBox1->BoardToScreen(PointCoords[APos][0], PointCoords[APos][1]);
+    QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, P);
+  }
+  void Move(const char *AFrom, const char *ATo) {
+    ClickPoint(PointOfName(AFrom));
+    ClickPoint(PointOfName(ATo));
+    ASSERT_TRUE(Form->Match().Gliding()) << AFrom << "-" << ATo;
+    Clock.Advance(350);
+    Form->PaintBox1->AnimTimerTick();
+    ASSERT_FALSE(Form->Match().Gliding());
+  }
+  // Out and back for both sides: the start stands once more.
+  void Shuffle4() {
+    Move("a7", "d7");
+    Move("b6", "d6");
+    Move("d7", "a7");
+    Move("d6", "b6");
+  }
+  QString Status() { return Form->LabelStatus->text(); }
+
+  TFakeClock Clock;
+  std::unique_ptr<TfrmMain> Form;
+};
+
+TEST_F(Draws, TwoPeopleWhoRepeatAPositionThreeTimesSeeTheGameEndDrawn) {
+  SetDrawRules(true);
+  EXPECT_TRUE(LoadDrawRulesOption());
+  const std::int32_t Played = Form->Settings().GamesPlayed;
+  ASSERT_TRUE(Form->Match().LoadRecord({Shuffle, {}}));
+  Shuffle4();
+  Move("a7", "d7");
+  Move("b6", "d6");
+  Move("d7", "a7");
+  // The kept game is there while the game goes on.
+  EXPECT_FALSE(LoadStoredGame().empty());
+  TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  Move("d6", "b6");
+  const TUIStrings &UI = Form->Texts();
+  ASSERT_EQ(Answer.Count(), 1);
+  EXPECT_EQ(Answer.Texts()[0].toStdString(), UI.MsgDrawRepetition);
+  EXPECT_EQ(Status().toStdString(), UI.MsgDrawRepetition);
+  EXPECT_TRUE(Form->Match().Game().GameOver());
+  EXPECT_FALSE(Form->ButtonHint->isEnabled());
+  // Not counted among the games played, and nothing kept to resume.
+  EXPECT_EQ(Form->Settings().GamesPlayed, Played);
+  EXPECT_TRUE(LoadStoredGame().empty());
+  // The record says how it ended.
+  Form->Files().CopyClick();
+  const std::string Copied = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(Copied.substr(Copied.size() - 8), "1/2-1/2\n") << Copied;
+  // A click changes nothing any more.
+  const std::string Position = Form->Match().Engine().PositionText();
+  ClickPoint(PointOfName("a7"));
+  EXPECT_EQ(Form->Match().Engine().PositionText(), Position);
+}
+
+TEST_F(Draws, WithoutTheRulesTheSameRepetitionGoesOn) {
+  ASSERT_TRUE(Form->Match().LoadRecord({Shuffle, {}}));
+  TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  Shuffle4();
+  Shuffle4();
+  Shuffle4();
+  EXPECT_EQ(Answer.Count(), 0);
+  EXPECT_FALSE(Form->Match().Game().GameOver());
+}
+
+TEST_F(Draws, AnOfferBetweenTwoPeopleIsAnsweredInABoxWhoseDefaultIsNo) {
+  ASSERT_TRUE(Form->Match().LoadRecord({Shuffle, {}}));
+  const TUIStrings &UI = Form->Texts();
+  {
+    // Enter takes the default: No, and nothing changes.
+    bool DefaultIsNo = false;
+    TModalAnswerer Answer([&](QWidget *W) {
+      auto *Box = qobject_cast<QMessageBox *>(W);
+      DefaultIsNo = Box != nullptr && Box->defaultButton() == Box->button(QMessageBox::No);
+      PressButton(W, QMessageBox::No);
+    });
+    QTest::keyClick(Form.get(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(Answer.Count(), 1);
+    EXPECT_EQ(Answer.Texts()[0].toStdString(),
+              FormatUI(UI.FmtDrawOffered, {UI.Player1Name, UI.Player2Name}));
+    EXPECT_TRUE(DefaultIsNo);
+    EXPECT_FALSE(Form->Match().Game().GameOver());
+  }
+  Move("a7", "d7");
+  TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Yes); });
+  Form->OfferDrawClick();
+  ASSERT_EQ(Answer.Count(), 2);
+  EXPECT_EQ(Answer.Texts()[0].toStdString(),
+            FormatUI(UI.FmtDrawOffered, {UI.Player2Name, UI.Player1Name}));
+  EXPECT_EQ(Answer.Texts()[1].toStdString(), UI.MsgDrawAgreement);
+  EXPECT_TRUE(Form->Match().Game().GameOver());
+  EXPECT_EQ(Form->Match().Game().Record().Result, TGameResult::Draw);
+}
+
+} // namespace
