@@ -74,6 +74,13 @@ public:
   // them again (a repetition scores as a draw).
   void RecordPosition(const TBoardArray &ABoard, TPieceColor AToMove) override;
   void ClearHistory() override;
+  bool Remembers(const TBoardArray &ABoard, TPieceColor AToMove) const;
+
+  // The draw rules' no-removal count: after placement, a line that reaches
+  // AValue turns from the root without a removal scores as a draw. 0 (the
+  // default, and the classic rules) for none. Change only between searches.
+  std::int32_t NoRemovalLeft() const { return FNoRemovalLeft; }
+  void SetNoRemovalLeft(std::int32_t AValue) { FNoRemovalLeft = AValue; }
 
   TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) override;
 
@@ -107,6 +114,8 @@ private:
   std::int32_t FThreads = 1;
   bool FNoDeadline = false;
   std::int32_t FMaxDepth = MaxPly - 8;
+  std::int32_t FNoRemovalLeft = 0;
+  std::int32_t FRootPieces = 0;
   const TEndgameTables *FTables = nullptr;
   const TSearchFunctions *FSearch;
 

@@ -205,6 +205,7 @@ bool TMatch::ComputerCannotWin() {
     if (Probe.Value == TTableValue::Loss) return false;
   }
   const std::int32_t Budget = FMaster->TimeBudgetMs();
+  PrepareMaster();
   FMaster->SetTimeBudgetMs(OfferBudgetMs);
   FMaster->ClearStop();
   FMaster->GetBestMove(FEngine, Person);
@@ -213,8 +214,41 @@ bool TMatch::ComputerCannotWin() {
   return FMaster->LastScore() >= 0;
 }
 
+void TMatch::SetDrawRules(bool AValue) {
+  FGame->SetDrawRules(AValue);
+  RememberGameForMaster();
+}
+
+void TMatch::PrepareMaster() {
+  FMaster->SetNoRemovalLeft(
+      FGame->DrawRules() ? std::max(TDrawRules::NoRemovalLimit - FGame->DrawCounts().QuietTurns(), 0)
+                         : 0);
+}
+
+// Undo, redo and a loaded game leave the computer without the game's
+// positions; with the draw rules a repetition is a real draw, so the Master
+// is told those that can come again (since the last removal or placement).
+void TMatch::RememberGameForMaster() {
+  if (!FGame->DrawRules()) return;
+  const TGameRecord Record = FGame->Record();
+  TMillEngine Replay;
+  if (!Record.Start.empty()) Replay.SetPosition(Record.Start);
+  std::vector<TEngineSnapshot> Since;
+  const auto Keep = [&] {
+    Since.push_back({Replay.Board(), Replay.CurrentPlayer(), 0, 0, 0, 0, false, false, pcEmpty});
+  };
+  Keep();
+  for (const TAIMove &Turn : Record.Turns) {
+    if (!Replay.PlayTurn(Turn)) break;
+    if (Turn.RemovePos >= 0 || Turn.FromPos < 0) Since.clear();
+    Keep();
+  }
+  FMaster->ClearHistory();
+  for (const TEngineSnapshot &P : Since) FMaster->RecordPosition(P.Board, P.CurrentPlayer);
+}
+
 TDrawOfferAnswer TMatch::OfferDraw() {
-  if (!FGame->IsHumanTurn() || FEngine.MustRemove()) return TDrawOfferAnswer::NotNow;
+  if (!CanOfferDraw()) return TDrawOfferAnswer::NotNow;
   const TPieceColor Other = FEngine.CurrentPlayer() == pcWhite ? pcBlack : pcWhite;
   if (!IsComputer(Other)) return TDrawOfferAnswer::AskOpponent;
   // The search below uses the Master, which a hint may be using.
@@ -238,6 +272,7 @@ void TMatch::StartSearch(TSearchKind AKind) {
   FSearchFailed = false;
   FSearchKind = AKind;
   FSearchStartTick = FTickSource();
+  PrepareMaster();
   FSearchTicket = FSearchTask->Start(FEngine, FEngine.CurrentPlayer());
   FListener.SearchStateChanged(true);
   if (WasFailed) FListener.StatusChanged();
@@ -342,6 +377,7 @@ bool TMatch::Undo() {
   if (Gliding() || !FGame->CanUndo()) return false;
   StopTurnFlow();
   FGame->Undo();
+  RememberGameForMaster();
   Moved();
   return true;
 }
@@ -350,6 +386,7 @@ bool TMatch::Redo() {
   if (!FGame->IsHumanTurn() || !FGame->CanRedo()) return false;
   StopTurnFlow();
   FGame->Redo();
+  RememberGameForMaster();
   Moved();
   return true;
 }
@@ -358,6 +395,7 @@ bool TMatch::GoToTurn(std::int32_t ATurnCount) {
   if (!FGame->IsHumanTurn()) return false;
   StopTurnFlow();
   if (!FGame->GoToTurn(ATurnCount)) return false;
+  RememberGameForMaster();
   Moved();
   return true;
 }
@@ -368,6 +406,7 @@ bool TMatch::LoadRecord(const TGameRecord &ARecord) {
   // not, and then the game stays as it stands.
   const bool Loaded = FGame->LoadRecord(ARecord);
   if (!Loaded) Log(TLogCategory::UI, TLogLevel::Warning, "a game record that does not play was refused");
+  RememberGameForMaster();
   Moved();
   return Loaded;
 }
@@ -375,6 +414,7 @@ bool TMatch::LoadRecord(const TGameRecord &ARecord) {
 bool TMatch::Resume(const TGameRecord &ARecord) {
   if (!FGame->LoadRecord(ARecord)) return false;
   if (FGame->GameOver()) FGame->NewGame();
+  RememberGameForMaster();
   return true;
 }
 

@@ -155,13 +155,15 @@ public:
   void ButtonHintClick();
 
   // The draw rules (TGameController::SetDrawRules).
+  // Switch them only while no search runs.
   bool DrawRules() const { return FGame->DrawRules(); }
-  void SetDrawRules(bool AValue) { FGame->SetDrawRules(AValue); }
+  void SetDrawRules(bool AValue);
   // The person to move offers a draw. The computer answers at once: yes
   // when it cannot win, by the Master's tables where they know the position,
   // else by a search of the Master on this thread within OfferBudgetMs.
   static constexpr std::int32_t OfferBudgetMs = 1000;
   TDrawOfferAnswer OfferDraw();
+  bool CanOfferDraw() const { return FGame->IsHumanTurn() && !FEngine.MustRemove(); }
   // Ends the game drawn by agreement and tells the listener; false when no
   // game is in progress or a step runs.
   bool AgreeDraw();
@@ -198,6 +200,10 @@ private:
   void Moved();
   void SetHint(bool AShown, std::int32_t AFrom = -1, std::int32_t ATo = -1);
   bool ComputerCannotWin();
+  // With the draw rules, the Master's view of them: the turns left without
+  // a removal, and the game's positions once the game was rebuilt.
+  void PrepareMaster();
+  void RememberGameForMaster();
   void ReportEnd();
 
   TMatchListener &FListener;

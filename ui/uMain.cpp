@@ -339,7 +339,7 @@ void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore, bool AMaster, boo
   const TGameSettings &S = *FSettings;
   bool Changed = S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind;
   Changed = Changed || S.Difficulty != Before.Difficulty || S.AITuning() != Before.AITuning();
-  Changed = Changed || AMaster != FMasterPlays;
+  Changed = Changed || AMaster != FMasterPlays || ADrawRules != FDrawRules;
   if (Changed) FMatch->CancelSearch();
   if (AMaster != FMasterPlays) {
     FMasterPlays = AMaster;

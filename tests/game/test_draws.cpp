@@ -432,3 +432,99 @@ TEST_F(DrawOffer, ARepeatedPositionEndsTheMatchDrawnAndCountsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A position after placement, six against four, White to move, where
+// White's turns do (AWithRemoval) or do not include a removal, and which
+// White's Master scores as well ahead at depth 3 with a quiet turn.
+struct TAhead {
+  std::string Position;
+  std::int32_t Score = 0;
+};
+
+TAhead FindAhead(TMasterAI &AMaster, bool AWithRemoval) {
+  std::mt19937 Rng(3);
+  for (int Tries = 0; Tries < 5000; ++Tries) {
+    std::string S(PointCount, '.');
+    for (const char Piece : {'W', 'W', 'W', 'W', 'W', 'W', 'B', 'B', 'B', 'B'}) {
+      std::size_t P;
+      do P = Rng() % PointCount;
+      while (S[P] != '.');
+      S[P] = Piece;
+    }
+    TMillEngine E;
+    if (!E.SetPosition(S + " w 0 0") || E.GameOver()) continue;
+    const std::vector<TAIMove> Turns = E.LegalTurns();
+    const bool Removes = std::any_of(Turns.begin(), Turns.end(),
+                                     [](const TAIMove &T) { return T.RemovePos >= 0; });
+    if (Turns.empty() || Removes != AWithRemoval) continue;
+    AMaster.SetNoRemovalLeft(0);
+    AMaster.ClearTable();
+    const TAIMove Best = AMaster.GetBestMove(E, pcWhite);
+    const std::int32_t Score = AMaster.LastScore();
+    if (Best.RemovePos >= 0 || Score <= 200 || Score >= TMasterAI::MateBound) continue;
+    // A removal that keeps White ahead, searched as deep as from the root.
+    std::int32_t BestRemoval = -TMasterAI::ScoreMate;
+    AMaster.SetMaxDepth(AMaster.MaxDepth() - 1);
+    for (const TAIMove &T : Turns) {
+      if (T.RemovePos < 0) continue;
+      TMillEngine After = E;
+      After.PlayTurn(T);
+      AMaster.ClearTable();
+      AMaster.GetBestMove(After, pcBlack);
+      BestRemoval = std::max(BestRemoval, -AMaster.LastScore());
+    }
+    AMaster.SetMaxDepth(AMaster.MaxDepth() + 1);
+    if (!AWithRemoval || BestRemoval > 50) return {E.PositionText(), Score};
+  }
+  ADD_FAILURE() << "no position found";
+  return {};
+}
+
+TEST(MasterDrawRules, ALineThatReachesTheNoRemovalLimitScoresAsADraw) {
+  TMasterAI Master(1);
+  Master.SetThreads(1);
+  Master.SetNoDeadline(true);
+  Master.SetMaxDepth(3);
+  // Ahead, but no removal within reach: one turn before the limit, every
+  // line is a draw; with more turns left the advantage stands.
+  const TAhead Quiet = FindAhead(Master, false);
+  TMillEngine E;
+  ASSERT_TRUE(E.SetPosition(Quiet.Position));
+  Master.SetNoRemovalLeft(1);
+  Master.ClearTable();
+  Master.GetBestMove(E, pcWhite);
+  EXPECT_EQ(Master.LastScore(), 0) << Quiet.Position;
+  Master.SetNoRemovalLeft(50);
+  Master.ClearTable();
+  Master.GetBestMove(E, pcWhite);
+  EXPECT_GT(Master.LastScore(), 0) << Quiet.Position;
+  // A removal within reach that keeps White ahead, which the Master would
+  // leave for later: taken before the limit.
+  const TAhead Mill = FindAhead(Master, true);
+  ASSERT_TRUE(E.SetPosition(Mill.Position));
+  Master.SetNoRemovalLeft(1);
+  Master.ClearTable();
+  const TAIMove Turn = Master.GetBestMove(E, pcWhite);
+  EXPECT_GE(Turn.RemovePos, 0) << Mill.Position;
+  EXPECT_GT(Master.LastScore(), 0) << Mill.Position;
+}
+
+TEST(MasterDrawRules, WithTheRulesTheMasterIsToldTheGamesPositionsAgain) {
+  const TGameRecord Game = Read("[Start \"" + Shuffle + "\"] 1. a7-d7 b6-d6");
+  TMillEngine Start;
+  ASSERT_TRUE(Start.SetPosition(Shuffle));
+  for (const bool Rules : {false, true}) {
+    TQuietListener Listener;
+    std::int32_t Played = 0;
+    TMatch Match(Listener, [](TPieceColor) { return false; }, Played);
+    Match.SetDrawRules(Rules);
+    ASSERT_TRUE(Match.LoadRecord(Game));
+    // The start can come again: the Master knows it only under the rules.
+    EXPECT_EQ(Match.Master().Remembers(Start.Board(), pcWhite), Rules);
+    EXPECT_EQ(Match.Master().Remembers(Match.Engine().Board(), pcWhite), Rules);
+  }
+}
+
+} // namespace
