@@ -180,7 +180,7 @@ const TUIStrings &FrenchTexts() {
       .MsgDrawAgreement = "Partie nulle d'un commun accord",
       .FmtDrawOffered = "%s propose la nulle. %s, acceptez-vous ?",
       .MsgDrawRefused = "L'ordinateur refuse la nulle.",
-      .FmtDrawCountdown = "Nulle dans %d coups sans prise.",
+      .FmtDrawCountdown = "Coups restants sans prise avant la nulle : %d",
   };
   return Texts;
 }
@@ -360,7 +360,7 @@ const TUIStrings &EnglishTexts() {
       .MsgDrawAgreement = "Draw by agreement",
       .FmtDrawOffered = "%s offers a draw. %s, do you accept?",
       .MsgDrawRefused = "The computer declines the draw.",
-      .FmtDrawCountdown = "Draw in %d turns without a removal.",
+      .FmtDrawCountdown = "Turns left without a removal before a draw: %d",
   };
   return Texts;
 }
@@ -544,7 +544,7 @@ const TUIStrings &GermanTexts() {
       .MsgDrawAgreement = "Remis durch Vereinbarung",
       .FmtDrawOffered = "%s bietet Remis an. %s, nehmen Sie an?",
       .MsgDrawRefused = "Der Computer lehnt das Remis ab.",
-      .FmtDrawCountdown = "Remis in %d Zügen ohne Schlagen.",
+      .FmtDrawCountdown = "Verbleibende Züge ohne Schlagen bis zum Remis: %d",
   };
   return Texts;
 }

@@ -27,7 +27,7 @@ TStatusText StatusText(const TMatchStatus &AStatus, const TUIStrings &ATexts) {
   case TStatusKind::Drawn: Text = DrawText(AStatus.Draw, ATexts); break;
   }
   if (AStatus.DrawTurnsLeft > 0)
-    Text += " " + FormatUI(ATexts.FmtDrawCountdown, {AStatus.DrawTurnsLeft});
+    Text += " (" + FormatUI(ATexts.FmtDrawCountdown, {AStatus.DrawTurnsLeft}) + ")";
   if (AStatus.Played.ToPos < 0) return {ToQString(Text), ToQString(Text)};
   const std::string Played =
       FormatUI(ATexts.FmtPlayed, {Name(AStatus.PlayedBy), TurnText(AStatus.Played)});

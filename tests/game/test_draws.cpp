@@ -511,6 +511,35 @@ TEST(MasterDrawRules, ALineThatReachesTheNoRemovalLimitScoresAsADraw) {
   EXPECT_GT(Master.LastScore(), 0) << Mill.Position;
 }
 
+TEST(DrawRules, TheMatchStatusCountsDownTheLastTenTurns) {
+  const TGameRecord Walk = QuietWalk(Crowd, 100, -1);
+  ASSERT_EQ(Walk.Turns.size(), 100u);
+  TQuietListener Listener;
+  std::int32_t Played = 0;
+  TMatch Match(Listener, [](TPieceColor) { return false; }, Played);
+  Match.SetDrawRules(true);
+  TGameRecord Part = Walk;
+  Part.Turns.resize(95);
+  ASSERT_TRUE(Match.LoadRecord(Part));
+  EXPECT_EQ(Match.Status().DrawTurnsLeft, 5);
+  EXPECT_EQ(Match.Status().Kind, TStatusKind::Move);
+  // The last turn by clicks ends the game drawn, told once, counted nowhere.
+  Part = Walk;
+  Part.Turns.resize(99);
+  ASSERT_TRUE(Match.LoadRecord(Part));
+  EXPECT_EQ(Match.Status().DrawTurnsLeft, 1);
+  const TAIMove Last = Walk.Turns[99];
+  Match.HandleBoardClick(Last.FromPos);
+  Match.HandleBoardClick(Last.ToPos);
+  Match.GlideFinished();
+  ASSERT_EQ(Listener.Ends.size(), 1u);
+  EXPECT_EQ(Listener.Ends[0].Draw, TDrawReason::NoRemoval);
+  EXPECT_EQ(Listener.Ends[0].Winner, pcEmpty);
+  EXPECT_EQ(Played, 0);
+  EXPECT_EQ(Match.Status().Kind, TStatusKind::Drawn);
+  EXPECT_EQ(Match.Status().DrawTurnsLeft, 0);
+}
+
 TEST(MasterDrawRules, WithTheRulesTheMasterIsToldTheGamesPositionsAgain) {
   const TGameRecord Game = Read("[Start \"" + Shuffle + "\"] 1. a7-d7 b6-d6");
   TMillEngine Start;

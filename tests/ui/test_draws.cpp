@@ -4,6 +4,7 @@
 
 #include "uDrawRulesOption.h"
 #include "uNotation.h"
+#include "uStatusText.h"
 #include "uStoredGame.h"
 
 #include <QClipboard>
@@ -140,6 +141,18 @@ TEST_F(Draws, AnOfferBetweenTwoPeopleIsAnsweredInABoxWhoseDefaultIsNo) {
   EXPECT_EQ(Answer.Texts()[1].toStdString(), UI.MsgDrawAgreement);
   EXPECT_TRUE(Form->Match().Game().GameOver());
   EXPECT_EQ(Form->Match().Game().Record().Result, TGameResult::Draw);
+}
+
+TEST(DrawStatus, TheLastTurnsBeforeTheNoRemovalDrawAreCountedDown) {
+  const TUIStrings UI = GetUIStrings(langEN);
+  TMatchStatus Status{TStatusKind::Move, pcWhite, 0};
+  EXPECT_EQ(StatusText(Status, UI).Shown.toStdString(), "Player 1 (White) - move one of your pieces");
+  Status.DrawTurnsLeft = 7;
+  EXPECT_EQ(StatusText(Status, UI).Shown.toStdString(),
+            "Player 1 (White) - move one of your pieces (Turns left without a removal before a "
+            "draw: 7)");
+  const TMatchStatus Drawn{TStatusKind::Drawn, pcWhite, 0, NoAIMove, pcEmpty, TDrawReason::NoRemoval};
+  EXPECT_EQ(StatusText(Drawn, UI).Shown.toStdString(), "Draw: 50 turns each without a removal");
 }
 
 } // namespace
