@@ -396,6 +396,34 @@ TEST_F(DrawOffer, TheComputerAcceptsWhenTheTablesSayItCannotWin) {
   }
 }
 
+TEST_F(DrawOffer, OutsideTheTablesTheMastersSearchDecides) {
+  // Eight against three: beyond what the tables hold, so the Master searches
+  // for up to a second; whoever is far ahead is the one it believes.
+  Match.Master().SetTables(FTables);
+  Match.Master().SetThreads(1);
+  const char *Ring[] = {"a7", "d7", "g7", "a4", "g4", "a1", "d1", "g1"};
+  const struct {
+    bool PersonAhead;
+    TDrawOfferAnswer Answer;
+  } Cases[] = {{true, TDrawOfferAnswer::Accepted}, {false, TDrawOfferAnswer::Refused}};
+  for (const auto &C : Cases) {
+    std::string S(PointCount, '.');
+    for (const char *P : Ring) S[static_cast<std::size_t>(PointOfName(P))] = C.PersonAhead ? 'W' : 'B';
+    for (const char *P : {"c5", "e3", "b6"})
+      S[static_cast<std::size_t>(PointOfName(P))] = C.PersonAhead ? 'B' : 'W';
+    const std::string Start = S + " w 0 0";
+    SCOPED_TRACE(Start);
+    ASSERT_TRUE(Match.LoadRecord({Start, {}}));
+    TMillEngine E;
+    ASSERT_TRUE(E.SetPosition(Start));
+    ASSERT_EQ(FTables->Probe(E).Value, TTableValue::Unknown);
+    EXPECT_EQ(Match.OfferDraw(), C.Answer);
+    EXPECT_GT(Match.Master().LastDepth(), 0);
+    EXPECT_EQ(Match.Master().TimeBudgetMs(), TMasterAI::DefaultTuning().TimeBudgetMs);
+    EXPECT_EQ(Match.Game().GameOver(), C.Answer == TDrawOfferAnswer::Accepted);
+  }
+}
+
 TEST_F(DrawOffer, BetweenTwoPeopleTheOtherOneAnswers) {
   BlackIsComputer = false;
   ASSERT_TRUE(Match.LoadRecord({Shuffle, {}}));
