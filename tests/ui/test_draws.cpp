@@ -102,6 +102,14 @@ TEST_F(Draws, TwoPeopleWhoRepeatAPositionThreeTimesSeeTheGameEndDrawn) {
   const std::string Position = Form->Match().Engine().PositionText();
   ClickPoint(PointOfName("a7"));
   EXPECT_EQ(Form->Match().Engine().PositionText(), Position);
+  // Pasted back, the record reads as the game it was: over, drawn, counted nowhere.
+  Form->Match().NewGame();
+  Form->Files().PasteClick();
+  EXPECT_EQ(Form->Match().Engine().PositionText(), Position);
+  EXPECT_EQ(Form->Match().Game().DrawReason(), TDrawReason::Repetition);
+  EXPECT_EQ(Status().toStdString(), UI.MsgDrawRepetition);
+  EXPECT_EQ(Answer.Count(), 1);
+  EXPECT_EQ(Form->Settings().GamesPlayed, Played);
 }
 
 TEST_F(Draws, WithoutTheRulesTheSameRepetitionGoesOn) {
