@@ -247,15 +247,19 @@ void TMatch::RememberGameForMaster() {
   for (const TEngineSnapshot &P : Since) FMaster->RecordPosition(P.Board, P.CurrentPlayer);
 }
 
-TDrawOfferAnswer TMatch::OfferDraw() {
+TDrawOfferAnswer TMatch::JudgeDrawOffer() {
   if (!CanOfferDraw()) return TDrawOfferAnswer::NotNow;
   const TPieceColor Other = FEngine.CurrentPlayer() == pcWhite ? pcBlack : pcWhite;
   if (!IsComputer(Other)) return TDrawOfferAnswer::AskOpponent;
   // The search below uses the Master, which a hint may be using.
   CancelSearch();
-  if (!ComputerCannotWin()) return TDrawOfferAnswer::Refused;
-  AgreeDraw();
-  return TDrawOfferAnswer::Accepted;
+  return ComputerCannotWin() ? TDrawOfferAnswer::Accepted : TDrawOfferAnswer::Refused;
+}
+
+TDrawOfferAnswer TMatch::OfferDraw() {
+  const TDrawOfferAnswer Answer = JudgeDrawOffer();
+  if (Answer == TDrawOfferAnswer::Accepted) AgreeDraw();
+  return Answer;
 }
 
 bool TMatch::AgreeDraw() {

@@ -163,6 +163,8 @@ public:
   // else by a search of the Master on this thread within OfferBudgetMs.
   static constexpr std::int32_t OfferBudgetMs = 1000;
   TDrawOfferAnswer OfferDraw();
+  // The same answer without acting on it: Accepted leaves AgreeDraw to the caller.
+  TDrawOfferAnswer JudgeDrawOffer();
   bool CanOfferDraw() const { return FGame->IsHumanTurn() && !FEngine.MustRemove(); }
   // Ends the game drawn by agreement and tells the listener; false when no
   // game is in progress or a step runs.

@@ -293,16 +293,13 @@ void TfrmMain::OfferDrawClick() {
   if (!FMatch->CanOfferDraw() || FBoxes->Open()) return;
   const TPieceColor Offering = FMatch->Engine().CurrentPlayer();
   const TPieceColor Other = Offering == pcWhite ? pcBlack : pcWhite;
-  TDrawOfferAnswer Answer;
-  {
-    // The computer may think for up to a second on this thread.
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    Answer = FMatch->OfferDraw();
-    QGuiApplication::restoreOverrideCursor();
-  }
+  // The computer may think for up to a second on this thread.
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  const TDrawOfferAnswer Answer = FMatch->JudgeDrawOffer();
+  QGuiApplication::restoreOverrideCursor();
   switch (Answer) {
-  case TDrawOfferAnswer::NotNow:
-  case TDrawOfferAnswer::Accepted: return; // the end of the game was told
+  case TDrawOfferAnswer::NotNow: return;
+  case TDrawOfferAnswer::Accepted: FMatch->AgreeDraw(); return; // told as the game's end
   case TDrawOfferAnswer::Refused: return FBoxes->ShowMessage(ToQString(FUI.MsgDrawRefused));
   case TDrawOfferAnswer::AskOpponent: break;
   }

@@ -3,6 +3,7 @@
 #include "ui_test_support.h"
 
 #include "uDrawRulesOption.h"
+#include "uEndgameTables.h"
 #include "uNotation.h"
 #include "uStatusText.h"
 #include "uStoredGame.h"
@@ -13,6 +14,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +154,63 @@ TEST_F(Draws, AnOfferBetweenTwoPeopleIsAnsweredInABoxWhoseDefaultIsNo) {
   EXPECT_EQ(Answer.Texts()[1].toStdString(), UI.MsgDrawAgreement);
   EXPECT_TRUE(Form->Match().Game().GameOver());
   EXPECT_EQ(Form->Match().Game().Record().Result, TGameResult::Draw);
+}
+
+// Three against three, White to move, of the value AValue for White.
+std::string TablePosition(const TEndgameTables &ATables, TTableValue AValue) {
+  std::mt19937 Rng(11);
+  for (int Tries = 0; Tries < 100000; ++Tries) {
+    std::string S(PointCount, '.');
+    for (const char Piece : {'W', 'W', 'W', 'B', 'B', 'B'}) {
+      std::size_t P;
+      do P = Rng() % PointCount;
+      while (S[P] != '.');
+      S[P] = Piece;
+    }
+    TMillEngine E;
+    if (!E.SetPosition(S + " w 0 0") || E.GameOver() || E.MustRemove()) continue;
+    if (ATables.Probe(E).Value == AValue) return E.PositionText();
+  }
+  return {};
+}
+
+TEST_F(Draws, TheComputerAcceptsADrawInADrawnTablePositionAndRefusesWhenItWins) {
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() /
+                                       ("brelvane_ui_draw_tables_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(Folder);
+  ASSERT_TRUE(GenerateEndgameTables(Folder.string(), 3, 2, nullptr));
+  TEndgameTables Tables;
+  ASSERT_TRUE(Tables.Open(Folder.string()));
+  Form->Settings().Player2Kind = pkComputer;
+  Form->ApplySettings();
+  Form->Match().Master().SetTables(&Tables);
+  const TUIStrings &UI = Form->Texts();
+  const std::string Winning = TablePosition(Tables, TTableValue::Loss);
+  const std::string Drawn = TablePosition(Tables, TTableValue::Draw);
+  ASSERT_FALSE(Winning.empty());
+  ASSERT_FALSE(Drawn.empty());
+  {
+    ASSERT_TRUE(Form->Match().LoadRecord({Winning, {}}));
+    TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+    QTest::keyClick(Form.get(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(Answer.Count(), 1);
+    EXPECT_EQ(Answer.Texts()[0].toStdString(), UI.MsgDrawRefused);
+    EXPECT_FALSE(Form->Match().Game().GameOver());
+    EXPECT_EQ(Form->Match().Engine().PositionText(), Winning);
+  }
+  ASSERT_TRUE(Form->Match().LoadRecord({Drawn, {}}));
+  TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  // The command itself this time: offscreen, the box just closed keeps the
+  // window from being active again for its keys.
+  Form->OfferDrawClick();
+  EXPECT_TRUE(Form->Match().Game().GameOver()) << Drawn;
+  ASSERT_EQ(Answer.Count(), 1);
+  EXPECT_EQ(Answer.Texts()[0].toStdString(), UI.MsgDrawAgreement);
+  EXPECT_TRUE(Form->Match().Game().GameOver());
+  EXPECT_EQ(Status().toStdString(), UI.MsgDrawAgreement);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  Form->Match().Master().SetTables(nullptr);
+  std::filesystem::remove_all(Folder);
 }
 
 TEST(DrawStatus, TheLastTurnsBeforeTheNoRemovalDrawAreCountedDown) {
