@@ -565,7 +565,8 @@ std::int32_t TMasterAI::TurnsToEnd(std::int32_t AScore) {
 
 // Inside the tables the turn is read, not searched: the quickest win, else a
 // draw that leaves the opponent the most losing replies, else the longest
-// defence. False when the tables do not cover the position.
+// defence (under the draw rules, one back to a position of the game first).
+// False when the tables do not cover the position.
 bool TMasterAI::ChooseFromTables(const TSearchPosition &APos, std::int32_t ASide) {
   if (FTables == nullptr || !AfterPlacement(APos) ||
       !FTables->Covers(APos.OnBoard[0], APos.OnBoard[1]))
@@ -603,6 +604,7 @@ bool TMasterAI::ChooseFromTables(const TSearchPosition &APos, std::int32_t ASide
     } else {
       Rank = 1000000 + Reply.Turns;
       Score = -(ScoreMate - (Reply.Turns + 1));
+      if (FDrawRules && IsRecorded(KeyOf(Child, Opp))) Rank += 500000;
     }
     if (Rank > BestRank) {
       BestRank = Rank;

@@ -81,6 +81,11 @@ public:
   // default, and the classic rules) for none. Change only between searches.
   std::int32_t NoRemovalLeft() const { return FNoRemovalLeft; }
   void SetNoRemovalLeft(std::int32_t AValue) { FNoRemovalLeft = AValue; }
+  // The draw rules' repetition: where the tables see only lost turns, one
+  // back to a position of the game comes first (the opponent must then
+  // avoid a third time). Off by default. Change only between searches.
+  bool DrawRules() const { return FDrawRules; }
+  void SetDrawRules(bool AValue) { FDrawRules = AValue; }
 
   TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) override;
 
@@ -115,6 +120,7 @@ private:
   bool FNoDeadline = false;
   std::int32_t FMaxDepth = MaxPly - 8;
   std::int32_t FNoRemovalLeft = 0;
+  bool FDrawRules = false;
   std::int32_t FRootPieces = 0;
   const TEndgameTables *FTables = nullptr;
   const TSearchFunctions *FSearch;

@@ -220,6 +220,7 @@ void TMatch::SetDrawRules(bool AValue) {
 }
 
 void TMatch::PrepareMaster() {
+  FMaster->SetDrawRules(FGame->DrawRules());
   FMaster->SetNoRemovalLeft(
       FGame->DrawRules() ? std::max(TDrawRules::NoRemovalLimit - FGame->DrawCounts().QuietTurns(), 0)
                          : 0);

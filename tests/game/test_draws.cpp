@@ -424,6 +424,48 @@ TEST_F(DrawOffer, OutsideTheTablesTheMastersSearchDecides) {
   }
 }
 
+// Lost in the tables, the Master under the draw rules goes back to a position
+// of the game rather than into the longest defence; without them it defends.
+TEST_F(DrawOffer, LostInTheTablesTheMasterRepeatsUnderTheDrawRules) {
+  TMasterAI Master(1);
+  Master.SetThreads(1);
+  Master.SetTables(FTables);
+  std::mt19937 Rng(5);
+  int Checked = 0;
+  for (int Tries = 0; Tries < 20000 && Checked < 3; ++Tries) {
+    std::string S(PointCount, '.');
+    for (const char Piece : {'W', 'W', 'W', 'B', 'B', 'B'}) {
+      std::size_t P;
+      do P = Rng() % PointCount;
+      while (S[P] != '.');
+      S[P] = Piece;
+    }
+    TMillEngine E;
+    if (!E.SetPosition(S + " w 0 0") || E.GameOver() || FTables->Probe(E).Value != TTableValue::Loss)
+      continue;
+    Master.ClearHistory();
+    Master.SetDrawRules(false);
+    const TAIMove Defence = Master.GetBestMove(E, pcWhite);
+    // A turn other than the longest defence, whose position the game has seen.
+    const std::vector<TAIMove> Turns = E.LegalTurns();
+    const auto Other = std::find_if(Turns.begin(), Turns.end(), [&](const TAIMove &T) {
+      return !(T == Defence) && T.RemovePos < 0;
+    });
+    if (Other == Turns.end()) continue;
+    TMillEngine After = E;
+    ASSERT_TRUE(After.PlayTurn(*Other));
+    Master.RecordPosition(After.Board(), After.CurrentPlayer());
+    SCOPED_TRACE(E.PositionText() + " " + TurnText(*Other));
+    EXPECT_EQ(Master.GetBestMove(E, pcWhite), Defence);
+    Master.SetDrawRules(true);
+    EXPECT_EQ(Master.GetBestMove(E, pcWhite), *Other);
+    EXPECT_TRUE(Master.LastFromTables());
+    EXPECT_LT(Master.LastScore(), 0); // still lost with the best defence of the winner
+    ++Checked;
+  }
+  EXPECT_EQ(Checked, 3);
+}
+
 TEST_F(DrawOffer, BetweenTwoPeopleTheOtherOneAnswers) {
   BlackIsComputer = false;
   ASSERT_TRUE(Match.LoadRecord({Shuffle, {}}));
