@@ -1,6 +1,7 @@
 // TfrmMain: window life, layout, settings, boxes, and what the match reports.
 #include "uMain.h"
 #include "uMasterOption.h"
+#include "uStatistics.h"
 #include "uWidgets.h"
 
 #include "uAbout102.h"
@@ -268,6 +269,10 @@ void TfrmMain::UpdateButtons() {
 
 void TfrmMain::GameEnded(const TGameEnd &AEnd) {
   UpdateStatus();
+  // Counted before any box: a program closed under the box keeps the game.
+  // A draw arrives as Winner pcEmpty. A store that fails is logged there.
+  RecordGameResult(IsComputer(pcWhite), IsComputer(pcBlack), FSettings->Difficulty, FMasterPlays,
+                   AEnd.Winner);
   FBoxes->ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
   // The count stays in memory and goes out with the next successful save.
   if (!SaveSettings()) ReportSaveFailure();
