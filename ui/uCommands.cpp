@@ -7,9 +7,11 @@
 #include "uButtonBar.h"
 #include "uHelp.h"
 #include "uMoveList.h"
+#include "uStatisticsWindow.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -38,6 +40,7 @@ void TfrmMain::CreateActions() {
       {cmSave, {K(Qt::CTRL | Qt::Key_S)}, [this] { FFiles->SaveClick(); }},
       {cmOpen, {K(Qt::CTRL | Qt::Key_O)}, [this] { FFiles->OpenClick(); }},
       {cmMoveList, {K(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); }},
+      {cmStatistics, {K(Qt::CTRL | Qt::Key_T)}, [this] { StatisticsClick(); }},
       {cmFullScreen, {K(Qt::Key_F11)}, [this] { FullScreenClick(); }},
       {cmSettings, {}, [this] { ButtonSettingsClick(); }},
       {cmAbout, {}, [this] { bbtAboutClick(); }},
@@ -54,6 +57,7 @@ void TfrmMain::CreateActions() {
   }
   FActions[cmFullScreen]->setCheckable(true);
   FActions[cmMoveList]->setCheckable(true);
+  FActions[cmStatistics]->setCheckable(true);
 }
 
 void TfrmMain::ApplyActionTexts() {
@@ -61,6 +65,7 @@ void TfrmMain::ApplyActionTexts() {
       &TUIStrings::BtnNewGame, &TUIStrings::BtnUndo,     &TUIStrings::ActRedo,
       &TUIStrings::BtnHint,    &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
       &TUIStrings::ActSave,    &TUIStrings::ActOpen,     &TUIStrings::ActMoveList,
+      &TUIStrings::ActStatistics,
       &TUIStrings::ActFullScreen, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,
       &TUIStrings::ActShortcuts, &TUIStrings::ActAbout, &TUIStrings::ActQuit};
   for (int I = 0; I < cmCount; ++I) FActions[I]->setText(ToQString(FUI.*Texts[I]));
@@ -83,6 +88,7 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
     Menu.addAction(FActions[I]);
   }
   FActions[cmMoveList]->setChecked(MoveListVisible());
+  FActions[cmStatistics]->setChecked(FStatistics != nullptr && FStatistics->isVisible());
   FActions[cmFullScreen]->setChecked(isFullScreen());
   FBoxes->RunModal([&] { Menu.exec(AGlobal); });
 }
@@ -118,3 +124,39 @@ void TfrmMain::UpdateMoveList() {
   FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI);
 }
 
+
+void TfrmMain::StatisticsClick() {
+  if (FStatistics == nullptr) {
+    FStatistics = new TfrmStatistics(this);
+    FStatistics->OnReset = [this] { ResetStatisticsClick(); };
+    FStatistics->OnVisibleChanged = [this](bool AVisible) {
+      FActions[cmStatistics]->setChecked(AVisible);
+    };
+    // Ctrl+T closes it again from either window.
+    FStatistics->addAction(FActions[cmStatistics]);
+  }
+  if (FStatistics->isVisible()) {
+    FStatistics->close();
+    return;
+  }
+  FStatistics->ShowStatistics(TStatistics::Load(), FUI);
+  FStatistics->show();
+}
+
+void TfrmMain::UpdateStatisticsWindow() {
+  if (FStatistics != nullptr && FStatistics->isVisible())
+    FStatistics->ShowStatistics(TStatistics::Load(), FUI);
+}
+
+bool TfrmMain::ResetStatisticsClick() {
+  QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
+                  ToQString(FUI.ConfirmResetStatistics), QMessageBox::Yes | QMessageBox::No,
+                  FStatistics != nullptr && FStatistics->isVisible() ? static_cast<QWidget *>(FStatistics)
+                                                                     : this);
+  // Only an explicit Yes erases them: a stray Enter or Space answers No.
+  Box.setDefaultButton(QMessageBox::No);
+  if (FBoxes->RunModal(Box) != QMessageBox::Yes) return false;
+  const bool Cleared = ResetStatistics();
+  UpdateStatisticsWindow();
+  return Cleared;
+}

@@ -176,6 +176,7 @@ void TfrmMain::ApplySettings() {
   FitButtonRow();
   FitMinimumWidth();
   FHelp.Update(FUI);
+  UpdateStatisticsWindow();
   PaintBox1->PrepareFade();
   PaintBox1->update();
   PaintBox1->AccessibleBoardChanged(); // the points' names follow the language
@@ -273,6 +274,7 @@ void TfrmMain::GameEnded(const TGameEnd &AEnd) {
   // A draw arrives as Winner pcEmpty. A store that fails is logged there.
   RecordGameResult(IsComputer(pcWhite), IsComputer(pcBlack), FSettings->Difficulty, FMasterPlays,
                    AEnd.Winner);
+  UpdateStatisticsWindow();
   FBoxes->ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
   // The count stays in memory and goes out with the next successful save.
   if (!SaveSettings()) ReportSaveFailure();

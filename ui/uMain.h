@@ -26,6 +26,7 @@ class QPushButton;
 class QTimer;
 class TButtonBar;
 class TfrmMoveList;
+class TfrmStatistics;
 class TThinkingBar;
 
 class TfrmMain : public QWidget, private TMatchListener {
@@ -59,6 +60,10 @@ public:
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
   void FullScreenClick();
+  void StatisticsClick();
+  TfrmStatistics *StatisticsWindow() const { return FStatistics; }
+  // Asks first (No is the default); true when the statistics were cleared.
+  bool ResetStatisticsClick();
   TfrmHelp *Help() const { return FHelp.Help(); }
   TfrmHelp *Shortcuts() const { return FHelp.Shortcuts(); }
   // The game file named on the command line, read as Open reads it.
@@ -86,6 +91,7 @@ private:
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
+  void UpdateStatisticsWindow();
 
 
   // What the match reports.
@@ -124,11 +130,12 @@ private:
   TUIStrings FUI;
   // In the board's menu in this order.
   enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
-                  cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
+                  cmStatistics, cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
+  TfrmStatistics *FStatistics = nullptr;
   THelpWindows FHelp{*this};
   TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;

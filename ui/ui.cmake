@@ -43,6 +43,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h
+    ${CMAKE_CURRENT_LIST_DIR}/uStatisticsWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uStatisticsWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/uStatusText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uStatusText.h
     ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.cpp
