@@ -125,7 +125,7 @@ void TfrmStatistics::showEvent(QShowEvent *AEvent) {
     // Over the main window's middle, inside its screen.
     if (QWidget *Owner = parentWidget(); Owner != nullptr && Owner->screen() != nullptr) {
       const QRect Area = Owner->screen()->availableGeometry();
-      const int Rows = std::min(RowCount, 16);
+      const int Rows = RowCount; // every row in sight when the screen has room
       resize(std::min(sizeHint().width(), Area.width()),
              std::min(FTable->horizontalHeader()->height() + Rows * FTable->verticalHeader()->defaultSectionSize() +
                           FNote->sizeHint().height() + FReset->sizeHint().height() + 60,
