@@ -7,6 +7,7 @@
 #include "uButtonBar.h"
 #include "uHelp.h"
 #include "uMoveList.h"
+#include "uSoundOption.h"
 #include "uStatisticsWindow.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ void TfrmMain::CreateActions() {
       {cmMoveList, {K(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); }},
       {cmStatistics, {K(Qt::CTRL | Qt::Key_T)}, [this] { StatisticsClick(); }},
       {cmFullScreen, {K(Qt::Key_F11)}, [this] { FullScreenClick(); }},
+      {cmSound, {K(Qt::Key_M)}, [this] { SoundClick(); }},
       {cmSettings, {}, [this] { ButtonSettingsClick(); }},
       {cmAbout, {}, [this] { bbtAboutClick(); }},
       {cmQuit, {K(Qt::CTRL | Qt::Key_Q)}, [this] { close(); }},
@@ -58,6 +60,8 @@ void TfrmMain::CreateActions() {
   FActions[cmFullScreen]->setCheckable(true);
   FActions[cmMoveList]->setCheckable(true);
   FActions[cmStatistics]->setCheckable(true);
+  FActions[cmSound]->setCheckable(true);
+  FActions[cmSound]->setChecked(FSoundCues->On());
 }
 
 void TfrmMain::ApplyActionTexts() {
@@ -66,7 +70,7 @@ void TfrmMain::ApplyActionTexts() {
       &TUIStrings::BtnHint,    &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
       &TUIStrings::ActSave,    &TUIStrings::ActOpen,     &TUIStrings::ActMoveList,
       &TUIStrings::ActStatistics,
-      &TUIStrings::ActFullScreen, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,
+      &TUIStrings::ActFullScreen, &TUIStrings::ActSound, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,
       &TUIStrings::ActShortcuts, &TUIStrings::ActAbout, &TUIStrings::ActQuit};
   for (int I = 0; I < cmCount; ++I) FActions[I]->setText(ToQString(FUI.*Texts[I]));
   ButtonNewGame->setToolTip(WithShortcut(ToQString(FUI.BtnNewGame), FActions[cmNewGame]));
@@ -159,4 +163,11 @@ bool TfrmMain::ResetStatisticsClick() {
   const bool Cleared = ResetStatistics();
   UpdateStatisticsWindow();
   return Cleared;
+}
+
+void TfrmMain::SoundClick() {
+  FSoundCues->SetOn(!FSoundCues->On());
+  FActions[cmSound]->setChecked(FSoundCues->On());
+  // A store that cannot take it is logged; the choice holds for this run.
+  SaveSoundOption(FSoundCues->On());
 }
