@@ -32,7 +32,8 @@ void TSoundCues::Play(TSound ASound) {
   if (FOn) FOutput->Play(ASound);
 }
 
-void TSoundCues::StepStarted(const TStepResult &AStep, const TMillEngine &AEngine, bool AByComputer) {
+void TSoundCues::StepStarted(const TStepResult &AStep, const TMillEngine &AEngine,
+                             bool AByComputer) {
   if (AStep.Kind != TStepKind::Place && AStep.Kind != TStepKind::Move) return;
   FLanding = true;
   FLandingByComputer = AByComputer;

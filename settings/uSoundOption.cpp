@@ -21,7 +21,8 @@ bool SaveSoundOption(bool AOn) {
   try {
     TRegistryKey Key;
     if (!Key.OpenForWrite(OptionsRegistryKey)) {
-      Log(TLogCategory::Settings, TLogLevel::Warning, "Sound option not stored: ", Key.LastOpenError());
+      Log(TLogCategory::Settings, TLogLevel::Warning,
+          "Sound option not stored: ", Key.LastOpenError());
       return false;
     }
     Key.WriteInteger(SoundOptionValue, AOn ? 1 : 0);

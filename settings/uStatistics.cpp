@@ -61,7 +61,7 @@ std::optional<TStatEntry> StatEntryFor(bool AWhiteIsComputer, bool ABlackIsCompu
     Entry.Opponent = AMaster ? OpponentMaster : std::clamp(ALevel, 1, 10) - 1;
     Entry.Colour = AWhiteIsComputer ? pcBlack : pcWhite;
   }
-  Entry.Outcome = AWinner == pcEmpty    ? TGameOutcome::Drawn
+  Entry.Outcome = AWinner == pcEmpty        ? TGameOutcome::Drawn
                   : AWinner == Entry.Colour ? TGameOutcome::Won
                                             : TGameOutcome::Lost;
   return Entry;
@@ -75,7 +75,8 @@ const TStatLine &TStatistics::Line(std::int32_t AOpponent, TPieceColor AColour) 
   return FLines.at(static_cast<std::size_t>(AOpponent))[AColour == pcBlack ? 1 : 0];
 }
 
-std::string TStatistics::ValueName(std::int32_t AOpponent, TPieceColor AColour, const char *AField) {
+std::string TStatistics::ValueName(std::int32_t AOpponent, TPieceColor AColour,
+                                   const char *AField) {
   std::string Name = AOpponent == OpponentMaster   ? std::string("Master")
                      : AOpponent == OpponentPerson ? std::string("Person")
                                                    : "Level" + std::to_string(AOpponent + 1);
@@ -106,7 +107,8 @@ bool TStatistics::Save(std::string *AError) const {
       for (std::int32_t Opponent = 0; Opponent < OpponentCount; ++Opponent)
         for (TPieceColor Colour : Colours)
           for (const TField &Field : Fields)
-            Key.WriteInteger(ValueName(Opponent, Colour, Field.Name), Line(Opponent, Colour).*Field.Value);
+            Key.WriteInteger(ValueName(Opponent, Colour, Field.Name),
+                             Line(Opponent, Colour).*Field.Value);
       Key.Close();
       return true;
     }

@@ -51,7 +51,9 @@ class TStatistics {
 public:
   TStatLine &Line(std::int32_t AOpponent, TPieceColor AColour);
   const TStatLine &Line(std::int32_t AOpponent, TPieceColor AColour) const;
-  void Count(const TStatEntry &AEntry) { Line(AEntry.Opponent, AEntry.Colour).Count(AEntry.Outcome); }
+  void Count(const TStatEntry &AEntry) {
+    Line(AEntry.Opponent, AEntry.Colour).Count(AEntry.Outcome);
+  }
   bool Empty() const { return *this == TStatistics{}; }
   friend bool operator==(const TStatistics &, const TStatistics &) = default;
 

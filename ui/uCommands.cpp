@@ -8,6 +8,7 @@
 #include "uHelp.h"
 #include "uMoveList.h"
 #include "uSoundOption.h"
+#include "uSoundPlayer.h"
 #include "uStatisticsWindow.h"
 
 #include <QAction>
@@ -168,6 +169,7 @@ bool TfrmMain::ResetStatisticsClick() {
 void TfrmMain::SoundClick() {
   FSoundCues->SetOn(!FSoundCues->On());
   FActions[cmSound]->setChecked(FSoundCues->On());
+  if (FSoundCues->On()) FSoundPlayer->Prepare();
   // A store that cannot take it is logged; the choice holds for this run.
   SaveSoundOption(FSoundCues->On());
 }

@@ -125,6 +125,7 @@ void TfrmMain::FormCreate() {
   PaintBox1->InstallAccessibility();
   FMatch->ScheduleComputerMove();
   PaintBox1->setFocus();
+  if (FSoundCues->On()) QTimer::singleShot(0, this, [this] { FSoundPlayer->Prepare(); });
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *AEvent) {

@@ -32,14 +32,15 @@ void TSoundPlayer::Open() {
     connect(Effect, &QSoundEffect::statusChanged, this, [this, Effect] {
       // A device that fails to open fails for every sound: told once.
       if (Effect->status() == QSoundEffect::Error)
-        TellSilent(QStringLiteral("the audio output cannot play %1").arg(Effect->source().toString()));
+        TellSilent(
+            QStringLiteral("the audio output cannot play %1").arg(Effect->source().toString()));
     });
     FEffects[static_cast<std::size_t>(I)] = Effect;
   }
 }
 
 void TSoundPlayer::Play(TSound ASound) {
-  if (!FOpened) Open();
+  Prepare();
   if (FSilent) return;
   QSoundEffect *Effect = FEffects[static_cast<std::size_t>(ASound)];
   // A sound still playing starts again: a quick player hears every step.

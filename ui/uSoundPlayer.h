@@ -18,6 +18,11 @@ public:
   ~TSoundPlayer() override;
 
   void Play(TSound ASound) override;
+  // Finds the output and loads the sounds, if not done yet: called once the
+  // window stands, so that the first step does not wait for it.
+  void Prepare() {
+    if (!FOpened) Open();
+  }
 
   // False once it is known that there is no output to play on.
   bool Audible() const { return !FSilent; }

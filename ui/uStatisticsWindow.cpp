@@ -19,7 +19,16 @@
 
 namespace {
 
-enum TColumn { colOpponent, colColour, colGames, colWon, colLost, colDrawn, colBestStreak, colCount };
+enum TColumn {
+  colOpponent,
+  colColour,
+  colGames,
+  colWon,
+  colLost,
+  colDrawn,
+  colBestStreak,
+  colCount
+};
 
 } // namespace
 
@@ -55,17 +64,18 @@ TfrmStatistics::TfrmStatistics(QWidget *AOwner) : QWidget(AOwner, Qt::Tool) {
 QString TfrmStatistics::CountWithShare(std::int32_t ACount, std::int64_t AGames,
                                        const TUIStrings &AUI) {
   if (AGames <= 0) return QString::number(ACount);
-  const auto Share = static_cast<long long>(std::nearbyint(100.0 * ACount / static_cast<double>(AGames)));
+  const auto Share =
+      static_cast<long long>(std::nearbyint(100.0 * ACount / static_cast<double>(AGames)));
   return QStringLiteral("%1 (%2%3)").arg(ACount).arg(Share).arg(ToQString(AUI.StatPercent));
 }
 
 void TfrmStatistics::ShowStatistics(const TStatistics &AStatistics, const TUIStrings &AUI) {
   setWindowTitle(ToQString(AUI.ActStatistics));
   FTable->setAccessibleName(windowTitle());
-  FTable->setHorizontalHeaderLabels(
-      {ToQString(AUI.StatOpponent), ToQString(AUI.StatColour), ToQString(AUI.StatGames),
-       ToQString(AUI.StatWon), ToQString(AUI.StatLost), ToQString(AUI.StatDrawn),
-       ToQString(AUI.StatBestStreak)});
+  FTable->setHorizontalHeaderLabels({ToQString(AUI.StatOpponent), ToQString(AUI.StatColour),
+                                     ToQString(AUI.StatGames), ToQString(AUI.StatWon),
+                                     ToQString(AUI.StatLost), ToQString(AUI.StatDrawn),
+                                     ToQString(AUI.StatBestStreak)});
   const auto Set = [this](int ARow, int AColumn, const QString &AText, bool ANumber) {
     QTableWidgetItem *Item = FTable->item(ARow, AColumn);
     if (Item == nullptr) {
@@ -73,14 +83,16 @@ void TfrmStatistics::ShowStatistics(const TStatistics &AStatistics, const TUIStr
       FTable->setItem(ARow, AColumn, Item);
     }
     Item->setText(AText);
-    Item->setTextAlignment(ANumber ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    Item->setTextAlignment(ANumber ? Qt::AlignRight | Qt::AlignVCenter
+                                   : Qt::AlignLeft | Qt::AlignVCenter);
   };
   int Row = 0;
   for (int Opponent = 0; Opponent < OpponentCount; ++Opponent) {
-    const QString Name = Opponent == OpponentMaster   ? ToQString(AUI.ChkMaster)
-                         : Opponent == OpponentPerson ? ToQString(AUI.StatPerson)
-                                                      : ToQString(AUI.StatLevel) + QLatin1Char(' ') +
-                                                            QString::number(Opponent + 1);
+    const QString Name =
+        Opponent == OpponentMaster ? ToQString(AUI.ChkMaster)
+        : Opponent == OpponentPerson
+            ? ToQString(AUI.StatPerson)
+            : ToQString(AUI.StatLevel) + QLatin1Char(' ') + QString::number(Opponent + 1);
     for (TPieceColor Colour : {pcWhite, pcBlack}) {
       if (Opponent == OpponentPerson && Colour == pcBlack) continue;
       const TStatLine &Line = AStatistics.Line(Opponent, Colour);
@@ -127,13 +139,16 @@ void TfrmStatistics::showEvent(QShowEvent *AEvent) {
       const QRect Area = Owner->screen()->availableGeometry();
       const int Rows = RowCount; // every row in sight when the screen has room
       resize(std::min(sizeHint().width(), Area.width()),
-             std::min(FTable->horizontalHeader()->height() + Rows * FTable->verticalHeader()->defaultSectionSize() +
-                          FNote->sizeHint().height() + FReset->sizeHint().height() + 60,
+             std::min(FTable->horizontalHeader()->height() +
+                          Rows * FTable->verticalHeader()->defaultSectionSize() +
+                          FNote->sizeHint().height() + FReset->sizeHint().height() + 40,
                       Area.height()));
       QRect Frame(QPoint(), size());
       Frame.moveCenter(Owner->frameGeometry().center());
-      move(std::clamp(Frame.left(), Area.left(), std::max(Area.left(), Area.right() + 1 - Frame.width())),
-           std::clamp(Frame.top(), Area.top(), std::max(Area.top(), Area.bottom() + 1 - Frame.height())));
+      move(std::clamp(Frame.left(), Area.left(),
+                      std::max(Area.left(), Area.right() + 1 - Frame.width())),
+           std::clamp(Frame.top(), Area.top(),
+                      std::max(Area.top(), Area.bottom() + 1 - Frame.height())));
     }
   }
   QWidget::showEvent(AEvent);

@@ -18,7 +18,9 @@ constexpr double Pi = std::numbers::pi;
 
 using TSamples = std::vector<double>;
 
-TSamples Silence(double ASeconds) { return TSamples(static_cast<std::size_t>(ASeconds * Rate), 0.0); }
+TSamples Silence(double ASeconds) {
+  return TSamples(static_cast<std::size_t>(ASeconds * Rate), 0.0);
+}
 
 // Adds ASource into ATarget from AAt seconds on, growing it as needed.
 void Mix(TSamples &ATarget, const TSamples &ASource, double AAt, double AGain = 1.0) {
@@ -51,7 +53,8 @@ TSamples Bell(double AFrequency, double ASeconds, double ADecay) {
   for (std::size_t I = 0; I < Out.size(); ++I) {
     const double T = static_cast<double>(I) / Rate;
     double V = 0;
-    for (const auto &P : Partials) V += P[1] * std::sin(2 * Pi * AFrequency * P[0] * T) * std::exp(-T * ADecay * P[0]);
+    for (const auto &P : Partials)
+      V += P[1] * std::sin(2 * Pi * AFrequency * P[0] * T) * std::exp(-T * ADecay * P[0]);
     Out[I] = V * std::min(1.0, T / 0.004);
   }
   return Out;
@@ -87,7 +90,8 @@ std::vector<std::int16_t> Finish(TSamples ASamples, double APeak) {
   for (std::size_t I = 0; I < ASamples.size(); ++I) {
     double Gain = Max > 0 ? APeak / Max : 0;
     if (ASamples.size() - I <= Fade) Gain *= static_cast<double>(ASamples.size() - I) / Fade;
-    Out[I] = static_cast<std::int16_t>(std::nearbyint(std::clamp(ASamples[I] * Gain, -1.0, 1.0) * 32767));
+    Out[I] = static_cast<std::int16_t>(
+        std::nearbyint(std::clamp(ASamples[I] * Gain, -1.0, 1.0) * 32767));
   }
   return Out;
 }
@@ -155,8 +159,8 @@ int main(int AArgc, char **AArgv) {
       {"remove",
        [] {
          TSamples S;
-         Mix(S, Bell(Note(-2), 0.14, 22), 0.0);  // G4
-         Mix(S, Bell(Note(-9), 0.2, 18), 0.08);  // C4
+         Mix(S, Bell(Note(-2), 0.14, 22), 0.0); // G4
+         Mix(S, Bell(Note(-9), 0.2, 18), 0.08); // C4
          return S;
        },
        0.5},
@@ -164,7 +168,8 @@ int main(int AArgc, char **AArgv) {
        [] {
          TSamples S;
          const int Notes[] = {3, 7, 10, 15}; // C5 E5 G5 C6
-         for (int I = 0; I < 4; ++I) Mix(S, Bell(Note(Notes[I]), I == 3 ? 0.6 : 0.3, I == 3 ? 4 : 8), 0.11 * I);
+         for (int I = 0; I < 4; ++I)
+           Mix(S, Bell(Note(Notes[I]), I == 3 ? 0.6 : 0.3, I == 3 ? 4 : 8), 0.11 * I);
          return S;
        },
        0.6},
@@ -172,7 +177,8 @@ int main(int AArgc, char **AArgv) {
        [] {
          TSamples S;
          const int Notes[] = {0, -4, -7}; // A4 F4 D4
-         for (int I = 0; I < 3; ++I) Mix(S, Bell(Note(Notes[I]), I == 2 ? 0.6 : 0.3, I == 2 ? 4 : 8), 0.16 * I);
+         for (int I = 0; I < 3; ++I)
+           Mix(S, Bell(Note(Notes[I]), I == 2 ? 0.6 : 0.3, I == 2 ? 4 : 8), 0.16 * I);
          return S;
        },
        0.55},

@@ -32,8 +32,10 @@ TEST(StatEntry, WhereAGameIsCounted) {
       {true, true, 5, false, pcWhite, std::nullopt},
   };
   for (const TCase &C : Cases)
-    EXPECT_EQ(StatEntryFor(C.WhiteComputer, C.BlackComputer, C.Level, C.Master, C.Winner), C.Expected)
-        << C.WhiteComputer << C.BlackComputer << " level " << C.Level << " winner " << int(C.Winner);
+    EXPECT_EQ(StatEntryFor(C.WhiteComputer, C.BlackComputer, C.Level, C.Master, C.Winner),
+              C.Expected)
+        << C.WhiteComputer << C.BlackComputer << " level " << C.Level << " winner "
+        << int(C.Winner);
 }
 
 TEST(StatLine, StreaksEndWithALossOrADraw) {
@@ -63,7 +65,8 @@ TEST_F(Statistics, GamesAreCountedInTheStatisticsKeyAndReadBack) {
   Expected.Line(OpponentMaster, pcBlack) = {0, 1, 0, 0, 0};
   EXPECT_EQ(Loaded, Expected);
   const std::string Store = ReadStore();
-  EXPECT_NE(Store.find("[HKEY_CURRENT_USER\\Software\\Korbisk\\Vesnar\\Statistics]\n"), std::string::npos)
+  EXPECT_NE(Store.find("[HKEY_CURRENT_USER\\Software\\Korbisk\\Vesnar\\Statistics]\n"),
+            std::string::npos)
       << Store;
   EXPECT_NE(Store.find("\"Level3WhiteWon\"=dword:00000002\n"), std::string::npos) << Store;
   EXPECT_NE(Store.find("\"Level3WhiteDrawn\"=dword:00000001\n"), std::string::npos);

@@ -51,6 +51,11 @@ int main(int AArgc, char **AArgv) {
   }
   const TSound Sound = *SoundNamed(AArgv[2]);
   const int Times = AArgc >= 4 ? std::atoi(AArgv[3]) : 1;
+  QElapsedTimer Opening;
+  Opening.start();
+  Player.Prepare();
+  std::printf("output found and sounds loading after %lld ms\n",
+              static_cast<long long>(Opening.elapsed()));
   for (int Time = 0; Time < Times; ++Time) {
     Player.Play(Sound);
     if (!Player.Audible()) {

@@ -72,7 +72,8 @@ TEST_F(WindowSound, PlacementsMillAndRemovalBetweenTwoPeople) {
   FinishGlide();
   EXPECT_EQ(Output.Played.size(), 5u);
   ClickPoint(8);
-  EXPECT_EQ(Output.Played, (std::vector<S>{S::Place, S::Place, S::Place, S::Place, S::Mill, S::Remove}));
+  EXPECT_EQ(Output.Played,
+            (std::vector<S>{S::Place, S::Place, S::Place, S::Place, S::Mill, S::Remove}));
   // A click on a piece that cannot be taken, or a selection, is silent.
   ClickPoint(9);
   EXPECT_EQ(Output.Played.size(), 6u);
@@ -171,7 +172,10 @@ std::vector<std::int16_t> Samples(TSound ASound, int *ARate) {
   const QByteArray Data = File.readAll();
   EXPECT_GE(Data.size(), 44);
   if (Data.size() < 44) return {};
-  const auto U16 = [&](int AAt) { return static_cast<int>(static_cast<unsigned char>(Data[AAt]) | static_cast<unsigned char>(Data[AAt + 1]) << 8); };
+  const auto U16 = [&](int AAt) {
+    return static_cast<int>(static_cast<unsigned char>(Data[AAt]) |
+                            static_cast<unsigned char>(Data[AAt + 1]) << 8);
+  };
   const auto U32 = [&](int AAt) { return U16(AAt) | U16(AAt + 2) << 16; };
   EXPECT_EQ(Data.left(4), "RIFF");
   EXPECT_EQ(Data.mid(8, 8), "WAVEfmt ");
@@ -209,7 +213,8 @@ TEST(Sounds, EachIsAShortAudibleWaveAndTheTickIsTheQuietest) {
     int Rate = 0;
     if (static_cast<TSound>(I) == S::ComputerTick) continue;
     int Peak = 0;
-    for (std::int16_t V : Samples(static_cast<TSound>(I), &Rate)) Peak = std::max(Peak, std::abs(int{V}));
+    for (std::int16_t V : Samples(static_cast<TSound>(I), &Rate))
+      Peak = std::max(Peak, std::abs(int{V}));
     EXPECT_LT(TickPeak, Peak / 2) << SoundName(static_cast<TSound>(I));
   }
 }

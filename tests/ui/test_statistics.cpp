@@ -14,7 +14,9 @@ namespace {
 // White (a person) wins with one move and one removal from this position.
 constexpr const char *OneMoveFromTheEnd = "WW.WW...B.B......B...... w 0 0";
 
-constexpr int LevelRow(int ALevel, TPieceColor AColour) { return 2 * (ALevel - 1) + (AColour == pcBlack); }
+constexpr int LevelRow(int ALevel, TPieceColor AColour) {
+  return 2 * (ALevel - 1) + (AColour == pcBlack);
+}
 constexpr int MasterWhiteRow = 20;
 constexpr int PersonRow = 22;
 
@@ -136,8 +138,8 @@ TEST(StatisticsShare, RoundsHalfToEven) {
     long long Games;
     const char *Expected;
   };
-  const TCase Cases[] = {{1, 8, "1 (12%)"}, {3, 8, "3 (38%)"}, {5, 8, "5 (62%)"},
-                         {1, 3, "1 (33%)"}, {2, 3, "2 (67%)"}, {0, 0, "0"},
+  const TCase Cases[] = {{1, 8, "1 (12%)"},  {3, 8, "3 (38%)"}, {5, 8, "5 (62%)"},
+                         {1, 3, "1 (33%)"},  {2, 3, "2 (67%)"}, {0, 0, "0"},
                          {1, 200, "1 (0%)"}, {3, 200, "3 (2%)"}};
   for (const TCase &C : Cases)
     EXPECT_EQ(TfrmStatistics::CountWithShare(C.Count, C.Games, EN).toStdString(), C.Expected)
