@@ -6,6 +6,7 @@
 #include "uSoundOption.h"
 #include "uSoundPlayer.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTest>
 
@@ -163,6 +164,25 @@ TEST_F(WindowSound, MSwitchesTheSoundsAndTheChoiceIsKept) {
   EXPECT_TRUE(LoadSoundOption());
   Place(1); // the kept game goes on
   EXPECT_EQ(Output.Played, std::vector<S>{S::Place});
+}
+
+// The board's menu holds the switch, ticked while the sounds are on.
+TEST_F(WindowSound, TheMenuEntryFollowsTheSwitch) {
+  QAction *Entry = nullptr;
+  for (QAction *A : Form->actions())
+    if (A->shortcut() == QKeySequence(Qt::Key_M)) Entry = A;
+  ASSERT_NE(Entry, nullptr);
+  EXPECT_EQ(Entry->text(), "Sound");
+  EXPECT_TRUE(Entry->isCheckable());
+  EXPECT_TRUE(Entry->isChecked());
+  Entry->trigger();
+  EXPECT_FALSE(Form->SoundOn());
+  EXPECT_FALSE(Entry->isChecked());
+  QTest::keyClick(Form.get(), Qt::Key_M);
+  EXPECT_TRUE(Form->SoundOn());
+  EXPECT_TRUE(Entry->isChecked());
+  ConfirmSettings(*Form, [](TGameSettings &S) { S.Language = langFR; });
+  EXPECT_EQ(Entry->text(), "Son");
 }
 
 // 16-bit mono PCM: the samples of a compiled-in sound.
