@@ -145,6 +145,23 @@ struct TUIStrings {
   std::string FmtPlayed;
   // The computer's search failed; the game stays playable.
   std::string MsgSearchFailed;
+  // Statistics window and sound: the menu entries, the table's heads, the
+  // person row's note, the percent sign after a number, the reset and its question.
+  std::string ActStatistics;
+  std::string StatOpponent;
+  std::string StatColour;
+  std::string StatGames;
+  std::string StatWon;
+  std::string StatLost;
+  std::string StatDrawn;
+  std::string StatBestStreak;
+  std::string StatLevel;
+  std::string StatPerson;
+  std::string StatPersonNote;
+  std::string StatPercent;
+  std::string StatReset;
+  std::string ConfirmResetStatistics;
+  std::string ActSound;
 };
 
 // French for any value outside the enumeration.

@@ -12,6 +12,7 @@
 #include "uLocalization.h"
 #include "uEndgameTables.h"
 #include "uMatch.h"
+#include "uSoundCues.h"
 
 #include <QWidget>
 
@@ -26,6 +27,8 @@ class QPushButton;
 class QTimer;
 class TButtonBar;
 class TfrmMoveList;
+class TfrmStatistics;
+class TSoundPlayer;
 class TThinkingBar;
 
 class TfrmMain : public QWidget, private TMatchListener {
@@ -59,6 +62,16 @@ public:
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
   void FullScreenClick();
+  void StatisticsClick();
+  TfrmStatistics *StatisticsWindow() const { return FStatistics; }
+  // Asks first (No is the default); true when the statistics were cleared.
+  bool ResetStatisticsClick();
+  // M and the board's menu: sound on or off, kept in the Options key.
+  void SoundClick();
+  bool SoundOn() const { return FSoundCues->On(); }
+  // Where the sounds go: the player, or a test's output.
+  void SetSoundOutput(TSoundOutput &AOutput) { FSoundCues->SetOutput(AOutput); }
+  TSoundPlayer *SoundPlayer() const { return FSoundPlayer.get(); }
   TfrmHelp *Help() const { return FHelp.Help(); }
   TfrmHelp *Shortcuts() const { return FHelp.Shortcuts(); }
   // The game file named on the command line, read as Open reads it.
@@ -86,6 +99,8 @@ private:
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
+  void UpdateStatisticsWindow();
+  void BoardActivated(int APos);
 
 
   // What the match reports.
@@ -124,11 +139,14 @@ private:
   TUIStrings FUI;
   // In the board's menu in this order.
   enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
-                  cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
+                  cmStatistics, cmFullScreen, cmSound, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
+  TfrmStatistics *FStatistics = nullptr;
+  std::unique_ptr<TSoundPlayer> FSoundPlayer;
+  std::unique_ptr<TSoundCues> FSoundCues;
   THelpWindows FHelp{*this};
   TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;
