@@ -1,0 +1,234 @@
+// The analysis beside the game: exact values where the tables reach, a
+// deepening search elsewhere, a change of position that stops it at once, and
+// the verdicts on played turns.
+#include "uAnalysis.h"
+#include "uNotation.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The 3-3 tables, made once for the whole program (a second).
+const TEndgameTables &Tables() {
+  static TEndgameTables T = [] {
+    const fs::path Dir =
+        fs::temp_directory_path() / ("brelvane_analysis_tables_" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    EXPECT_TRUE(GenerateEndgameTables(Dir.string(), 3, 2, [](double) { return true; }));
+    TEndgameTables Opened;
+    EXPECT_TRUE(Opened.Open(Dir.string()));
+    fs::remove_all(Dir); // the mapping stays
+    return Opened;
+  }();
+  return T;
+}
+
+// What the analysis reports, from its thread.
+struct TWatch {
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  std::vector<std::uint64_t> Generations;
+
+  TAnalysis::TChanged Sink() {
+    return [this](std::uint64_t G) {
+      std::lock_guard<std::mutex> Lock(Mutex);
+      Generations.push_back(G);
+      Changed.notify_all();
+    };
+  }
+  // Until AReady holds of the current result (a minute at most).
+  template <typename F> std::optional<TAnalysisResult> WaitUntil(const TAnalysis &A, F AReady) {
+    std::unique_lock<std::mutex> Lock(Mutex);
+    std::optional<TAnalysisResult> R;
+    Changed.wait_for(Lock, std::chrono::seconds(60), [&] {
+      R = A.Current();
+      return R && AReady(*R);
+    });
+    return R;
+  }
+};
+
+TMillEngine At(const std::string &AText) {
+  TMillEngine E;
+  EXPECT_TRUE(E.SetPosition(AText)) << AText;
+  return E;
+}
+
+std::string BoardText(std::uint32_t AWhite, std::uint32_t ABlack, bool AWhiteToMove) {
+  std::string S;
+  for (int P = 0; P < 24; ++P) S += (AWhite >> P) & 1 ? 'W' : (ABlack >> P) & 1 ? 'B' : '.';
+  return S + (AWhiteToMove ? " w 0 0" : " b 0 0");
+}
+
+// Random legal 3-3 positions after placement, the game not over.
+std::vector<TMillEngine> TablePositions(int ACount, std::uint32_t ASeed) {
+  std::mt19937 Rng(ASeed);
+  std::vector<TMillEngine> Out;
+  while (static_cast<int>(Out.size()) < ACount) {
+    std::uint32_t W = 0, B = 0;
+    while (std::popcount(W) < 3) W |= 1u << (Rng() % 24);
+    while (std::popcount(B) < 3) {
+      const std::uint32_t Bit = 1u << (Rng() % 24);
+      if (!(W & Bit)) B |= Bit;
+    }
+    TMillEngine E;
+    if (!E.SetPosition(BoardText(W, B, Rng() % 2 == 0)) || E.GameOver() ||
+        E.LegalTurns().empty())
+      continue;
+    Out.push_back(E);
+  }
+  return Out;
+}
+
+TEST(Analysis, TableValuesMatchTheProbeOfEveryTurn) {
+  const TEndgameTables &T = Tables();
+  TWatch Watch;
+  TAnalysis A(Watch.Sink(), 2, 4);
+  A.SetTables(&T);
+  for (const TMillEngine &E : TablePositions(12, 19)) {
+    const std::uint64_t G = A.Analyse(E);
+    const auto R = Watch.WaitUntil(A, [](const TAnalysisResult &X) { return X.Finished; });
+    ASSERT_TRUE(R) << E.PositionText();
+    EXPECT_EQ(A.Generation(), G);
+    EXPECT_EQ(R->Key, E.PositionText());
+    const TTableProbe Whole = T.Probe(E);
+    EXPECT_EQ(R->Value.Value, Whole.Value) << E.PositionText();
+    EXPECT_EQ(R->Value.Turns, Whole.Turns) << E.PositionText();
+    EXPECT_EQ(R->Value.Source, TValueSource::Exact);
+    ASSERT_EQ(R->Turns.size(), E.LegalTurns().size());
+    for (std::size_t I = 0; I < R->Turns.size(); ++I) {
+      const TTurnAnalysis &Turn = R->Turns[I];
+      const TTableProbe P = T.ProbeTurn(E, Turn.Turn);
+      EXPECT_EQ(Turn.Value.Value, P.Value) << E.PositionText() << " " << TurnText(Turn.Turn);
+      EXPECT_EQ(Turn.Value.Turns, P.Turns) << E.PositionText() << " " << TurnText(Turn.Turn);
+      if (I > 0) {
+        EXPECT_GE(R->Turns[I - 1].Value.Score, Turn.Value.Score);
+      }
+    }
+    // The line starts with a best turn and keeps the value along it.
+    ASSERT_FALSE(R->Line.empty());
+    EXPECT_EQ(T.ProbeTurn(E, R->Line.front()), Whole);
+    TMillEngine Walk = E;
+    for (const TAIMove &M : R->Line) ASSERT_TRUE(Walk.PlayTurn(M)) << TurnText(M);
+    // Learnt once, kept for later.
+    const auto Kept = A.Known(E);
+    ASSERT_TRUE(Kept);
+    EXPECT_EQ(Kept->Turns.size(), R->Turns.size());
+  }
+}
+
+TEST(Analysis, SearchesDeeperOutsideTheTablesAndStopsAtOnceOnAChange) {
+  TWatch Watch;
+  TAnalysis A(Watch.Sink(), 2, 4);
+  A.SetTables(&Tables());
+  const TMillEngine Opening = At("WW..........W...BB....B. w 6 6");
+  const std::uint64_t First = A.Analyse(Opening);
+  const auto Deep = Watch.WaitUntil(A, [](const TAnalysisResult &X) { return X.Value.Depth >= 3; });
+  ASSERT_TRUE(Deep);
+  EXPECT_EQ(Deep->Value.Source, TValueSource::Search);
+  EXPECT_EQ(Deep->Turns.size(), Opening.LegalTurns().size());
+  for (const TTurnAnalysis &T : Deep->Turns) EXPECT_TRUE(T.Value.Known());
+  EXPECT_FALSE(Deep->Line.empty());
+  EXPECT_TRUE(A.Busy()); // the opening is never finished at depth 3
+
+  // Another position: the old search is dropped and the new one reported.
+  const TMillEngine Other = At("W.W.........W...BB...... b 6 7");
+  const std::uint64_t Second = A.Analyse(Other);
+  EXPECT_GT(Second, First);
+  // Nothing of the old position is shown as the new one's.
+  if (const auto Now = A.Current()) {
+    EXPECT_EQ(Now->Key, Other.PositionText());
+  }
+  const auto Next = Watch.WaitUntil(A, [&](const TAnalysisResult &X) { return X.Value.Depth >= 2; });
+  ASSERT_TRUE(Next);
+  EXPECT_EQ(Next->Key, Other.PositionText());
+  EXPECT_GE(A.SearchesStarted(), 2u);
+  {
+    // No report of the first position after the second began.
+    std::lock_guard<std::mutex> Lock(Watch.Mutex);
+    const auto It = std::find(Watch.Generations.begin(), Watch.Generations.end(), Second);
+    ASSERT_NE(It, Watch.Generations.end());
+    for (auto J = It; J != Watch.Generations.end(); ++J) EXPECT_EQ(*J, Second);
+  }
+  // The first position's depth was kept: taken up again, it starts deeper.
+  const auto Kept = A.Known(Opening);
+  ASSERT_TRUE(Kept);
+  EXPECT_GE(Kept->Value.Depth, 3);
+
+  // Closed: the thread goes idle without being joined.
+  A.Clear();
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (A.Busy() && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(A.Busy());
+  EXPECT_FALSE(A.Current());
+}
+
+TEST(Analysis, PausedItSearchesNothingAndResumesWhereItWas) {
+  TWatch Watch;
+  TAnalysis A(Watch.Sink(), 2, 4);
+  const TMillEngine Opening = At("WW..........W...BB....B. w 6 6");
+  A.Analyse(Opening);
+  ASSERT_TRUE(Watch.WaitUntil(A, [](const TAnalysisResult &X) { return X.Value.Depth >= 2; }));
+  A.SetPaused(true);
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (A.Busy() && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(A.Busy());
+  const std::uint64_t Started = A.SearchesStarted();
+  const std::int32_t Reached = A.Known(Opening)->Value.Depth;
+  A.SetPaused(false);
+  const auto More =
+      Watch.WaitUntil(A, [&](const TAnalysisResult &X) { return X.Value.Depth > Reached; });
+  ASSERT_TRUE(More);
+  EXPECT_EQ(A.SearchesStarted(), Started + 1);
+}
+
+TEST(Analysis, GoesWhileSearching) {
+  // The destructor stops a deep search and joins its thread.
+  TAnalysis A(nullptr, 2, 4);
+  A.Analyse(At("WW..........W...BB....B. w 6 6"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TEST(Analysis, VerdictsFromTheTablesAreExact) {
+  const TEndgameTables &T = Tables();
+  TAnalysis A(nullptr, 1, 4);
+  A.SetTables(&T);
+  // Every turn of won and drawn positions judged against the probe.
+  int Mistakes = 0, Blunders = 0;
+  for (const TMillEngine &E : TablePositions(60, 7)) {
+    const TTableValue Before = T.Probe(E).Value;
+    for (const TAIMove &M : E.LegalTurns()) {
+      const TTableValue After = T.ProbeTurn(E, M).Value;
+      TVerdictKind Expected = TVerdictKind::None;
+      if (Before == TTableValue::Win && After == TTableValue::Loss) Expected = TVerdictKind::Blunder;
+      else if (Before == TTableValue::Win && After == TTableValue::Draw) Expected = TVerdictKind::Mistake;
+      else if (Before == TTableValue::Draw && After == TTableValue::Loss) Expected = TVerdictKind::Mistake;
+      const TTurnVerdict V = A.Judge(E, M);
+      EXPECT_EQ(V.Kind, Expected) << E.PositionText() << " " << TurnText(M);
+      EXPECT_FALSE(V.Estimate);
+      Mistakes += V.Kind == TVerdictKind::Mistake;
+      Blunders += V.Kind == TVerdictKind::Blunder;
+    }
+  }
+  // The sample holds both kinds, so that the comparison above means something.
+  EXPECT_GT(Mistakes, 0);
+  EXPECT_GT(Blunders, 0);
+  // Without tables and without analysis nothing is known.
+  TAnalysis Bare(nullptr, 1, 4);
+  const TMillEngine E = TablePositions(1, 3).front();
+  EXPECT_EQ(Bare.Judge(E, E.LegalTurns().front()), TTurnVerdict{});
+}
+
+} // namespace
