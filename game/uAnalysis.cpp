@@ -68,14 +68,16 @@ void SortBestFirst(std::vector<TTurnAnalysis> &ATurns) {
   });
 }
 
-// Win, draw or loss as the verdicts see a value: an estimate counts as a win
-// or a loss from three pieces on.
-TTableValue ClassOf(const TAnalysisValue &AValue) {
+} // namespace
+
+TTableValue ValueClass(const TAnalysisValue &AValue) {
   if (AValue.Value != TTableValue::Unknown) return AValue.Value;
   if (AValue.Score >= 3 * AnalysisPieceScore) return TTableValue::Win;
   if (AValue.Score <= -3 * AnalysisPieceScore) return TTableValue::Loss;
   return TTableValue::Draw;
 }
+
+namespace {
 
 TVerdictKind Compare(TTableValue ABest, TTableValue APlayed) {
   if (ABest == TTableValue::Win && APlayed == TTableValue::Loss) return TVerdictKind::Blunder;
@@ -189,16 +191,22 @@ std::uint64_t TAnalysis::SearchesStarted() const {
 }
 
 TTurnVerdict TAnalysis::Judge(const TMillEngine &ABefore, const TAIMove &ATurn) const {
-  if (ABefore.GameOver() || ABefore.MustRemove()) return {};
   const TEndgameTables *Tables = nullptr;
   {
     std::lock_guard<std::mutex> Lock(FMutex);
     Tables = FPendingTables;
   }
+  return JudgeTurn(ABefore, ATurn, Tables, this);
+}
+
+TTurnVerdict JudgeTurn(const TMillEngine &ABefore, const TAIMove &ATurn,
+                       const TEndgameTables *ATables, const TAnalysis *AAnalysis) {
+  if (ABefore.GameOver() || ABefore.MustRemove()) return {};
+  const TEndgameTables *Tables = ATables;
   // Exact when the tables know every turn (the last placement included).
   TAnalysisValue Best, Played;
-  bool AllKnown = true;
-  for (const TAIMove &T : ABefore.LegalTurns()) {
+  bool AllKnown = ATables != nullptr && ABefore.WhiteInHand() + ABefore.BlackInHand() <= 1;
+  for (const TAIMove &T : AllKnown ? ABefore.LegalTurns() : std::vector<TAIMove>{}) {
     const TAnalysisValue V = TurnValueFromTables(ABefore, T, Tables);
     if (!V.Known()) {
       AllKnown = false;
@@ -210,14 +218,15 @@ TTurnVerdict TAnalysis::Judge(const TMillEngine &ABefore, const TAIMove &ATurn) 
   if (AllKnown && Best.Known() && Played.Known())
     return {Compare(Best.Value, Played.Value), false};
 
-  const std::optional<TAnalysisResult> Seen = Known(ABefore);
+  if (AAnalysis == nullptr) return {};
+  const std::optional<TAnalysisResult> Seen = AAnalysis->Known(ABefore);
   if (!Seen || Seen->Turns.empty() || !Seen->Turns.front().Value.Known()) return {};
   Best = Seen->Turns.front().Value;
   Played = {};
   for (const TTurnAnalysis &T : Seen->Turns)
     if (SameTurn(T.Turn, ATurn)) Played = T.Value;
   if (!Played.Known()) return {};
-  const TVerdictKind Kind = Compare(ClassOf(Best), ClassOf(Played));
+  const TVerdictKind Kind = Compare(ValueClass(Best), ValueClass(Played));
   if (Kind == TVerdictKind::None) return {};
   // Two estimates close together are no verdict, whichever side of a
   // boundary they fall.

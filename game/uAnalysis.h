@@ -74,6 +74,15 @@ TAnalysisValue ValueFromTables(const TTableProbe &AProbe);
 TAnalysisValue TurnValueFromTables(const TMillEngine &AEngine, const TAIMove &ATurn,
                                    const TEndgameTables *ATables);
 
+class TAnalysis;
+// The verdict on ATurn played in ABefore: exact from ATables where they know
+// every turn there, else from what AAnalysis (if any) learnt of ABefore.
+TTurnVerdict JudgeTurn(const TMillEngine &ABefore, const TAIMove &ATurn,
+                       const TEndgameTables *ATables, const TAnalysis *AAnalysis);
+// Win, draw or loss as the verdicts and the board's marks see a value: an
+// estimate counts as a win or a loss from three pieces on.
+TTableValue ValueClass(const TAnalysisValue &AValue);
+
 class TAnalysis {
 public:
   // Called on the analysis thread whenever the current position's result has
@@ -114,8 +123,7 @@ public:
   // Searches started since construction (a test's way to see a restart).
   std::uint64_t SearchesStarted() const;
 
-  // The verdict on ATurn played in ABefore: exact from the tables where they
-  // know every turn there, else from the search's knowledge of ABefore.
+  // JudgeTurn with this analysis' tables and knowledge.
   TTurnVerdict Judge(const TMillEngine &ABefore, const TAIMove &ATurn) const;
 
 private:

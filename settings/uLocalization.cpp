@@ -170,6 +170,20 @@ const TUIStrings &FrenchTexts() {
       .CmdFileArgument = "Une partie enregistrée à ouvrir.",
       .FmtPlayed = "%s a joué %s.",
       .MsgSearchFailed = "L'ordinateur n'a pas pu trouver de coup.",
+      .ActAnalysis = "Analyse",
+      .FmtAnaWhiteWins = "Les Blancs gagnent en %d coups",
+      .FmtAnaBlackWins = "Les Noirs gagnent en %d coups",
+      .AnaWhiteWinsOne = "Les Blancs gagnent en 1 coup",
+      .AnaBlackWinsOne = "Les Noirs gagnent en 1 coup",
+      .AnaDraw = "Nulle",
+      .FmtAnaEstimate = "Estimation : %s pour les Blancs, profondeur %d",
+      .AnaNotKnown = "Valeur inconnue",
+      .FmtAnaBestLine = "Meilleure suite : %s",
+      .AnaLegendWin = "Gain",
+      .AnaLegendDraw = "Nulle",
+      .AnaLegendLoss = "Perte",
+      .ListVerdictKey = "? : laisse échapper un gain ou une nulle ; ?? : transforme un gain en perte ; (?) : estimé par la recherche",
+      .FmtListVerdicts = "Fautes : Blancs %d, Noirs %d",
   };
   return Texts;
 }
@@ -339,6 +353,20 @@ const TUIStrings &EnglishTexts() {
       .CmdFileArgument = "A saved game to open.",
       .FmtPlayed = "%s played %s.",
       .MsgSearchFailed = "The computer could not find a move.",
+      .ActAnalysis = "Analysis",
+      .FmtAnaWhiteWins = "White wins in %d turns",
+      .FmtAnaBlackWins = "Black wins in %d turns",
+      .AnaWhiteWinsOne = "White wins in 1 turn",
+      .AnaBlackWinsOne = "Black wins in 1 turn",
+      .AnaDraw = "Draw",
+      .FmtAnaEstimate = "Estimate: %s for White, depth %d",
+      .AnaNotKnown = "Value not known",
+      .FmtAnaBestLine = "Best line: %s",
+      .AnaLegendWin = "Win",
+      .AnaLegendDraw = "Draw",
+      .AnaLegendLoss = "Loss",
+      .ListVerdictKey = "?: gave away a win or a draw; ??: turned a win into a loss; (?): estimated by the search",
+      .FmtListVerdicts = "Errors: White %d, Black %d",
   };
   return Texts;
 }
@@ -512,6 +540,20 @@ const TUIStrings &GermanTexts() {
       .CmdFileArgument = "Eine gespeicherte Partie zum Öffnen.",
       .FmtPlayed = "%s hat %s gespielt.",
       .MsgSearchFailed = "Der Computer konnte keinen Zug finden.",
+      .ActAnalysis = "Analyse",
+      .FmtAnaWhiteWins = "Weiß gewinnt in %d Zügen",
+      .FmtAnaBlackWins = "Schwarz gewinnt in %d Zügen",
+      .AnaWhiteWinsOne = "Weiß gewinnt in 1 Zug",
+      .AnaBlackWinsOne = "Schwarz gewinnt in 1 Zug",
+      .AnaDraw = "Remis",
+      .FmtAnaEstimate = "Schätzung: %s für Weiß, Tiefe %d",
+      .AnaNotKnown = "Wert unbekannt",
+      .FmtAnaBestLine = "Beste Fortsetzung: %s",
+      .AnaLegendWin = "Gewinn",
+      .AnaLegendDraw = "Remis",
+      .AnaLegendLoss = "Verlust",
+      .ListVerdictKey = "?: Gewinn oder Remis verschenkt; ??: Gewinn in Verlust verwandelt; (?): von der Suche geschätzt",
+      .FmtListVerdicts = "Fehler: Weiß %d, Schwarz %d",
   };
   return Texts;
 }

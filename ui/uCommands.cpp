@@ -38,6 +38,7 @@ void TfrmMain::CreateActions() {
       {cmSave, {K(Qt::CTRL | Qt::Key_S)}, [this] { FFiles->SaveClick(); }},
       {cmOpen, {K(Qt::CTRL | Qt::Key_O)}, [this] { FFiles->OpenClick(); }},
       {cmMoveList, {K(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); }},
+      {cmAnalysis, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_A)}, [this] { AnalysisClick(); }},
       {cmFullScreen, {K(Qt::Key_F11)}, [this] { FullScreenClick(); }},
       {cmSettings, {}, [this] { ButtonSettingsClick(); }},
       {cmAbout, {}, [this] { bbtAboutClick(); }},
@@ -54,6 +55,7 @@ void TfrmMain::CreateActions() {
   }
   FActions[cmFullScreen]->setCheckable(true);
   FActions[cmMoveList]->setCheckable(true);
+  FActions[cmAnalysis]->setCheckable(true);
 }
 
 void TfrmMain::ApplyActionTexts() {
@@ -61,6 +63,7 @@ void TfrmMain::ApplyActionTexts() {
       &TUIStrings::BtnNewGame, &TUIStrings::BtnUndo,     &TUIStrings::ActRedo,
       &TUIStrings::BtnHint,    &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
       &TUIStrings::ActSave,    &TUIStrings::ActOpen,     &TUIStrings::ActMoveList,
+      &TUIStrings::ActAnalysis,
       &TUIStrings::ActFullScreen, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,
       &TUIStrings::ActShortcuts, &TUIStrings::ActAbout, &TUIStrings::ActQuit};
   for (int I = 0; I < cmCount; ++I) FActions[I]->setText(ToQString(FUI.*Texts[I]));
@@ -83,6 +86,7 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
     Menu.addAction(FActions[I]);
   }
   FActions[cmMoveList]->setChecked(MoveListVisible());
+  FActions[cmAnalysis]->setChecked(AnalysisVisible());
   FActions[cmFullScreen]->setChecked(isFullScreen());
   FBoxes->RunModal([&] { Menu.exec(AGlobal); });
 }
@@ -115,6 +119,6 @@ bool TfrmMain::MoveListVisible() const { return FMoveList != nullptr && FMoveLis
 void TfrmMain::UpdateMoveList() {
   if (!MoveListVisible()) return;
   const TGameController &Game = FMatch->Game();
-  FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI);
+  FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI, Verdicts());
 }
 

@@ -10,6 +10,7 @@
 #include "uHelp.h"
 #include "uIconList.h"
 #include "uLocalization.h"
+#include "uAnalysis.h"
 #include "uEndgameTables.h"
 #include "uMatch.h"
 
@@ -25,6 +26,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TButtonBar;
+class TfrmAnalysis;
 class TfrmMoveList;
 class TThinkingBar;
 
@@ -58,6 +60,11 @@ public:
   TGameFiles &Files() { return *FFiles; }
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
+  // The analysis window (uMainAnalysis.cpp): made at its first opening.
+  void AnalysisClick();
+  TfrmAnalysis *AnalysisWindow() const { return FAnalysis; }
+  // The endgame tables the window holds, or nullptr when none are open.
+  const TEndgameTables *Tables() const;
   void FullScreenClick();
   TfrmHelp *Help() const { return FHelp.Help(); }
   TfrmHelp *Shortcuts() const { return FHelp.Shortcuts(); }
@@ -86,6 +93,13 @@ private:
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
+  bool AnalysisVisible() const;
+  // The analysis follows the game; the board's value marks and the move
+  // list's verdicts follow the analysis.
+  void FollowAnalysis();
+  void UpdateValueMarks();
+  void PauseAnalysis(bool APaused);
+  std::vector<TTurnVerdict> Verdicts() const;
 
 
   // What the match reports.
@@ -124,11 +138,12 @@ private:
   TUIStrings FUI;
   // In the board's menu in this order.
   enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
-                  cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
+                  cmAnalysis, cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
+  TfrmAnalysis *FAnalysis = nullptr;
   THelpWindows FHelp{*this};
   TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;

@@ -1,0 +1,78 @@
+// TfrmMain: the analysis window, the board's value marks and the move list's
+// verdicts.
+#include "uMain.h"
+
+#include "uAnalysisWindow.h"
+#include "uMoveList.h"
+
+#include <QAction>
+
+void TfrmMain::AnalysisClick() {
+  if (FAnalysis == nullptr) {
+    FAnalysis = new TfrmAnalysis(this);
+    FAnalysis->Analysis().SetTables(Tables());
+    FAnalysis->OnVisibleChanged = [this](bool AVisible) {
+      FActions[cmAnalysis]->setChecked(AVisible);
+      UpdateValueMarks();
+      PaintBox1->update();
+    };
+    FAnalysis->OnResultChanged = [this] {
+      UpdateValueMarks();
+      PaintBox1->update();
+      UpdateMoveList();
+    };
+  }
+  if (FAnalysis->isVisible()) {
+    FAnalysis->close();
+    return;
+  }
+  FAnalysis->Follow(FMatch->Engine(), FUI);
+  FAnalysis->show();
+  // The computer's search, if one runs, keeps the cores.
+  FAnalysis->SetPaused(FMatch->Searching());
+}
+
+bool TfrmMain::AnalysisVisible() const { return FAnalysis != nullptr && FAnalysis->isVisible(); }
+
+const TEndgameTables *TfrmMain::Tables() const {
+  return FTables.MaxPieces() > 0 ? &FTables : nullptr;
+}
+
+void TfrmMain::FollowAnalysis() {
+  if (FAnalysis == nullptr) return;
+  FAnalysis->Follow(FMatch->Engine(), FUI);
+  UpdateValueMarks();
+}
+
+void TfrmMain::PauseAnalysis(bool APaused) {
+  if (FAnalysis != nullptr) FAnalysis->SetPaused(APaused);
+}
+
+void TfrmMain::UpdateValueMarks() {
+  TValueMarks Marks;
+  Marks.fill(TValueMark::None);
+  const TMillEngine &E = FMatch->Engine();
+  const TGameController &Game = FMatch->Game();
+  if (AnalysisVisible() && Game.IsHumanTurn() && !E.MustRemove() && !E.GameOver()) {
+    const bool Placing = (E.CurrentPlayer() == pcWhite ? E.WhiteInHand() : E.BlackInHand()) > 0;
+    if (Placing)
+      Marks = FAnalysis->Marks(-1);
+    else if (Game.SelectedPos() >= 0)
+      Marks = FAnalysis->Marks(Game.SelectedPos());
+  }
+  PaintBox1->SetValueMarks(Marks, AnalysisVisible());
+}
+
+std::vector<TTurnVerdict> TfrmMain::Verdicts() const {
+  const TGameRecord &Record = FMatch->Game().FullRecord();
+  std::vector<TTurnVerdict> Out;
+  Out.reserve(Record.Turns.size());
+  TMillEngine E;
+  if (!Record.Start.empty() && !E.SetPosition(Record.Start)) return Out;
+  const TAnalysis *Known = FAnalysis != nullptr ? &FAnalysis->Analysis() : nullptr;
+  for (const TAIMove &T : Record.Turns) {
+    Out.push_back(JudgeTurn(E, T, Tables(), Known));
+    if (!E.PlayTurn(T)) break;
+  }
+  return Out;
+}
