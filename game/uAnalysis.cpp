@@ -86,6 +86,17 @@ TVerdictKind Compare(TTableValue ABest, TTableValue APlayed) {
   return TVerdictKind::None;
 }
 
+// Whether a turn from here may land in the tables: after placement, or the
+// last placement, with or without a capture.
+bool CouldReachTables(const TMillEngine &AEngine, const TEndgameTables &ATables) {
+  const std::int32_t InHand = AEngine.WhiteInHand() + AEngine.BlackInHand();
+  if (InHand > 1) return false;
+  const bool White = AEngine.CurrentPlayer() == pcWhite;
+  const std::int32_t Own = (White ? AEngine.WhiteOnBoard() : AEngine.BlackOnBoard()) + InHand;
+  const std::int32_t Opp = White ? AEngine.BlackOnBoard() : AEngine.WhiteOnBoard();
+  return ATables.Covers(Own, Opp) || ATables.Covers(Own, Opp - 1) || Opp - 1 < MinTablePieces;
+}
+
 bool SameTurn(const TAIMove &A, const TAIMove &B) {
   return A.FromPos == B.FromPos && A.ToPos == B.ToPos && A.RemovePos == B.RemovePos;
 }
@@ -190,6 +201,11 @@ std::uint64_t TAnalysis::SearchesStarted() const {
   return FStarted;
 }
 
+std::uint64_t TAnalysis::Learnt() const {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  return FLearnt;
+}
+
 TTurnVerdict TAnalysis::Judge(const TMillEngine &ABefore, const TAIMove &ATurn) const {
   const TEndgameTables *Tables = nullptr;
   {
@@ -205,7 +221,7 @@ TTurnVerdict JudgeTurn(const TMillEngine &ABefore, const TAIMove &ATurn,
   const TEndgameTables *Tables = ATables;
   // Exact when the tables know every turn (the last placement included).
   TAnalysisValue Best, Played;
-  bool AllKnown = ATables != nullptr && ABefore.WhiteInHand() + ABefore.BlackInHand() <= 1;
+  bool AllKnown = ATables != nullptr && CouldReachTables(ABefore, *ATables);
   for (const TAIMove &T : AllKnown ? ABefore.LegalTurns() : std::vector<TAIMove>{}) {
     const TAnalysisValue V = TurnValueFromTables(ABefore, T, Tables);
     if (!V.Known()) {
@@ -258,6 +274,7 @@ void TAnalysis::Publish(const TAnalysisResult &AResult, std::uint64_t AGeneratio
       FCache.emplace(AResult.Key, AResult);
       FCacheOrder.push_back(AResult.Key);
     }
+    ++FLearnt;
     Current = AGeneration == FGeneration;
     if (Current) FCurrent = AResult;
   }

@@ -122,6 +122,8 @@ public:
   bool Busy() const;
   // Searches started since construction (a test's way to see a restart).
   std::uint64_t SearchesStarted() const;
+  // Grows whenever something new was learnt of any position.
+  std::uint64_t Learnt() const;
 
   // JudgeTurn with this analysis' tables and knowledge.
   TTurnVerdict Judge(const TMillEngine &ABefore, const TAIMove &ATurn) const;
@@ -153,6 +155,7 @@ private:
   bool FQuit = false;
   std::uint64_t FGeneration = 0;
   std::uint64_t FStarted = 0;
+  std::uint64_t FLearnt = 0;
   std::optional<TAnalysisResult> FCurrent;
   std::unordered_map<std::string, TAnalysisResult> FCache;
   std::deque<std::string> FCacheOrder;

@@ -144,6 +144,15 @@ private:
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
   TfrmAnalysis *FAnalysis = nullptr;
+  // The move list's verdicts, made again when the record or what the
+  // analysis knows changes.
+  struct TVerdictCache {
+    TGameRecord Record;
+    std::uint64_t Learnt = 0;
+    bool Valid = false;
+    std::vector<TTurnVerdict> Verdicts;
+  };
+  mutable TVerdictCache FVerdictCache;
   THelpWindows FHelp{*this};
   TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;

@@ -64,15 +64,20 @@ void TfrmMain::UpdateValueMarks() {
 }
 
 std::vector<TTurnVerdict> TfrmMain::Verdicts() const {
-  const TGameRecord &Record = FMatch->Game().FullRecord();
+  TGameRecord Record = FMatch->Game().FullRecord();
+  const TAnalysis *Known = FAnalysis != nullptr ? &FAnalysis->Analysis() : nullptr;
+  const std::uint64_t Learnt = Known != nullptr ? Known->Learnt() : 0;
+  TVerdictCache &C = FVerdictCache;
+  if (C.Valid && C.Learnt == Learnt && C.Record == Record) return C.Verdicts;
   std::vector<TTurnVerdict> Out;
   Out.reserve(Record.Turns.size());
   TMillEngine E;
-  if (!Record.Start.empty() && !E.SetPosition(Record.Start)) return Out;
-  const TAnalysis *Known = FAnalysis != nullptr ? &FAnalysis->Analysis() : nullptr;
-  for (const TAIMove &T : Record.Turns) {
-    Out.push_back(JudgeTurn(E, T, Tables(), Known));
-    if (!E.PlayTurn(T)) break;
+  if (Record.Start.empty() || E.SetPosition(Record.Start)) {
+    for (const TAIMove &T : Record.Turns) {
+      Out.push_back(JudgeTurn(E, T, Tables(), Known));
+      if (!E.PlayTurn(T)) break;
+    }
   }
+  C = {std::move(Record), Learnt, true, Out};
   return Out;
 }

@@ -12,11 +12,18 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(BRELVANE_SANITIZED_BUILD)
+constexpr int PositionCount = 4; // seconds under the sanitizers
+#else
+constexpr int PositionCount = 12;
+#endif
 
 // The 3-3 tables, made once for the whole program (a second).
 const TEndgameTables &Tables() {
@@ -95,7 +102,7 @@ TEST(Analysis, TableValuesMatchTheProbeOfEveryTurn) {
   TWatch Watch;
   TAnalysis A(Watch.Sink(), 2, 4);
   A.SetTables(&T);
-  for (const TMillEngine &E : TablePositions(12, 19)) {
+  for (const TMillEngine &E : TablePositions(PositionCount, 19)) {
     const std::uint64_t G = A.Analyse(E);
     const auto R = Watch.WaitUntil(A, [](const TAnalysisResult &X) { return X.Finished; });
     ASSERT_TRUE(R) << E.PositionText();
@@ -229,6 +236,47 @@ TEST(Analysis, VerdictsFromTheTablesAreExact) {
   TAnalysis Bare(nullptr, 1, 4);
   const TMillEngine E = TablePositions(1, 3).front();
   EXPECT_EQ(Bare.Judge(E, E.LegalTurns().front()), TTurnVerdict{});
+}
+
+// White threatens a mill at g7 with four pieces against Black's three,
+// outside the 3-3 tables: every turn but the block at g7 loses at once.
+TEST(Analysis, VerdictsOutsideTheTablesAreTheSearchsEstimates) {
+  std::string Board(24, '.');
+  for (const char *P : {"a7", "d7", "c3", "g4"}) Board[static_cast<std::size_t>(PointOfName(P))] = 'W';
+  for (const char *P : {"b4", "d5", "g1"}) Board[static_cast<std::size_t>(PointOfName(P))] = 'B';
+  const TMillEngine E = At(Board + " b 0 0");
+  TWatch Watch;
+  TAnalysis A(Watch.Sink(), 2, 4);
+  A.SetTables(&Tables());
+  const TAIMove Losing{PointOfName("b4"), PointOfName("a4"), -1};
+  ASSERT_TRUE(E.IsLegalTurn(Losing));
+  // Not looked at yet: nothing is known.
+  EXPECT_EQ(A.Judge(E, Losing), TTurnVerdict{});
+  A.Analyse(E);
+  const auto R = Watch.WaitUntil(A, [](const TAnalysisResult &X) { return X.Value.Depth >= 4; });
+  ASSERT_TRUE(R);
+  // Only the block keeps Black in the game.
+  EXPECT_EQ(R->Turns.front().Turn.ToPos, PointOfName("g7")) << TurnText(R->Turns.front().Turn);
+  EXPECT_NE(R->Turns.front().Value.Value, TTableValue::Loss);
+  for (const TTurnAnalysis &T : R->Turns) {
+    if (T.Turn.ToPos == PointOfName("g7")) continue;
+    EXPECT_EQ(T.Value.Value, TTableValue::Loss) << TurnText(T.Turn);
+    EXPECT_EQ(T.Value.Source, TValueSource::Search) << TurnText(T.Turn);
+  }
+  A.Clear();
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (A.Busy() && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const auto Kept = A.Known(E);
+  ASSERT_TRUE(Kept);
+  const TAnalysisValue Best = Kept->Turns.front().Value;
+  // Giving the block up loses: a mistake from a drawn-looking position, or
+  // a blunder from a won one; an estimate either way.
+  const TTurnVerdict V = A.Judge(E, Losing);
+  EXPECT_EQ(V.Kind, ValueClass(Best) == TTableValue::Win ? TVerdictKind::Blunder
+                                                         : TVerdictKind::Mistake);
+  EXPECT_TRUE(V.Estimate);
+  EXPECT_EQ(A.Judge(E, Kept->Turns.front().Turn), TTurnVerdict{});
 }
 
 } // namespace
