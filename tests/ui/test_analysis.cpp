@@ -184,6 +184,23 @@ TEST_F(AnalysisWindow, ItsSearchIsCancelledWhenTheGameMoves) {
   EXPECT_TRUE(WaitUntil([&] { return !A.Analysis().Busy(); }));
 }
 
+TEST_F(AnalysisWindow, GivesTheCoresToTheComputersSearchAndTakesThemBack) {
+  TfrmAnalysis &A = OpenAnalysis();
+  ASSERT_TRUE(WaitUntil([&] { return A.Shown() && A.Shown()->Value.Depth >= 2; }));
+  // A hint that thinks until it is stopped.
+  Form->Match().Player().SetNoDeadline(true);
+  Form->Match().Player().SetMaxDepth(30);
+  Form->Match().ButtonHintClick();
+  ASSERT_TRUE(Form->Match().Searching());
+  EXPECT_TRUE(WaitUntil([&] { return !A.Analysis().Busy(); }));
+  EXPECT_TRUE(Form->Match().Searching());
+  const std::uint64_t Started = A.Analysis().SearchesStarted();
+  Form->Match().CancelSearch();
+  // Taken up again where it was.
+  EXPECT_TRUE(WaitUntil([&] { return A.Analysis().SearchesStarted() > Started; }));
+  EXPECT_TRUE(WaitUntil([&] { return A.Shown() && A.Shown()->Value.Depth >= 3; }));
+}
+
 TEST_F(AnalysisWindow, BoardMarksMatchTheProbe) {
   // A piece with winning, drawn and lost destinations.
   int Piece = -1;
