@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTreeWidget>
@@ -38,7 +39,9 @@ QString TfrmAnalysis::ValueText(const TAnalysisValue &AValue, TPieceColor APlaye
   // In pieces, from White's side, as players read a score.
   const double Pieces = (APlayer == pcWhite ? AValue.Score : -AValue.Score) /
                         static_cast<double>(AnalysisPieceScore);
-  const std::string Score = QString::asprintf("%+.1f", Pieces).toStdString();
+  // In the program's language (the default locale follows it): 1,5 or 1.5.
+  const QString Number = QLocale().toString(Pieces, 'f', 1);
+  const std::string Score = ((Pieces > 0 ? QStringLiteral("+") : QString()) + Number).toStdString();
   return ToQString(FormatUI(AUI.FmtAnaEstimate, {Score, AValue.Depth}));
 }
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -300,6 +301,29 @@ TEST_F(AnalysisWindow, MoveListGivesTheTablesVerdicts) {
   ASSERT_TRUE(Form->Match().GoToTurn(0));
   EXPECT_EQ(Cell(3), TurnText(Turns[2]) + " ??");
   EXPECT_TRUE(List->Footer()->text().endsWith("Errors: White 2, Black 1"));
+}
+
+TEST(AnalysisValueText, EachValueInWords) {
+  const QLocale Before;
+  QLocale::setDefault(QLocale(QLocale::French));
+  const TUIStrings FR = GetUIStrings(langFR);
+  const auto Text = [&](TTableValue AValue, int ATurns, int AScore, TValueSource ASource,
+                        TPieceColor ASide) {
+    return TfrmAnalysis::ValueText({AValue, ATurns, AScore, ASource, 9}, ASide, FR).toStdString();
+  };
+  using V = TTableValue;
+  using S = TValueSource;
+  EXPECT_EQ(Text(V::Win, 1, 0, S::Exact, pcWhite), "Les Blancs gagnent en 1 coup");
+  EXPECT_EQ(Text(V::Win, 7, 0, S::Exact, pcBlack), "Les Noirs gagnent en 7 coups");
+  EXPECT_EQ(Text(V::Loss, 12, 0, S::Search, pcWhite), "Les Noirs gagnent en 12 coups");
+  EXPECT_EQ(Text(V::Draw, 0, 0, S::Exact, pcBlack), "Nulle");
+  // An estimate: pieces for White, whoever is to move, in the language's numbers.
+  EXPECT_EQ(Text(V::Unknown, 0, 90, S::Search, pcWhite),
+            "Estimation : +1,5 pour les Blancs, profondeur 9");
+  EXPECT_EQ(Text(V::Unknown, 0, 90, S::Search, pcBlack),
+            "Estimation : -1,5 pour les Blancs, profondeur 9");
+  EXPECT_EQ(Text(V::Unknown, 0, 0, S::None, pcWhite), "Valeur inconnue");
+  QLocale::setDefault(Before);
 }
 
 TEST(AnalysisVerdictText, Marks) {
