@@ -136,8 +136,16 @@ TAnalysis::~TAnalysis() {
 }
 
 void TAnalysis::SetTables(const TEndgameTables *ATables) {
-  std::lock_guard<std::mutex> Lock(FMutex);
+  std::unique_lock<std::mutex> Lock(FMutex);
+  if (ATables == FPendingTables) return;
   FPendingTables = ATables;
+  if (!FBusy) return;
+  FMaster->RequestStop();
+  FIdle.wait(Lock, [this] { return !FBusy; });
+  if (FPosition && !FQuit) {
+    FPending = true;
+    FWake.notify_all();
+  }
 }
 
 std::uint64_t TAnalysis::Analyse(const TMillEngine &AEngine) {
@@ -304,6 +312,7 @@ void TAnalysis::Loop() {
     }
     Lock.lock();
     FBusy = false;
+    FIdle.notify_all();
   }
 }
 

@@ -100,8 +100,10 @@ public:
   TAnalysis(const TAnalysis &) = delete;
   TAnalysis &operator=(const TAnalysis &) = delete;
 
-  // Tables read from the next position on; they must outlive the analysis
-  // (or be replaced first). nullptr: none.
+  // The tables read from now on (nullptr: none); they must outlive the
+  // analysis or be replaced first. When they change under a running search,
+  // waits the moment the search takes to let the old ones go: afterwards
+  // they may be closed or replaced. The position is then taken up again.
   void SetTables(const TEndgameTables *ATables);
   // Analyses this position from now on, dropping the one before at once;
   // returns its generation. A position with a removal owed or a game over
@@ -147,6 +149,7 @@ private:
 
   mutable std::mutex FMutex;
   std::condition_variable FWake;
+  std::condition_variable FIdle;
   const TEndgameTables *FPendingTables = nullptr;
   std::unique_ptr<TMillEngine> FPosition; // the position to analyse, if any
   bool FPending = false;

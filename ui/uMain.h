@@ -64,7 +64,7 @@ public:
   void AnalysisClick();
   TfrmAnalysis *AnalysisWindow() const { return FAnalysis; }
   // The endgame tables the window holds, or nullptr when none are open.
-  const TEndgameTables *Tables() const;
+  const TEndgameTables *OpenTables() const;
   void FullScreenClick();
   TfrmHelp *Help() const { return FHelp.Help(); }
   TfrmHelp *Shortcuts() const { return FHelp.Shortcuts(); }

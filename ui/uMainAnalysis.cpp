@@ -10,7 +10,7 @@
 void TfrmMain::AnalysisClick() {
   if (FAnalysis == nullptr) {
     FAnalysis = new TfrmAnalysis(this);
-    FAnalysis->Analysis().SetTables(Tables());
+    FAnalysis->Analysis().SetTables(OpenTables());
     FAnalysis->OnVisibleChanged = [this](bool AVisible) {
       FActions[cmAnalysis]->setChecked(AVisible);
       UpdateValueMarks();
@@ -34,12 +34,14 @@ void TfrmMain::AnalysisClick() {
 
 bool TfrmMain::AnalysisVisible() const { return FAnalysis != nullptr && FAnalysis->isVisible(); }
 
-const TEndgameTables *TfrmMain::Tables() const {
+const TEndgameTables *TfrmMain::OpenTables() const {
   return FTables.MaxPieces() > 0 ? &FTables : nullptr;
 }
 
 void TfrmMain::FollowAnalysis() {
   if (FAnalysis == nullptr) return;
+  // Tables made after the window opened are taken up here.
+  FAnalysis->Analysis().SetTables(OpenTables());
   FAnalysis->Follow(FMatch->Engine(), FUI);
   UpdateValueMarks();
 }
@@ -74,7 +76,7 @@ std::vector<TTurnVerdict> TfrmMain::Verdicts() const {
   TMillEngine E;
   if (Record.Start.empty() || E.SetPosition(Record.Start)) {
     for (const TAIMove &T : Record.Turns) {
-      Out.push_back(JudgeTurn(E, T, Tables(), Known));
+      Out.push_back(JudgeTurn(E, T, OpenTables(), Known));
       if (!E.PlayTurn(T)) break;
     }
   }

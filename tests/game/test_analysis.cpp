@@ -25,16 +25,31 @@ constexpr int PositionCount = 4; // seconds under the sanitizers
 constexpr int PositionCount = 12;
 #endif
 
-// The 3-3 tables, made once for the whole program (a second).
-const TEndgameTables &Tables() {
-  static TEndgameTables T = [] {
-    const fs::path Dir =
+// The 3-3 tables, made once for the whole program (a second), in a folder
+// removed at its end.
+const fs::path &TablesFolder() {
+  struct TRemove {
+    fs::path Dir;
+    ~TRemove() {
+      std::error_code Ignored;
+      fs::remove_all(Dir, Ignored);
+    }
+  };
+  static const fs::path Dir = [] {
+    const fs::path D =
         fs::temp_directory_path() / ("brelvane_analysis_tables_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    EXPECT_TRUE(GenerateEndgameTables(Dir.string(), 3, 2, [](double) { return true; }));
+    fs::remove_all(D);
+    EXPECT_TRUE(GenerateEndgameTables(D.string(), 3, 2, [](double) { return true; }));
+    return D;
+  }();
+  static const TRemove Remove{Dir};
+  return Dir;
+}
+
+const TEndgameTables &Tables() {
+  static const TEndgameTables T = [] {
     TEndgameTables Opened;
-    EXPECT_TRUE(Opened.Open(Dir.string()));
-    fs::remove_all(Dir); // the mapping stays
+    EXPECT_TRUE(Opened.Open(TablesFolder().string()));
     return Opened;
   }();
   return T;
@@ -199,6 +214,30 @@ TEST(Analysis, PausedItSearchesNothingAndResumesWhereItWas) {
       Watch.WaitUntil(A, [&](const TAnalysisResult &X) { return X.Value.Depth > Reached; });
   ASSERT_TRUE(More);
   EXPECT_EQ(A.SearchesStarted(), Started + 1);
+}
+
+TEST(Analysis, TablesChangedUnderASearchAreLetGoFirst) {
+  // A 4-3 position: searched, with the 3-3 tables at the ends of its lines.
+  std::string Board(24, '.');
+  for (const char *P : {"a7", "d7", "c3", "g4"}) Board[static_cast<std::size_t>(PointOfName(P))] = 'W';
+  for (const char *P : {"b4", "d5", "g1"}) Board[static_cast<std::size_t>(PointOfName(P))] = 'B';
+  auto Own = std::make_unique<TEndgameTables>();
+  ASSERT_TRUE(Own->Open(TablesFolder().string()));
+  TWatch Watch;
+  TAnalysis A(Watch.Sink(), 2, 4);
+  A.SetTables(Own.get());
+  const TMillEngine E = At(Board + " b 0 0");
+  A.Analyse(E);
+  ASSERT_TRUE(Watch.WaitUntil(A, [](const TAnalysisResult &X) { return X.Value.Depth >= 3; }));
+  const std::uint64_t Started = A.SearchesStarted();
+  // Once SetTables returns, the old tables may go.
+  A.SetTables(&Tables());
+  Own.reset();
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (A.SearchesStarted() == Started && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_GT(A.SearchesStarted(), Started);
+  EXPECT_TRUE(Watch.WaitUntil(A, [](const TAnalysisResult &X) { return X.Value.Depth >= 4; }));
 }
 
 TEST(Analysis, GoesWhileSearching) {
