@@ -28,7 +28,7 @@ QString Wins(TPieceColor AWinner, std::int32_t ATurns, const TUIStrings &AUI) {
 } // namespace
 
 QString TfrmAnalysis::ValueText(const TAnalysisValue &AValue, TPieceColor APlayer,
-                                const TUIStrings &AUI) {
+                                const TUIStrings &AUI, bool AShort) {
   switch (AValue.Value) {
   case TTableValue::Win: return Wins(APlayer, AValue.Turns, AUI);
   case TTableValue::Loss: return Wins(Other(APlayer), AValue.Turns, AUI);
@@ -37,11 +37,15 @@ QString TfrmAnalysis::ValueText(const TAnalysisValue &AValue, TPieceColor APlaye
   }
   if (!AValue.Known()) return ToQString(AUI.AnaNotKnown);
   // In pieces, from White's side, as players read a score.
-  const double Pieces = (APlayer == pcWhite ? AValue.Score : -AValue.Score) /
-                        static_cast<double>(AnalysisPieceScore);
+  const std::int32_t ForWhite = APlayer == pcWhite ? AValue.Score : -AValue.Score;
+  const double Pieces = ForWhite / static_cast<double>(AnalysisPieceScore);
   // In the program's language (the default locale follows it): 1,5 or 1.5.
   const QString Number = QLocale().toString(Pieces, 'f', 1);
-  const std::string Score = ((Pieces > 0 ? QStringLiteral("+") : QString()) + Number).toStdString();
+  const QString Signed = ForWhite > 0   ? QStringLiteral("+") + Number
+                         : ForWhite == 0 ? QLocale().toString(0.0, 'f', 1)
+                                         : Number;
+  if (AShort) return Signed;
+  const std::string Score = Signed.toStdString();
   return ToQString(FormatUI(AUI.FmtAnaEstimate, {Score, AValue.Depth}));
 }
 
@@ -152,7 +156,7 @@ void TfrmAnalysis::ShowResult() {
   for (const TTurnAnalysis &T : FShown->Turns) {
     auto *Item = new QTreeWidgetItem;
     Item->setText(0, ToQString(TurnText(T.Turn)));
-    Item->setText(1, ValueText(T.Value, Side, FUI));
+    Item->setText(1, ValueText(T.Value, Side, FUI, true));
     Items.append(Item);
   }
   FTurns->addTopLevelItems(Items);

@@ -50,8 +50,10 @@ public:
   QTreeWidget *TurnList() const { return FTurns; }
   const std::optional<TAnalysisResult> &Shown() const { return FShown; }
 
-  // A value as the window words it: for the side APlayer that has it.
-  static QString ValueText(const TAnalysisValue &AValue, TPieceColor APlayer, const TUIStrings &AUI);
+  // A value as the window words it: for the side APlayer that has it. AShort:
+  // an estimate as its number alone (the list's rows under the full line).
+  static QString ValueText(const TAnalysisValue &AValue, TPieceColor APlayer, const TUIStrings &AUI,
+                           bool AShort = false);
 
 protected:
   void showEvent(QShowEvent *AEvent) override;

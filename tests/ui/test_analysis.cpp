@@ -139,7 +139,7 @@ TEST_F(AnalysisWindow, OpensWithTheTablesValuesAndFollowsUndoAndRedo) {
     EXPECT_EQ(A.TurnList()->topLevelItem(I)->text(0).toStdString(), TurnText(T.Turn));
     EXPECT_EQ(T.Value.Value, Tables.ProbeTurn(E, T.Turn).Value);
     EXPECT_EQ(A.TurnList()->topLevelItem(I)->text(1),
-              TfrmAnalysis::ValueText(T.Value, pcWhite, Form->Texts()));
+              TfrmAnalysis::ValueText(T.Value, pcWhite, Form->Texts(), true));
   }
 
   // Redo: Black to move in a drawn position.
@@ -323,6 +323,10 @@ TEST(AnalysisValueText, EachValueInWords) {
   EXPECT_EQ(Text(V::Unknown, 0, 90, S::Search, pcBlack),
             "Estimation : -1,5 pour les Blancs, profondeur 9");
   EXPECT_EQ(Text(V::Unknown, 0, 0, S::None, pcWhite), "Valeur inconnue");
+  // In the list of turns, under the full line: the number alone.
+  EXPECT_EQ(TfrmAnalysis::ValueText({V::Unknown, 0, -90, S::Search, 9}, pcWhite, FR, true), "-1,5");
+  EXPECT_EQ(TfrmAnalysis::ValueText({V::Draw, 0, 0, S::Exact, 0}, pcWhite, FR, true), "Nulle");
+  EXPECT_EQ(TfrmAnalysis::ValueText({V::Unknown, 0, 0, S::Search, 9}, pcBlack, FR, true), "0,0");
   QLocale::setDefault(Before);
 }
 
