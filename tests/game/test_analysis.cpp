@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 #if defined(BRELVANE_SANITIZED_BUILD)
 constexpr int PositionCount = 4; // seconds under the sanitizers
+constexpr int JudgedCount = 20;
 #else
 constexpr int PositionCount = 12;
+constexpr int JudgedCount = 60;
 #endif
 
 // The 3-3 tables, made once for the whole program (a second), in a folder
@@ -253,7 +255,7 @@ TEST(Analysis, VerdictsFromTheTablesAreExact) {
   A.SetTables(&T);
   // Every turn of won and drawn positions judged against the probe.
   int Mistakes = 0, Blunders = 0;
-  for (const TMillEngine &E : TablePositions(60, 7)) {
+  for (const TMillEngine &E : TablePositions(JudgedCount, 7)) {
     const TTableValue Before = T.Probe(E).Value;
     for (const TAIMove &M : E.LegalTurns()) {
       const TTableValue After = T.ProbeTurn(E, M).Value;
