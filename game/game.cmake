@@ -1,6 +1,8 @@
 # The turn flow, the notation and the background search: no Qt, shared by the
 # window, the tools and the tests.
 add_library(brelvane_game STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/uAnalysis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uAnalysis.h
   ${CMAKE_CURRENT_LIST_DIR}/uGameController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uGameController.h
   ${CMAKE_CURRENT_LIST_DIR}/uMatch.cpp

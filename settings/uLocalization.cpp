@@ -185,6 +185,20 @@ const TUIStrings &FrenchTexts() {
       .StatReset = "Remettre à zéro...",
       .ConfirmResetStatistics = "Effacer toutes les statistiques ? Cela ne peut pas être annulé.",
       .ActSound = "Son",
+      .ActAnalysis = "Analyse",
+      .FmtAnaWhiteWins = "Les Blancs gagnent en %d coups",
+      .FmtAnaBlackWins = "Les Noirs gagnent en %d coups",
+      .AnaWhiteWinsOne = "Les Blancs gagnent en 1 coup",
+      .AnaBlackWinsOne = "Les Noirs gagnent en 1 coup",
+      .AnaDraw = "Nulle",
+      .FmtAnaEstimate = "Estimation : %s pour les Blancs, profondeur %d",
+      .AnaNotKnown = "Valeur inconnue",
+      .FmtAnaBestLine = "Meilleure suite : %s",
+      .AnaLegendWin = "Gain",
+      .AnaLegendDraw = "Nulle",
+      .AnaLegendLoss = "Perte",
+      .ListVerdictKey = "? : laisse échapper un gain ou une nulle ; ?? : transforme un gain en perte ; (?) : estimé par la recherche",
+      .FmtListVerdicts = "Fautes : Blancs %d, Noirs %d",
   };
   return Texts;
 }
@@ -369,6 +383,20 @@ const TUIStrings &EnglishTexts() {
       .StatReset = "Reset...",
       .ConfirmResetStatistics = "Erase all statistics? This cannot be undone.",
       .ActSound = "Sound",
+      .ActAnalysis = "Analysis",
+      .FmtAnaWhiteWins = "White wins in %d turns",
+      .FmtAnaBlackWins = "Black wins in %d turns",
+      .AnaWhiteWinsOne = "White wins in 1 turn",
+      .AnaBlackWinsOne = "Black wins in 1 turn",
+      .AnaDraw = "Draw",
+      .FmtAnaEstimate = "Estimate: %s for White, depth %d",
+      .AnaNotKnown = "Value not known",
+      .FmtAnaBestLine = "Best line: %s",
+      .AnaLegendWin = "Win",
+      .AnaLegendDraw = "Draw",
+      .AnaLegendLoss = "Loss",
+      .ListVerdictKey = "?: gave away a win or a draw; ??: turned a win into a loss; (?): estimated by the search",
+      .FmtListVerdicts = "Errors: White %d, Black %d",
   };
   return Texts;
 }
@@ -557,6 +585,20 @@ const TUIStrings &GermanTexts() {
       .StatReset = "Zurücksetzen...",
       .ConfirmResetStatistics = "Alle Statistiken löschen? Das kann nicht rückgängig gemacht werden.",
       .ActSound = "Ton",
+      .ActAnalysis = "Analyse",
+      .FmtAnaWhiteWins = "Weiß gewinnt in %d Zügen",
+      .FmtAnaBlackWins = "Schwarz gewinnt in %d Zügen",
+      .AnaWhiteWinsOne = "Weiß gewinnt in 1 Zug",
+      .AnaBlackWinsOne = "Schwarz gewinnt in 1 Zug",
+      .AnaDraw = "Remis",
+      .FmtAnaEstimate = "Schätzung: %s für Weiß, Tiefe %d",
+      .AnaNotKnown = "Wert unbekannt",
+      .FmtAnaBestLine = "Beste Fortsetzung: %s",
+      .AnaLegendWin = "Gewinn",
+      .AnaLegendDraw = "Remis",
+      .AnaLegendLoss = "Verlust",
+      .ListVerdictKey = "?: Gewinn oder Remis verschenkt; ??: Gewinn in Verlust verwandelt; (?): von der Suche geschätzt",
+      .FmtListVerdicts = "Fehler: Weiß %d, Schwarz %d",
   };
   return Texts;
 }

@@ -162,6 +162,22 @@ struct TUIStrings {
   std::string StatReset;
   std::string ConfirmResetStatistics;
   std::string ActSound;
+  // Analysis: its window, the values it shows, the board's legend and the
+  // move list's verdicts.
+  std::string ActAnalysis;
+  std::string FmtAnaWhiteWins; // %d turns, 2 or more
+  std::string FmtAnaBlackWins;
+  std::string AnaWhiteWinsOne;
+  std::string AnaBlackWinsOne;
+  std::string AnaDraw;
+  std::string FmtAnaEstimate; // %s the score in pieces for White, %d the depth
+  std::string AnaNotKnown;
+  std::string FmtAnaBestLine; // %s the turns in notation
+  std::string AnaLegendWin;
+  std::string AnaLegendDraw;
+  std::string AnaLegendLoss;
+  std::string ListVerdictKey;
+  std::string FmtListVerdicts; // %d White's, %d Black's
 };
 
 // French for any value outside the enumeration.

@@ -43,6 +43,7 @@ void TfrmMain::CreateActions() {
       {cmOpen, {K(Qt::CTRL | Qt::Key_O)}, [this] { FFiles->OpenClick(); }},
       {cmMoveList, {K(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); }},
       {cmStatistics, {K(Qt::CTRL | Qt::Key_T)}, [this] { StatisticsClick(); }},
+      {cmAnalysis, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_A)}, [this] { AnalysisClick(); }},
       {cmFullScreen, {K(Qt::Key_F11)}, [this] { FullScreenClick(); }},
       {cmSound, {K(Qt::Key_M)}, [this] { SoundClick(); }},
       {cmSettings, {}, [this] { ButtonSettingsClick(); }},
@@ -63,6 +64,7 @@ void TfrmMain::CreateActions() {
   FActions[cmStatistics]->setCheckable(true);
   FActions[cmSound]->setCheckable(true);
   FActions[cmSound]->setChecked(FSoundCues->On());
+  FActions[cmAnalysis]->setCheckable(true);
 }
 
 void TfrmMain::ApplyActionTexts() {
@@ -70,7 +72,7 @@ void TfrmMain::ApplyActionTexts() {
       &TUIStrings::BtnNewGame, &TUIStrings::BtnUndo,     &TUIStrings::ActRedo,
       &TUIStrings::BtnHint,    &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
       &TUIStrings::ActSave,    &TUIStrings::ActOpen,     &TUIStrings::ActMoveList,
-      &TUIStrings::ActStatistics,
+      &TUIStrings::ActAnalysis, &TUIStrings::ActStatistics,
       &TUIStrings::ActFullScreen, &TUIStrings::ActSound, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,
       &TUIStrings::ActShortcuts, &TUIStrings::ActAbout, &TUIStrings::ActQuit};
   for (int I = 0; I < cmCount; ++I) FActions[I]->setText(ToQString(FUI.*Texts[I]));
@@ -94,6 +96,7 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
   }
   FActions[cmMoveList]->setChecked(MoveListVisible());
   FActions[cmStatistics]->setChecked(FStatistics != nullptr && FStatistics->isVisible());
+  FActions[cmAnalysis]->setChecked(AnalysisVisible());
   FActions[cmFullScreen]->setChecked(isFullScreen());
   FBoxes->RunModal([&] { Menu.exec(AGlobal); });
 }
@@ -126,7 +129,7 @@ bool TfrmMain::MoveListVisible() const { return FMoveList != nullptr && FMoveLis
 void TfrmMain::UpdateMoveList() {
   if (!MoveListVisible()) return;
   const TGameController &Game = FMatch->Game();
-  FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI);
+  FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI, Verdicts());
 }
 
 

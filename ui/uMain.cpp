@@ -7,6 +7,7 @@
 #include "uWidgets.h"
 
 #include "uAbout102.h"
+#include "uAnalysisWindow.h"
 #include "uApplication.h"
 #include "uButtonBar.h"
 #include "uDonationPrompt.h"
@@ -109,7 +110,10 @@ TfrmMain::TfrmMain(QWidget *AParent)
 TfrmMain::~TfrmMain() {
   // The board reads the match: it goes first, then the match and its search
   // thread, which may still be reporting to this window. Nothing is saved
-  // here: settings are written when they change and when a game ends.
+  // here: settings are written when they change and when a game ends. The
+  // analysis window before the board, whose marks it sets.
+  delete FAnalysis;
+  FAnalysis = nullptr;
   delete PaintBox1;
   PaintBox1 = nullptr;
   FMatch.reset();
@@ -186,6 +190,7 @@ void TfrmMain::ApplySettings() {
   PaintBox1->PrepareFade();
   PaintBox1->update();
   PaintBox1->AccessibleBoardChanged(); // the points' names follow the language
+  FollowAnalysis();
   UpdateStatus();
 }
 
@@ -239,14 +244,17 @@ void TfrmMain::GameMoved() {
   UpdateStatus();
   FFiles->StoreGame();
   PaintBox1->AccessibleBoardChanged();
+  FollowAnalysis();
 }
 
 void TfrmMain::MarksChanged() {
+  UpdateValueMarks();
   PaintBox1->update();
   PaintBox1->AccessibleBoardChanged();
 }
 
 void TfrmMain::SearchStateChanged(bool ASearching) {
+  PauseAnalysis(ASearching);
   FThinkingBar->Follow(ASearching);
   if (ASearching)
     PaintBox1->setCursor(Qt::BusyCursor);

@@ -10,6 +10,7 @@
 #include "uHelp.h"
 #include "uIconList.h"
 #include "uLocalization.h"
+#include "uAnalysis.h"
 #include "uEndgameTables.h"
 #include "uMatch.h"
 #include "uSoundCues.h"
@@ -26,6 +27,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TButtonBar;
+class TfrmAnalysis;
 class TfrmMoveList;
 class TfrmStatistics;
 class TSoundPlayer;
@@ -61,6 +63,11 @@ public:
   TGameFiles &Files() { return *FFiles; }
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
+  // The analysis window (uMainAnalysis.cpp): made at its first opening.
+  void AnalysisClick();
+  TfrmAnalysis *AnalysisWindow() const { return FAnalysis; }
+  // The endgame tables the window holds, or nullptr when none are open.
+  const TEndgameTables *OpenTables() const;
   void FullScreenClick();
   void StatisticsClick();
   TfrmStatistics *StatisticsWindow() const { return FStatistics; }
@@ -101,6 +108,13 @@ private:
   void UpdateMoveList();
   void UpdateStatisticsWindow();
   void BoardActivated(int APos);
+  bool AnalysisVisible() const;
+  // The analysis follows the game; the board's value marks and the move
+  // list's verdicts follow the analysis.
+  void FollowAnalysis();
+  void UpdateValueMarks();
+  void PauseAnalysis(bool APaused);
+  std::vector<TTurnVerdict> Verdicts() const;
 
 
   // What the match reports.
@@ -139,7 +153,8 @@ private:
   TUIStrings FUI;
   // In the board's menu in this order.
   enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
-                  cmStatistics, cmFullScreen, cmSound, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
+                  cmAnalysis, cmStatistics, cmFullScreen, cmSound, cmSettings, cmHelp, cmShortcuts, cmAbout,
+                  cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
@@ -147,6 +162,16 @@ private:
   TfrmStatistics *FStatistics = nullptr;
   std::unique_ptr<TSoundPlayer> FSoundPlayer;
   std::unique_ptr<TSoundCues> FSoundCues;
+  TfrmAnalysis *FAnalysis = nullptr;
+  // The move list's verdicts, made again when the record or what the
+  // analysis knows changes.
+  struct TVerdictCache {
+    TGameRecord Record;
+    std::uint64_t Learnt = 0;
+    bool Valid = false;
+    std::vector<TTurnVerdict> Verdicts;
+  };
+  mutable TVerdictCache FVerdictCache;
   THelpWindows FHelp{*this};
   TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;

@@ -37,7 +37,10 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.h
     ${CMAKE_CURRENT_LIST_DIR}/uHelp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHelp.h
+    ${CMAKE_CURRENT_LIST_DIR}/uAnalysisWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uAnalysisWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uMainAnalysis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
