@@ -12,8 +12,9 @@ namespace {
 // The record is nothing but its strings, in order: the 57 of the window and
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
-// announcement, the failed search and the draws.
-constexpr int TextCount = 126;
+// announcement and the failed search, the statistics window's and the sound's,
+// the analysis, the draws.
+constexpr int TextCount = 155;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -84,7 +85,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 24u) << int(Lang); // 21, and the draws' three
+    EXPECT_EQ(Total, 31u) << int(Lang); // and the draws' three
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);

@@ -30,6 +30,8 @@ int main(int argc, char **argv) {
 #endif
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("XDG_CONFIG_HOME", Config.path().toUtf8().constData(), 1);
+  // The windows' sounds go nowhere: a test run makes no noise on the machine's speakers.
+  setenv("PULSE_SERVER", (Config.path() + QStringLiteral("/no-sound-server")).toUtf8().constData(), 1);
   ::testing::InitGoogleTest(&argc, argv);
   TBrelvaneApplication App(argc, argv);
   Q_INIT_RESOURCE(brelvane);
