@@ -5,6 +5,7 @@
 #include "uDrawRulesOption.h"
 #include "uEndgameTables.h"
 #include "uNotation.h"
+#include "uStatistics.h"
 #include "uStatusText.h"
 #include "uStoredGame.h"
 
@@ -78,6 +79,7 @@ protected:
 };
 
 TEST_F(Draws, TwoPeopleWhoRepeatAPositionThreeTimesSeeTheGameEndDrawn) {
+  const TStatistics Statistics = TStatistics::Load();
   SetDrawRules(true);
   EXPECT_TRUE(LoadDrawRulesOption());
   const std::int32_t Played = Form->Settings().GamesPlayed;
@@ -96,8 +98,12 @@ TEST_F(Draws, TwoPeopleWhoRepeatAPositionThreeTimesSeeTheGameEndDrawn) {
   EXPECT_EQ(Status().toStdString(), UI.MsgDrawRepetition);
   EXPECT_TRUE(Form->Match().Game().GameOver());
   EXPECT_FALSE(Form->ButtonHint->isEnabled());
-  // Not counted among the games played, and nothing kept to resume.
+  // Not counted among the games played, but a draw in the statistics; nothing
+  // kept to resume.
   EXPECT_EQ(Form->Settings().GamesPlayed, Played);
+  const TStatLine &People = Statistics.Line(OpponentPerson, pcWhite);
+  EXPECT_EQ(TStatistics::Load().Line(OpponentPerson, pcWhite).Drawn, People.Drawn + 1);
+  EXPECT_EQ(TStatistics::Load().Line(OpponentPerson, pcWhite).Won, People.Won);
   EXPECT_TRUE(LoadStoredGame().empty());
   // The record says how it ended.
   Form->Files().CopyClick();
@@ -182,8 +188,10 @@ TEST_F(Draws, TheComputerAcceptsADrawInADrawnTablePositionAndRefusesWhenItWins) 
   TEndgameTables Tables;
   ASSERT_TRUE(Tables.Open(Folder.string()));
   Form->Settings().Player2Kind = pkComputer;
+  Form->Settings().Difficulty = 1;
   Form->ApplySettings();
   Form->Match().Master().SetTables(&Tables);
+  const TStatistics Before = TStatistics::Load();
   const TUIStrings &UI = Form->Texts();
   const std::string Winning = TablePosition(Tables, TTableValue::Loss);
   const std::string Drawn = TablePosition(Tables, TTableValue::Draw);
@@ -209,6 +217,8 @@ TEST_F(Draws, TheComputerAcceptsADrawInADrawnTablePositionAndRefusesWhenItWins) 
   EXPECT_TRUE(Form->Match().Game().GameOver());
   EXPECT_EQ(Status().toStdString(), UI.MsgDrawAgreement);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // Drawn against level 1 as White, in the statistics.
+  EXPECT_EQ(TStatistics::Load().Line(0, pcWhite).Drawn, Before.Line(0, pcWhite).Drawn + 1);
   Form->Match().Master().SetTables(nullptr);
   std::filesystem::remove_all(Folder);
 }
