@@ -348,6 +348,11 @@ int CmdSelfPlay(int argc, char **argv) {
     long long Turns = 0;
     while (!Game.GameOver() && Turns < MaxTurns) {
       const std::int32_t Side = Engine.CurrentPlayer() == pcWhite ? 0 : 1;
+      if (Masters[Side] && DrawRules) {
+        // The Master plays knowing the draw rules, as in the window.
+        Masters[Side]->SetDrawRules(true);
+        Masters[Side]->SetNoRemovalLeft(TDrawRules::NoRemovalLimit - Game.DrawCounts().QuietTurns());
+      }
       const TAIMove Move = Masters[Side] ? Masters[Side]->GetBestMove(Engine, Engine.CurrentPlayer())
                                          : AIs[Side]->GetBestMove(Engine, Engine.CurrentPlayer());
       if (Game.PlayComputerTurn(Move).Kind == TStepKind::None) {
