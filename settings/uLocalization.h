@@ -145,6 +145,12 @@ struct TUIStrings {
   std::string FmtPlayed;
   // The computer's search failed; the game stays playable.
   std::string MsgSearchFailed;
+  // Ratings of the levels: the tooltip of the rating beside the difficulty
+  // slider, and the help's paragraph and table headings.
+  std::string HintLevelRating;
+  std::string HelpRatings;
+  std::string HelpRatingLevel;
+  std::string HelpRatingValue;
 };
 
 // French for any value outside the enumeration.

@@ -12,8 +12,8 @@ namespace {
 // The record is nothing but its strings, in order: the 57 of the window and
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
-// announcement and the failed search.
-constexpr int TextCount = 117;
+// announcement, the failed search and the levels' ratings.
+constexpr int TextCount = 121;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
