@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-inline constexpr std::int32_t LevelRatings[10] = {0, 150, 240, 420, 640, 820, 900, 950, 940, 960};
-inline constexpr std::int32_t MasterRating = 1260;
+inline constexpr std::int32_t LevelRatings[10] = {0, 150, 300, 450, 720, 910, 1000, 1060, 1050, 1060};
+inline constexpr std::int32_t MasterRating = 1450;
 
 // The rating of level ALevel (1 to 10); none for a number outside them.
 inline std::optional<std::int32_t> LevelRating(std::int32_t ALevel) {

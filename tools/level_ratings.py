@@ -151,29 +151,32 @@ def totals(rows):
     return result
 
 
+def player_order(player):
+    """Levels by number, then anything else (the Master) by name."""
+    return (0, int(player), "") if player.isdigit() else (1, 0, player)
+
+
 def display_name(player):
     return "Master" if player == "master" else "level " + player
 
 
 def table_text(rows, markdown=False):
+    """The ratings, levels in order then the Master. No score column: each pair
+    stopped after its own number of games, so a total score mixes opponents."""
     ratings = fit(rows)
-    score = totals(rows)
-    ordered = sorted(ratings, key=lambda p: ratings[p][0])
+    games = totals(rows)
     lines = []
     if markdown:
-        lines.append("| Player | Rating | 95 % interval | Games | Score |")
-        lines.append("|---|---:|---:|---:|---:|")
+        lines.append("| Player | Rating | 95 % interval | Games |")
+        lines.append("|---|---:|---:|---:|")
     else:
-        lines.append("%-9s %7s %6s %6s %6s" % ("player", "rating", "+-", "games", "score"))
-    for p in ordered:
+        lines.append("%-9s %7s %6s %6s" % ("player", "rating", "+-", "games"))
+    for p in sorted(ratings, key=player_order):
         rating, half = ratings[p]
-        points, games = score[p]
-        cells = (display_name(p), rounded(rating), "±%.0f" % half if markdown else "%.0f" % half,
-                 games, "%.1f %%" % (100 * points / games) if markdown else "%.3f" % (points / games))
         if markdown:
-            lines.append("| %s | %d | %s | %d | %s |" % cells)
+            lines.append("| %s | %d | ±%.0f | %d |" % (display_name(p), rounded(rating), half, games[p][1]))
         else:
-            lines.append("%-9s %7d %6s %6d %6s" % cells)
+            lines.append("%-9s %7d %6.0f %6d" % (display_name(p), rounded(rating), half, games[p][1]))
     return "\n".join(lines)
 
 
@@ -198,7 +201,7 @@ def check_source(rows, text):
     ratings = {p: rounded(r) for p, (r, _) in fit(rows).items()}
     code = source_table(text)
     problems = []
-    for p in sorted(set(ratings) | set(code), key=lambda p: (p == "master", p.zfill(2))):
+    for p in sorted(set(ratings) | set(code), key=player_order):
         if ratings.get(p) != code.get(p):
             problems.append("%s: the results give %s, the source %s" % (display_name(p), ratings.get(p), code.get(p)))
     return problems

@@ -105,10 +105,10 @@ class RatingsFromTables(unittest.TestCase):
         for value, expected in cases:
             self.assertEqual(level_ratings.rounded(value), expected, value)
 
-    def test_the_printed_table_lists_every_player_weakest_first(self):
-        text = level_ratings.table_text(generated_table({"1": 0, "2": 300, "master": 100}, 1000))
+    def test_the_printed_table_lists_the_levels_in_order_then_the_master(self):
+        text = level_ratings.table_text(generated_table({"master": 100, "10": 50, "2": 300, "1": 0}, 1000))
         lines = text.splitlines()
-        self.assertEqual([line[:9].strip() for line in lines[1:]], ["level 1", "Master", "level 2"])
+        self.assertEqual([line[:9].strip() for line in lines[1:]], ["level 1", "level 2", "level 10", "Master"])
         self.assertIn("| level 2 | 300 |", level_ratings.table_text(
             generated_table({"1": 0, "2": 300}, 100000), markdown=True))
 
