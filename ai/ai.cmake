@@ -4,6 +4,7 @@ add_library(brelvane_ai STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAITuning.h
   ${CMAKE_CURRENT_LIST_DIR}/uComputer.h
   ${CMAKE_CURRENT_LIST_DIR}/uComputerPlayer.h
+  ${CMAKE_CURRENT_LIST_DIR}/uLevelRatings.h
   ${CMAKE_CURRENT_LIST_DIR}/uMaster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uMaster.h
   ${CMAKE_CURRENT_LIST_DIR}/uSearchBase.cpp

@@ -206,6 +206,16 @@ const TUIStrings &FrenchTexts() {
       .AnaLegendLoss = "Perte",
       .ListVerdictKey = "? : laisse échapper un gain ou une nulle ; ?? : transforme un gain en perte ; (?) : estimé par la recherche",
       .FmtListVerdicts = "Fautes : Blancs %d, Noirs %d",
+      .HintLevelRating = "La force du niveau, mesurée dans un tournoi entre les joueurs de "
+                         "l'ordinateur : une cote sur l'échelle Elo, le niveau 1 valant 0.",
+      .HelpRatings =
+          "<p>La force des niveaux a été mesurée dans un tournoi où chaque niveau et le Maître ont "
+          "affronté tous les autres. Elle est donnée par une cote sur l'échelle Elo, le niveau 1 "
+          "valant 0 : un joueur qui a 200 points de plus qu'un autre marque contre lui environ "
+          "76 points sur 100, avec 400 points de plus environ 91. Pendant le tournoi, chaque joueur "
+          "disposait d'au plus 50 millisecondes par coup.</p>",
+      .HelpRatingLevel = "Niveau",
+      .HelpRatingValue = "Cote",
       .ChkDrawRules = "Règles de nullité",
       .HintDrawRulesBox = "La partie est nulle quand la même position revient pour la troisième "
                           "fois, ou après 50 coups de chaque joueur sans prise une fois tous les "
@@ -420,6 +430,16 @@ const TUIStrings &EnglishTexts() {
       .AnaLegendLoss = "Loss",
       .ListVerdictKey = "?: gave away a win or a draw; ??: turned a win into a loss; (?): estimated by the search",
       .FmtListVerdicts = "Errors: White %d, Black %d",
+      .HintLevelRating = "The level's strength, measured in a tournament of the computer's "
+                         "players: a rating on the Elo scale, with level 1 at 0.",
+      .HelpRatings =
+          "<p>The strength of the levels was measured in a tournament in which every level and the "
+          "Master played all the others. It is given as a rating on the Elo scale, with level 1 at "
+          "0: a player 200 points above another scores about 76 points in 100 against it, one 400 "
+          "points above about 91. In the tournament every player had at most 50 milliseconds a "
+          "turn.</p>",
+      .HelpRatingLevel = "Level",
+      .HelpRatingValue = "Rating",
       .ChkDrawRules = "Draw rules",
       .HintDrawRulesBox = "The game is drawn when the same position stands for the third time, "
                           "or after 50 turns by each player without a removal once all the "
@@ -639,6 +659,16 @@ const TUIStrings &GermanTexts() {
       .AnaLegendLoss = "Verlust",
       .ListVerdictKey = "?: Gewinn oder Remis verschenkt; ??: Gewinn in Verlust verwandelt; (?): von der Suche geschätzt",
       .FmtListVerdicts = "Fehler: Weiß %d, Schwarz %d",
+      .HintLevelRating = "Die Spielstärke der Stufe, gemessen in einem Turnier der "
+                         "Computerspieler: eine Wertung auf der Elo-Skala, Stufe 1 hat 0.",
+      .HelpRatings =
+          "<p>Die Spielstärke der Stufen wurde in einem Turnier gemessen, in dem jede Stufe und der "
+          "Meister gegen alle anderen spielten. Sie wird als Wertung auf der Elo-Skala angegeben, "
+          "Stufe 1 hat 0: Wer 200 Punkte mehr hat als ein anderer, holt gegen ihn etwa 76 von 100 "
+          "Punkten, mit 400 Punkten mehr etwa 91. Im Turnier hatte jeder Spieler höchstens "
+          "50 Millisekunden pro Zug.</p>",
+      .HelpRatingLevel = "Stufe",
+      .HelpRatingValue = "Wertung",
       .ChkDrawRules = "Remisregeln",
       .HintDrawRulesBox = "Die Partie endet remis, wenn dieselbe Stellung zum dritten Mal "
                           "entsteht oder wenn nach dem Setzen aller Steine jeder 50 Züge ohne "

@@ -178,6 +178,12 @@ struct TUIStrings {
   std::string AnaLegendLoss;
   std::string ListVerdictKey;
   std::string FmtListVerdicts; // %d White's, %d Black's
+  // Ratings of the levels: the tooltip of the rating beside the difficulty
+  // slider, and the help's paragraph and table headings.
+  std::string HintLevelRating;
+  std::string HelpRatings;
+  std::string HelpRatingLevel;
+  std::string HelpRatingValue;
   // Draws: the settings dialog's box, the offer command, the results, the
   // question to a person (%s who offers, %s who answers), the computer's
   // refusal and the status line's countdown (%d turns).

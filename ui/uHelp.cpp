@@ -1,5 +1,6 @@
 #include "uHelp.h"
 
+#include "uLevelRatings.h"
 #include "uWidgets.h"
 
 #include <QAction>
@@ -53,8 +54,25 @@ QString ShortcutTableHtml(const QList<TShortcutRow> &ARows, const TUIStrings &AT
   return Html + QStringLiteral("</table>");
 }
 
+QString LevelRatingsHtml(const TUIStrings &ATexts) {
+  const auto Row = [](const QString &AName, std::int32_t ARating) {
+    return QStringLiteral("<tr><td>") + AName.toHtmlEscaped() +
+           QStringLiteral("</td><td align=\"right\">") + QString::number(ARating) +
+           QStringLiteral("</td></tr>");
+  };
+  QString Html = ToQString(ATexts.HelpRatings) +
+                 QStringLiteral("<table cellpadding=\"3\"><tr><th align=\"left\">") +
+                 ToQString(ATexts.HelpRatingLevel).toHtmlEscaped() +
+                 QStringLiteral("</th><th align=\"right\">") +
+                 ToQString(ATexts.HelpRatingValue).toHtmlEscaped() + QStringLiteral("</th></tr>");
+  for (std::int32_t Level = 1; Level <= 10; ++Level)
+    Html += Row(QString::number(Level), LevelRatings[Level - 1]);
+  Html += Row(ToQString(ATexts.ChkMaster), MasterRating);
+  return Html + QStringLiteral("</table>");
+}
+
 QString HelpHtml(const TUIStrings &ATexts, const QList<TShortcutRow> &ARows) {
-  return ToQString(ATexts.HelpRules) + ToQString(ATexts.HelpComputer) +
+  return ToQString(ATexts.HelpRules) + ToQString(ATexts.HelpComputer) + LevelRatingsHtml(ATexts) +
          ToQString(ATexts.HelpPlaying) + ToQString(ATexts.HelpNotation) + QStringLiteral("<h2>") +
          ToQString(ATexts.ActShortcuts).toHtmlEscaped() + QStringLiteral("</h2>") +
          ShortcutTableHtml(ARows, ATexts);

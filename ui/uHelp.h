@@ -20,6 +20,8 @@ struct TShortcutRow {
 // table cannot drift from the keys that work), then the board's own keys.
 QList<TShortcutRow> ShortcutRows(const QList<QAction *> &AActions, const TUIStrings &ATexts);
 QString ShortcutTableHtml(const QList<TShortcutRow> &ARows, const TUIStrings &ATexts);
+// The measured strength of the levels and the Master: a paragraph and a table.
+QString LevelRatingsHtml(const TUIStrings &ATexts);
 // The whole help: the sections of ATexts and the table of ARows.
 QString HelpHtml(const TUIStrings &ATexts, const QList<TShortcutRow> &ARows);
 

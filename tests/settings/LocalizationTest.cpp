@@ -13,8 +13,9 @@ namespace {
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
 // announcement and the failed search, the statistics window's and the sound's,
-// the analysis, the draws.
-constexpr int TextCount = 155;
+// announcement and the failed search, the statistics window's and the sound's,
+// the analysis, the levels' ratings, the draws.
+constexpr int TextCount = 159;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {

@@ -1,6 +1,7 @@
 // The settings dialog on its own: layout, loading, storing, language, reset,
 // sliders and colour swatches.
 #include "dialog_test_support.h"
+#include "uLevelRatings.h"
 
 #include <QColorDialog>
 #include <QTabBar>
@@ -610,5 +611,54 @@ TEST_P(TextsFit, NoCaptionIsCutAndNoControlsOverlap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit, ::testing::Values(langFR, langEN, langDE));
+
+} // namespace
+
+namespace {
+
+// The measured rating of the level stands beside the slider's number, follows
+// the slider, dims with it for the Master and says nothing for a stored
+// number outside the levels.
+TEST_F(SettingsDialog, TheLevelsRatingStandsBesideTheSlidersNumber) {
+  const auto Expected = [](std::int32_t ALevel) {
+    return QStringLiteral("(\u2248 %1)").arg(LevelRatings[ALevel - 1]);
+  };
+  const auto ExpectBeside = [](TfrmSettings &D) {
+    const QRect Number = D.LabelDifficultyValue->geometry();
+    const QRect Rating = D.LabelDifficultyRating->geometry();
+    EXPECT_GT(Rating.left(), Number.right());
+    EXPECT_EQ(Rating.top(), Number.top());
+    EXPECT_LE(Rating.right(), D.TabSheetDifficulty->width());
+  };
+  Start.Difficulty = 7;
+  Start.Language = langEN;
+  EXPECT_FALSE(Run([&](TfrmSettings &D) {
+    D.PageControl1->setCurrentWidget(D.TabSheetDifficulty);
+    EXPECT_EQ(D.LabelDifficultyValue->text(), "7");
+    EXPECT_EQ(D.LabelDifficultyRating->text(), Expected(7));
+    EXPECT_EQ(D.LabelDifficultyRating->toolTip().toStdString(),
+              GetUIStrings(langEN).HintLevelRating);
+    ExpectBeside(D);
+    for (std::int32_t Level = 1; Level <= 10; ++Level) {
+      D.TrackBarDifficulty->setValue(Level);
+      EXPECT_EQ(D.LabelDifficultyRating->text(), Expected(Level)) << Level;
+      ExpectBeside(D);
+    }
+    ClickOn(D, D.TabSheetLanguage, D.SpeedButtonLangDE);
+    EXPECT_EQ(D.LabelDifficultyRating->toolTip().toStdString(),
+              GetUIStrings(langDE).HintLevelRating);
+    D.CheckBoxMaster->setChecked(true);
+    EXPECT_FALSE(D.LabelDifficultyRating->isEnabled());
+    D.CheckBoxMaster->setChecked(false);
+    EXPECT_TRUE(D.LabelDifficultyRating->isEnabled());
+    CloseDialog(D, TCloseBy::CancelButton);
+  }));
+  Start.Difficulty = 14;
+  EXPECT_FALSE(Run([&](TfrmSettings &D) {
+    EXPECT_EQ(D.LabelDifficultyValue->text(), "14");
+    EXPECT_EQ(D.LabelDifficultyRating->text(), QString());
+    CloseDialog(D, TCloseBy::CancelButton);
+  }));
+}
 
 } // namespace

@@ -2,6 +2,8 @@
 // command line and a game file named on it, the window kept between runs,
 // buttons that grow with the font, and the status line a screen reader hears.
 #include "uCommandLine.h"
+#include "uHelp.h"
+#include "uLevelRatings.h"
 #include "uNotation.h"
 #include "uWidgets.h"
 #include "uWindowOptions.h"
@@ -14,7 +16,10 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,52 @@ TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
     EXPECT_TRUE(Table->Text().contains(
         QKeySequence(Qt::CTRL | Qt::Key_Z).toString(QKeySequence::NativeText)));
     EXPECT_FALSE(Table->Text().contains(ToQString(T.HelpTitle)));
+    Form.reset();
+  }
+}
+
+// The help's section on the computer goes on with the measured strength of
+// each level and the Master, from the program's table of ratings.
+TEST_F(Desktop, TheHelpGivesEachLevelsRating) {
+  for (const TAppLanguage Language : {langFR, langEN, langDE}) {
+    const TUIStrings T = GetUIStrings(Language);
+    QTextDocument Document;
+    Document.setHtml(LevelRatingsHtml(T));
+    QTextTable *Table = nullptr;
+    for (QTextFrame *Frame : Document.rootFrame()->childFrames())
+      if ((Table = qobject_cast<QTextTable *>(Frame)) != nullptr) break;
+    ASSERT_NE(Table, nullptr) << int(Language);
+    ASSERT_EQ(Table->rows(), 12);
+    ASSERT_EQ(Table->columns(), 2);
+    const auto Cell = [&](int ARow, int AColumn) {
+      const QTextTableCell C = Table->cellAt(ARow, AColumn);
+      QTextCursor Cursor = C.firstCursorPosition();
+      Cursor.setPosition(C.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+      return Cursor.selectedText().toStdString();
+    };
+    EXPECT_EQ(Cell(0, 0), T.HelpRatingLevel);
+    EXPECT_EQ(Cell(0, 1), T.HelpRatingValue);
+    for (int Level = 1; Level <= 10; ++Level) {
+      EXPECT_EQ(Cell(Level, 0), std::to_string(Level));
+      EXPECT_EQ(Cell(Level, 1), std::to_string(LevelRatings[Level - 1])) << Level;
+    }
+    EXPECT_EQ(Cell(11, 0), T.ChkMaster);
+    EXPECT_EQ(Cell(11, 1), std::to_string(MasterRating));
+
+    Open(Language);
+    QTest::keyClick(Form.get(), Qt::Key_F1);
+    ASSERT_NE(Form->Help(), nullptr);
+    const QString Text = Form->Help()->Text();
+    const QString Paragraph =
+        QTextDocumentFragment::fromHtml(ToQString(T.HelpRatings)).toPlainText();
+    const qsizetype Computer = Text.indexOf(
+        QTextDocumentFragment::fromHtml(ToQString(T.HelpComputer)).toPlainText().left(20));
+    const qsizetype Ratings = Text.indexOf(Paragraph.left(40));
+    const qsizetype Playing = Text.indexOf(
+        QTextDocumentFragment::fromHtml(ToQString(T.HelpPlaying)).toPlainText().left(20));
+    EXPECT_LT(Computer, Ratings) << int(Language);
+    EXPECT_LT(Ratings, Playing) << int(Language);
+    EXPECT_GE(Computer, 0);
     Form.reset();
   }
 }

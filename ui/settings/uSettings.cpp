@@ -1,5 +1,6 @@
 // TfrmSettings: the settings dialog.
 #include "uSettings.h"
+#include "uLevelRatings.h"
 #include "uWidgets.h"
 
 #include <QButtonGroup>
@@ -173,6 +174,7 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
   TrackBarDifficulty = MakeSlider(TabSheetDifficulty, "TrackBarDifficulty", {24, 56, 350, 45},
                                   &TGameSettings::Difficulty);
   LabelDifficultyValue = MakeLabel(TabSheetDifficulty, "LabelDifficultyValue", 384, 66);
+  LabelDifficultyRating = MakeLabel(TabSheetDifficulty, "LabelDifficultyRating", 408, 66);
   FSliders.push_back({TrackBarDifficulty, LabelDifficultyValue, &TGameSettings::Difficulty});
   connect(TrackBarDifficulty, &QSlider::valueChanged, this, [this] { TrackBarDifficultyChange(); });
   CheckBoxMaster = new QCheckBox(TabSheetDifficulty);
@@ -345,6 +347,7 @@ void TfrmSettings::CheckBoxMasterClick() {
   const bool Levels = !CheckBoxMaster->isChecked();
   TrackBarDifficulty->setEnabled(Levels);
   LabelDifficultyValue->setEnabled(Levels);
+  LabelDifficultyRating->setEnabled(Levels);
 }
 
 void TfrmSettings::LoadFromSettings(const TGameSettings &ASettings) {
@@ -363,6 +366,7 @@ void TfrmSettings::LoadFromSettings(const TGameSettings &ASettings) {
   };
   // Difficulty first, then the colours, then the advanced tab.
   ShowSlider(FSliders.front());
+  ShowLevelRating(ASettings.Difficulty);
   for (const TSwatchRow &Row : FSwatches) Row.Shape->SetBrushColor(ASettings.*Row.Setting);
   for (const TSliderRow &Row : std::span(FSliders).subspan(1)) ShowSlider(Row);
 
@@ -407,6 +411,7 @@ void TfrmSettings::ApplyLanguage(TAppLanguage ALang) {
   SetCaption(LabelDifficultyTitle, S.LblDifficulty);
   CheckBoxMaster->setText(ToQString(S.ChkMaster));
   CheckBoxMaster->setToolTip(ToQString(S.HintMasterBox));
+  LabelDifficultyRating->setToolTip(ToQString(S.HintLevelRating));
   CheckBoxDrawRules->setText(ToQString(S.ChkDrawRules));
   CheckBoxDrawRules->setToolTip(ToQString(S.HintDrawRulesBox));
   SetCaption(LabelColFelt, S.LblColFelt);
@@ -432,6 +437,16 @@ void TfrmSettings::SpeedButtonLangClick() { ApplyLanguage(SelectedLanguage()); }
 
 void TfrmSettings::TrackBarDifficultyChange() {
   SetNumber(LabelDifficultyValue, TrackBarDifficulty->value());
+  ShowLevelRating(TrackBarDifficulty->value());
+}
+
+void TfrmSettings::ShowLevelRating(std::int32_t ALevel) {
+  const std::optional<std::int32_t> Rating = LevelRating(ALevel);
+  LabelDifficultyRating->setText(Rating ? QStringLiteral("(\u2248 %1)").arg(*Rating) : QString());
+  LabelDifficultyRating->adjustSize();
+  // Just right of the number, however wide it is.
+  LabelDifficultyRating->move(LabelDifficultyValue->geometry().right() + 7,
+                              LabelDifficultyValue->y());
 }
 void TfrmSettings::TrackBarWMaterialChange() {
   SetNumber(LabelWMaterialValue, TrackBarWMaterial->value());

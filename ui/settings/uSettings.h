@@ -89,6 +89,9 @@ private:
   void SaveToSettings(TGameSettings &ASettings) const;
   TAppLanguage SelectedLanguage() const;
   void ApplyLanguage(TAppLanguage ALang);
+  // The measured rating of level ALevel beside the slider's number; nothing
+  // for a number outside the levels.
+  void ShowLevelRating(std::int32_t ALevel);
 
 public:
   // Controls, named as in the form.
@@ -113,6 +116,7 @@ public:
   QLabel *LabelDifficultyTitle = nullptr;
   QSlider *TrackBarDifficulty = nullptr;
   QLabel *LabelDifficultyValue = nullptr;
+  QLabel *LabelDifficultyRating = nullptr;
 
   QLabel *LabelColFelt = nullptr;
   QLabel *LabelColBoard = nullptr;
