@@ -357,6 +357,10 @@ struct TMasterSearch {
     T.PathKeys[APly] = AKey;
     if (Reversible) {
       if (Repeated(AKey, APly)) return 0;
+      // Pieces on the board only go by removals once all are placed.
+      if (AI.FNoRemovalLeft > 0 && APly >= AI.FNoRemovalLeft &&
+          APos.OnBoard[0] + APos.OnBoard[1] == AI.FRootPieces)
+        return 0;
       if (AI.FTables != nullptr && AI.FTables->Covers(APos.OnBoard[0], APos.OnBoard[1])) {
         std::int32_t Score;
         if (TableScore(AI.FTables->Probe(APos.Pieces[0], APos.Pieces[1], ASide == 0), APly, Score))
@@ -527,6 +531,15 @@ void TMasterAI::ClearHistory() {
   FHistoryNext = 0;
 }
 
+bool TMasterAI::Remembers(const TBoardArray &ABoard, TPieceColor AToMove) const {
+  TSearchPosition P{{0, 0}, {0, 0}, {0, 0}};
+  for (std::int32_t I = 0; I < PointCount; ++I) {
+    if (ABoard[I] == pcWhite) P.Pieces[0] |= 1u << I;
+    if (ABoard[I] == pcBlack) P.Pieces[1] |= 1u << I;
+  }
+  return IsRecorded(KeyOf(P, AToMove == pcBlack ? 1 : 0));
+}
+
 bool TMasterAI::IsRecorded(std::uint64_t AKey) const {
   for (std::int32_t K = 0; K < FHistoryCount; ++K)
     if (FHistory[static_cast<std::size_t>(K)] == AKey) return true;
@@ -552,7 +565,8 @@ std::int32_t TMasterAI::TurnsToEnd(std::int32_t AScore) {
 
 // Inside the tables the turn is read, not searched: the quickest win, else a
 // draw that leaves the opponent the most losing replies, else the longest
-// defence. False when the tables do not cover the position.
+// defence (under the draw rules, one back to a position of the game first).
+// False when the tables do not cover the position.
 bool TMasterAI::ChooseFromTables(const TSearchPosition &APos, std::int32_t ASide) {
   if (FTables == nullptr || !AfterPlacement(APos) ||
       !FTables->Covers(APos.OnBoard[0], APos.OnBoard[1]))
@@ -590,6 +604,7 @@ bool TMasterAI::ChooseFromTables(const TSearchPosition &APos, std::int32_t ASide
     } else {
       Rank = 1000000 + Reply.Turns;
       Score = -(ScoreMate - (Reply.Turns + 1));
+      if (FDrawRules && IsRecorded(KeyOf(Child, Opp))) Rank += 500000;
     }
     if (Rank > BestRank) {
       BestRank = Rank;
@@ -660,6 +675,8 @@ TAIMove TMasterAI::GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) 
     if (AEngine.Board()[I] == pcBlack) FRoot.Pieces[1] |= 1u << I;
   }
   FRootSide = APlayer == pcWhite ? 0 : 1;
+  // The no-removal horizon counts only from a root after placement.
+  FRootPieces = AfterPlacement(FRoot) ? FRoot.OnBoard[0] + FRoot.OnBoard[1] : -1;
   FSearch->GenerateMoves(FRoot, FRootSide, FRootList);
   if (FRootList.Count == 0) return NoAIMove;
   const auto Chosen = [this] {

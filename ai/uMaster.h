@@ -74,6 +74,18 @@ public:
   // them again (a repetition scores as a draw).
   void RecordPosition(const TBoardArray &ABoard, TPieceColor AToMove) override;
   void ClearHistory() override;
+  bool Remembers(const TBoardArray &ABoard, TPieceColor AToMove) const;
+
+  // The draw rules' no-removal count: after placement, a line that reaches
+  // AValue turns from the root without a removal scores as a draw. 0 (the
+  // default, and the classic rules) for none. Change only between searches.
+  std::int32_t NoRemovalLeft() const { return FNoRemovalLeft; }
+  void SetNoRemovalLeft(std::int32_t AValue) { FNoRemovalLeft = AValue; }
+  // The draw rules' repetition: where the tables see only lost turns, one
+  // back to a position of the game comes first (the opponent must then
+  // avoid a third time). Off by default. Change only between searches.
+  bool DrawRules() const { return FDrawRules; }
+  void SetDrawRules(bool AValue) { FDrawRules = AValue; }
 
   TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) override;
 
@@ -107,6 +119,9 @@ private:
   std::int32_t FThreads = 1;
   bool FNoDeadline = false;
   std::int32_t FMaxDepth = MaxPly - 8;
+  std::int32_t FNoRemovalLeft = 0;
+  bool FDrawRules = false;
+  std::int32_t FRootPieces = 0;
   const TEndgameTables *FTables = nullptr;
   const TSearchFunctions *FSearch;
 

@@ -3,6 +3,8 @@
 add_library(brelvane_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uAnalysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uAnalysis.h
+  ${CMAKE_CURRENT_LIST_DIR}/uDrawRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uDrawRules.h
   ${CMAKE_CURRENT_LIST_DIR}/uGameController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uGameController.h
   ${CMAKE_CURRENT_LIST_DIR}/uMatch.cpp

@@ -1,5 +1,7 @@
 #include "uGameController.h"
 
+#include <algorithm>
+
 #if defined(QT_CORE_LIB)
 #error "the turn controller must stay free of Qt"
 #endif
@@ -15,14 +17,16 @@ std::int32_t InHandOf(const TMillEngine &AEngine, TPieceColor ASide) {
 TGameController::TGameController(TMillEngine &AEngine, TComputerPlayer &AWhiteAI,
                                  TComputerPlayer &ABlackAI, TIsComputer AIsComputer)
     : FEngine(AEngine), FWhiteAI(AWhiteAI), FBlackAI(ABlackAI),
-      FIsComputer(std::move(AIsComputer)) {}
+      FIsComputer(std::move(AIsComputer)) {
+  RebuildDraws();
+}
 
 TComputerPlayer &TGameController::AIFor(TPieceColor APlayer) const {
   return APlayer == pcWhite ? FWhiteAI : FBlackAI;
 }
 
 TTurnState TGameController::State() const {
-  if (FEngine.GameOver()) return TTurnState::GameOver;
+  if (GameOver()) return TTurnState::GameOver;
   if (FStepRunning) return TTurnState::StepRunning;
   const TPieceColor Side = FEngine.CurrentPlayer();
   if (IsComputer(Side)) return TTurnState::ComputerTurn;
@@ -32,18 +36,18 @@ TTurnState TGameController::State() const {
 }
 
 bool TGameController::IsHumanTurn() const {
-  return !FEngine.GameOver() && !FStepRunning && !IsComputer(FEngine.CurrentPlayer());
+  return !GameOver() && !FStepRunning && !IsComputer(FEngine.CurrentPlayer());
 }
 
 bool TGameController::IsGameInProgress() const {
   const TMillEngine &E = FEngine;
-  return !E.GameOver() && (E.WhiteOnBoard() > 0 || E.BlackOnBoard() > 0 ||
+  return !GameOver() && (E.WhiteOnBoard() > 0 || E.BlackOnBoard() > 0 ||
                            E.WhiteInHand() < PiecesPerSide || E.BlackInHand() < PiecesPerSide);
 }
 
 TStepResult TGameController::HandleBoardClick(std::int32_t APos) {
   TMillEngine &E = FEngine;
-  if (E.GameOver() || IsComputer(E.CurrentPlayer()) || FStepRunning) return {};
+  if (GameOver() || IsComputer(E.CurrentPlayer()) || FStepRunning) return {};
   if (!IsPoint(APos)) return {};
   const TPieceColor Side = E.CurrentPlayer();
 
@@ -88,7 +92,7 @@ TStepResult TGameController::HandleBoardClick(std::int32_t APos) {
 }
 
 bool TGameController::ComputerOwesRemoval() const {
-  return !FEngine.GameOver() && !FStepRunning && FEngine.MustRemove() &&
+  return !GameOver() && !FStepRunning && FEngine.MustRemove() &&
          IsComputer(FEngine.CurrentPlayer());
 }
 
@@ -109,7 +113,7 @@ TStepResult TGameController::TakeOwedRemoval() {
 
 TStepResult TGameController::PlayComputerTurn(const TAIMove &ATurn) {
   TMillEngine &E = FEngine;
-  if (E.GameOver() || FStepRunning || E.MustRemove() || !IsComputer(E.CurrentPlayer())) return {};
+  if (GameOver() || FStepRunning || E.MustRemove() || !IsComputer(E.CurrentPlayer())) return {};
   const TPieceColor Side = E.CurrentPlayer();
   if (!E.IsLegalTurn(ATurn)) return {};
   // The removal itself waits for the end of the step.
@@ -136,8 +140,12 @@ bool TGameController::CompleteTurnStep() {
   }
   RecordPosition();
   FLastMove = FRunningTurn;
-  if (!FEngine.MustRemove()) FinishTurn(FRunningTurn);
-  if (FEngine.GameOver() && !FEndReported) {
+  if (!FEngine.MustRemove()) {
+    FinishTurn(FRunningTurn);
+    FDrawCounts.TurnPlayed(FEngine, FRunningTurn);
+    if (FDrawRules && !FEngine.GameOver()) FDraw = FDrawCounts.Reason();
+  }
+  if (GameOver() && !FEndReported) {
     FEndReported = true;
     return true;
   }
@@ -164,7 +172,7 @@ std::int32_t TGameController::TurnCount() const {
 }
 
 THintRefusal TGameController::HintRefusal() const {
-  if (FEngine.GameOver()) return THintRefusal::GameOver;
+  if (GameOver()) return THintRefusal::GameOver;
   if (FStepRunning) return THintRefusal::StepRunning;
   if (FEngine.MustRemove()) return THintRefusal::MustRemove;
   if (IsComputer(FEngine.CurrentPlayer())) return THintRefusal::ComputerTurn;
@@ -192,6 +200,7 @@ void TGameController::NewGame() {
   FLastMove = NoTurn;
   FEndReported = false;
   ClearHistory();
+  RebuildDraws();
 }
 
 bool TGameController::CanUndo() const { return !FStepRunning && FEngine.CanUndo(); }
@@ -216,24 +225,26 @@ bool TGameController::Undo() {
   FSelectedPos = -1;
   FRunningTurn = NoTurn;
   FLastMove = NoTurn;
-  FEndReported = FEngine.GameOver();
+  RebuildDraws();
+  FEndReported = GameOver();
   ClearHistory();
   return true;
 }
 
 bool TGameController::CanRedo() const {
-  return !FStepRunning && !FEngine.GameOver() && !FEngine.MustRemove() &&
+  return !FStepRunning && !GameOver() && !FEngine.MustRemove() &&
          TurnCount() < static_cast<std::int32_t>(FTurns.size());
 }
 
 bool TGameController::Redo() {
   if (!CanRedo()) return false;
   StepForward();
-  while (!FEngine.GameOver() && IsComputer(FEngine.CurrentPlayer()) && StepForward()) {
-  }
+  RebuildDraws();
+  while (!GameOver() && IsComputer(FEngine.CurrentPlayer()) && StepForward()) RebuildDraws();
   FSelectedPos = -1;
   FRunningTurn = NoTurn;
   FLastMove = FTurns[static_cast<std::size_t>(TurnCount()) - 1];
+  FEndReported = GameOver();
   ClearHistory();
   return true;
 }
@@ -250,7 +261,8 @@ bool TGameController::GoToTurn(std::int32_t ATurnCount) {
   FSelectedPos = -1;
   FRunningTurn = NoTurn;
   FLastMove = Forward ? FTurns[static_cast<std::size_t>(TurnCount()) - 1] : NoTurn;
-  FEndReported = FEngine.GameOver();
+  RebuildDraws();
+  FEndReported = GameOver();
   ClearHistory();
   return true;
 }
@@ -258,6 +270,10 @@ bool TGameController::GoToTurn(std::int32_t ATurnCount) {
 TGameRecord TGameController::Record() const {
   TGameRecord R{FStart, FTurns};
   R.Turns.resize(static_cast<std::size_t>(TurnCount()));
+  if (FEngine.GameOver())
+    R.Result = FEngine.Winner() == pcWhite ? TGameResult::WhiteWins : TGameResult::BlackWins;
+  else if (FDraw != TDrawReason::None)
+    R.Result = TGameResult::Draw;
   return R;
 }
 
@@ -289,8 +305,34 @@ bool TGameController::LoadRecord(const TGameRecord &ARecord) {
   FSelectedPos = -1;
   FRunningTurn = NoTurn;
   FLastMove = FTurns.empty() ? NoTurn : FTurns.back();
+  RebuildDraws();
+  if (ARecord.Result == TGameResult::Draw && FDraw == TDrawReason::None && !FEngine.GameOver())
+    FDraw = TDrawReason::Agreement;
   // A game that arrives finished was not played here and is not counted.
-  FEndReported = FEngine.GameOver();
+  FEndReported = GameOver();
   ClearHistory();
+  return true;
+}
+
+void TGameController::RebuildDraws() {
+  TMillEngine Replay;
+  if (!FStart.empty()) Replay.SetPosition(FStart);
+  FDrawCounts.Start(Replay);
+  const auto Count = static_cast<std::size_t>(std::max(TurnCount(), 0));
+  for (std::size_t K = 0; K < Count && K < FTurns.size(); ++K) {
+    if (!Replay.PlayTurn(FTurns[K])) break;
+    FDrawCounts.TurnPlayed(Replay, FTurns[K]);
+  }
+  FDraw = FDrawRules && !FEngine.GameOver() ? FDrawCounts.Reason() : TDrawReason::None;
+}
+
+std::int32_t TGameController::DrawCountdown() const {
+  return FDrawRules && !GameOver() ? FDrawCounts.CountdownLeft() : 0;
+}
+
+bool TGameController::AgreeDraw() {
+  if (GameOver() || FStepRunning) return false;
+  FDraw = TDrawReason::Agreement;
+  FEndReported = true;
   return true;
 }

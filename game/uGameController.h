@@ -6,6 +6,7 @@
 
 #include "uAI.h"
 #include "uComputerPlayer.h"
+#include "uDrawRules.h"
 #include "uEngine.h"
 #include "uNotation.h"
 
@@ -57,6 +58,19 @@ public:
   bool IsComputer(TPieceColor APlayer) const { return FIsComputer(APlayer); }
 
   TTurnState State() const;
+  // Over: won, or drawn by the draw rules or by agreement.
+  bool GameOver() const { return FEngine.GameOver() || FDraw != TDrawReason::None; }
+  TDrawReason DrawReason() const { return FDraw; }
+  // The draw rules (off: the classic rules, no draw but by agreement). The
+  // counts are kept either way; switching only decides from the next turn on.
+  bool DrawRules() const { return FDrawRules; }
+  void SetDrawRules(bool AValue) { FDrawRules = AValue; }
+  const TDrawRules &DrawCounts() const { return FDrawCounts; }
+  // Turns left before the no-removal draw in its last turns; 0 otherwise.
+  std::int32_t DrawCountdown() const;
+  // Ends a game in progress drawn by agreement; false when it is over or a
+  // step runs. Not reported through CompleteTurnStep: the caller tells it.
+  bool AgreeDraw();
   bool IsHumanTurn() const;
   bool StepRunning() const { return FStepRunning; }
   std::int32_t PendingRemove() const { return FPendingRemove; }
@@ -97,8 +111,8 @@ public:
   // Goes back or forward to the position after turn ATurnCount of the record.
   bool GoToTurn(std::int32_t ATurnCount);
 
-  // The record of the game up to the current position, and with the turns
-  // that Redo can play again.
+  // The record of the game up to the current position (with its result once
+  // the game is over there), and with the turns that Redo can play again.
   TGameRecord Record() const;
   TGameRecord FullRecord() const;
   // Record() as it will be once the running step completes: what is kept
@@ -108,7 +122,8 @@ public:
   // removal is still due does not count yet).
   std::int32_t TurnCount() const;
   // Replaces the game by a record read elsewhere; nothing changes when a
-  // turn of it cannot be played.
+  // turn of it cannot be played. A draw result reads as a game drawn by
+  // the rule that ends it, else by agreement.
   bool LoadRecord(const TGameRecord &ARecord);
 
   // The turn last played or being played, as far as it went (a person's
@@ -124,6 +139,9 @@ private:
   void FinishTurn(const TAIMove &ATurn);
   bool StepBack();
   bool StepForward();
+  // The draw counts replayed from the record up to the current position, and
+  // the draw they decide there.
+  void RebuildDraws();
 
   TMillEngine &FEngine;
   TComputerPlayer &FWhiteAI;
@@ -137,4 +155,7 @@ private:
   std::string FStart;
   std::vector<TAIMove> FTurns;
   TAIMove FLastMove{-1, -1, -1};
+  bool FDrawRules = false;
+  TDrawRules FDrawCounts;
+  TDrawReason FDraw = TDrawReason::None;
 };

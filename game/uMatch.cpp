@@ -1,5 +1,6 @@
 #include "uMatch.h"
 
+#include "uEndgameTables.h"
 #include "uLog.h"
 #include "uSearchTask.h"
 
@@ -50,11 +51,16 @@ TMatchStatus TMatch::Status() const {
   const std::int32_t InHand = Side == pcWhite ? E.WhiteInHand() : E.BlackInHand();
   const TPieceColor By = FPlayed.ToPos >= 0 ? FPlayedBy : pcEmpty;
   if (E.GameOver()) return {TStatusKind::Winner, E.Winner(), 0, FPlayed, By};
+  if (FGame->GameOver())
+    return {TStatusKind::Drawn, Side, 0, FPlayed, By, FGame->DrawReason()};
+  const std::int32_t Left = FGame->DrawCountdown();
   if (IsComputer(Side))
-    return {FSearchFailed ? TStatusKind::NoComputerMove : TStatusKind::Thinking, Side, 0};
-  if (E.MustRemove()) return {TStatusKind::MustRemove, Side, 0, FPlayed, By};
-  if (InHand > 0) return {TStatusKind::Place, Side, InHand, FPlayed, By};
-  return {TStatusKind::Move, Side, 0, FPlayed, By};
+    return {FSearchFailed ? TStatusKind::NoComputerMove : TStatusKind::Thinking, Side, 0,
+            NoAIMove, pcEmpty, TDrawReason::None, Left};
+  if (E.MustRemove())
+    return {TStatusKind::MustRemove, Side, 0, FPlayed, By, TDrawReason::None, Left};
+  if (InHand > 0) return {TStatusKind::Place, Side, InHand, FPlayed, By, TDrawReason::None, Left};
+  return {TStatusKind::Move, Side, 0, FPlayed, By, TDrawReason::None, Left};
 }
 
 bool TMatch::CanUndo() const {
@@ -112,13 +118,13 @@ bool TMatch::ClearSelection() {
 }
 
 void TMatch::ScheduleComputerMove() {
-  if (!FEngine.GameOver() && !Gliding() && IsComputer(FEngine.CurrentPlayer()))
+  if (!FGame->GameOver() && !Gliding() && IsComputer(FEngine.CurrentPlayer()))
     FListener.ScheduleComputerTurn(ComputerTurnDelayMs);
 }
 
 void TMatch::PlayComputerMove() {
   const TMillEngine &E = FEngine;
-  if (E.GameOver() || !IsComputer(E.CurrentPlayer()) || Gliding() || Searching()) return;
+  if (FGame->GameOver() || !IsComputer(E.CurrentPlayer()) || Gliding() || Searching()) return;
   if (FGame->ComputerOwesRemoval()) {
     // A search may start under a box; a piece may not be taken under one.
     if (FListener.BoxOpen()) {
@@ -175,11 +181,94 @@ void TMatch::CompleteTurnStep() {
   FHintShown = false;
   const bool Ended = FGame->CompleteTurnStep();
   FListener.GameMoved();
-  if (Ended && FEngine.GameOver()) {
-    ++FGamesPlayed;
-    FListener.GameEnded({FEngine.Winner(), FGamesPlayed, IsDonationMilestone(FGamesPlayed)});
-  }
+  if (Ended && FGame->GameOver()) ReportEnd();
   ScheduleComputerMove();
+}
+
+void TMatch::ReportEnd() {
+  if (!FEngine.GameOver()) {
+    // A draw is told like a win but counted only where games are counted by result.
+    FListener.GameEnded({pcEmpty, FGamesPlayed, false, FGame->DrawReason()});
+    return;
+  }
+  ++FGamesPlayed;
+  FListener.GameEnded({FEngine.Winner(), FGamesPlayed, IsDonationMilestone(FGamesPlayed)});
+}
+
+// The computer's view of the position a person offers a draw in.
+bool TMatch::ComputerCannotWin() {
+  const TPieceColor Person = FEngine.CurrentPlayer();
+  if (const TEndgameTables *Tables = FMaster->Tables()) {
+    const TTableProbe Probe = Tables->Probe(FEngine);
+    // The value is the person's, who is to move.
+    if (Probe.Value == TTableValue::Win || Probe.Value == TTableValue::Draw) return true;
+    if (Probe.Value == TTableValue::Loss) return false;
+  }
+  const std::int32_t Budget = FMaster->TimeBudgetMs();
+  PrepareMaster();
+  FMaster->SetTimeBudgetMs(OfferBudgetMs);
+  FMaster->ClearStop();
+  FMaster->GetBestMove(FEngine, Person);
+  FMaster->SetTimeBudgetMs(Budget);
+  // Not ahead: the person's side scores at least even.
+  return FMaster->LastScore() >= 0;
+}
+
+void TMatch::SetDrawRules(bool AValue) {
+  FGame->SetDrawRules(AValue);
+  RememberGameForMaster();
+}
+
+void TMatch::PrepareMaster() {
+  FMaster->SetDrawRules(FGame->DrawRules());
+  FMaster->SetNoRemovalLeft(
+      FGame->DrawRules() ? std::max(TDrawRules::NoRemovalLimit - FGame->DrawCounts().QuietTurns(), 0)
+                         : 0);
+}
+
+// Undo, redo and a loaded game leave the computer without the game's
+// positions; with the draw rules a repetition is a real draw, so the Master
+// is told those that can come again (since the last removal or placement).
+void TMatch::RememberGameForMaster() {
+  if (!FGame->DrawRules()) return;
+  const TGameRecord Record = FGame->Record();
+  TMillEngine Replay;
+  if (!Record.Start.empty()) Replay.SetPosition(Record.Start);
+  std::vector<TEngineSnapshot> Since;
+  const auto Keep = [&] {
+    Since.push_back({Replay.Board(), Replay.CurrentPlayer(), 0, 0, 0, 0, false, false, pcEmpty});
+  };
+  Keep();
+  for (const TAIMove &Turn : Record.Turns) {
+    if (!Replay.PlayTurn(Turn)) break;
+    if (Turn.RemovePos >= 0 || Turn.FromPos < 0) Since.clear();
+    Keep();
+  }
+  FMaster->ClearHistory();
+  for (const TEngineSnapshot &P : Since) FMaster->RecordPosition(P.Board, P.CurrentPlayer);
+}
+
+TDrawOfferAnswer TMatch::JudgeDrawOffer() {
+  if (!CanOfferDraw()) return TDrawOfferAnswer::NotNow;
+  const TPieceColor Other = FEngine.CurrentPlayer() == pcWhite ? pcBlack : pcWhite;
+  if (!IsComputer(Other)) return TDrawOfferAnswer::AskOpponent;
+  // The search below uses the Master, which a hint may be using.
+  CancelSearch();
+  return ComputerCannotWin() ? TDrawOfferAnswer::Accepted : TDrawOfferAnswer::Refused;
+}
+
+TDrawOfferAnswer TMatch::OfferDraw() {
+  const TDrawOfferAnswer Answer = JudgeDrawOffer();
+  if (Answer == TDrawOfferAnswer::Accepted) AgreeDraw();
+  return Answer;
+}
+
+bool TMatch::AgreeDraw() {
+  if (Gliding() || !FGame->AgreeDraw()) return false;
+  StopTurnFlow();
+  FListener.GameMoved();
+  ReportEnd();
+  return true;
 }
 
 void TMatch::StartSearch(TSearchKind AKind) {
@@ -188,6 +277,7 @@ void TMatch::StartSearch(TSearchKind AKind) {
   FSearchFailed = false;
   FSearchKind = AKind;
   FSearchStartTick = FTickSource();
+  PrepareMaster();
   FSearchTicket = FSearchTask->Start(FEngine, FEngine.CurrentPlayer());
   FListener.SearchStateChanged(true);
   if (WasFailed) FListener.StatusChanged();
@@ -292,6 +382,7 @@ bool TMatch::Undo() {
   if (Gliding() || !FGame->CanUndo()) return false;
   StopTurnFlow();
   FGame->Undo();
+  RememberGameForMaster();
   Moved();
   return true;
 }
@@ -300,6 +391,7 @@ bool TMatch::Redo() {
   if (!FGame->IsHumanTurn() || !FGame->CanRedo()) return false;
   StopTurnFlow();
   FGame->Redo();
+  RememberGameForMaster();
   Moved();
   return true;
 }
@@ -308,6 +400,7 @@ bool TMatch::GoToTurn(std::int32_t ATurnCount) {
   if (!FGame->IsHumanTurn()) return false;
   StopTurnFlow();
   if (!FGame->GoToTurn(ATurnCount)) return false;
+  RememberGameForMaster();
   Moved();
   return true;
 }
@@ -318,13 +411,15 @@ bool TMatch::LoadRecord(const TGameRecord &ARecord) {
   // not, and then the game stays as it stands.
   const bool Loaded = FGame->LoadRecord(ARecord);
   if (!Loaded) Log(TLogCategory::UI, TLogLevel::Warning, "a game record that does not play was refused");
+  RememberGameForMaster();
   Moved();
   return Loaded;
 }
 
 bool TMatch::Resume(const TGameRecord &ARecord) {
   if (!FGame->LoadRecord(ARecord)) return false;
-  if (FEngine.GameOver()) FGame->NewGame();
+  if (FGame->GameOver()) FGame->NewGame();
+  RememberGameForMaster();
   return true;
 }
 

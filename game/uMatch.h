@@ -27,6 +27,7 @@ enum class TStatusKind : std::uint8_t {
   MustRemove,
   Place,          // InHand pieces left
   Move,
+  Drawn,          // the game ended drawn (TMatchStatus::Draw says why)
 };
 
 struct TMatchStatus {
@@ -37,14 +38,27 @@ struct TMatchStatus {
   // person is to move or the game is over; NoAIMove when there is none.
   TAIMove Played = NoAIMove;
   TPieceColor PlayedBy = pcEmpty;
+  TDrawReason Draw = TDrawReason::None;
+  // The last turns before the no-removal draw, counted down; 0 otherwise.
+  std::int32_t DrawTurnsLeft = 0;
   bool operator==(const TMatchStatus &) const = default;
 };
 
-// A game that ended here, counted.
+// A game that ended here: won (Winner) or drawn (Winner pcEmpty, Draw says
+// why). GamesPlayed counts the won games only, as it always has.
 struct TGameEnd {
   TPieceColor Winner = pcEmpty;
-  std::int32_t GamesPlayed = 0; // this game included
+  std::int32_t GamesPlayed = 0; // this game included when it was won
   bool DonationMilestone = false;
+  TDrawReason Draw = TDrawReason::None;
+};
+
+// What became of a draw offer.
+enum class TDrawOfferAnswer : std::uint8_t {
+  NotNow,      // no game in progress, or not a person's turn to offer
+  Accepted,    // the computer accepted: the game has ended drawn
+  Refused,     // the computer refused: nothing changed
+  AskOpponent, // a person is to answer: AgreeDraw if they accept
 };
 
 // Boxes the window shows on the match's word.
@@ -140,6 +154,22 @@ public:
   void ResumeAfterModal();
   void ButtonHintClick();
 
+  // The draw rules (TGameController::SetDrawRules).
+  // Switch them only while no search runs.
+  bool DrawRules() const { return FGame->DrawRules(); }
+  void SetDrawRules(bool AValue);
+  // The person to move offers a draw. The computer answers at once: yes
+  // when it cannot win, by the Master's tables where they know the position,
+  // else by a search of the Master on this thread within OfferBudgetMs.
+  static constexpr std::int32_t OfferBudgetMs = 1000;
+  TDrawOfferAnswer OfferDraw();
+  // The same answer without acting on it: Accepted leaves AgreeDraw to the caller.
+  TDrawOfferAnswer JudgeDrawOffer();
+  bool CanOfferDraw() const { return FGame->IsHumanTurn() && !FEngine.MustRemove(); }
+  // Ends the game drawn by agreement and tells the listener; false when no
+  // game is in progress or a step runs.
+  bool AgreeDraw();
+
   // Each drops whatever the flow had running first.
   void NewGame();
   bool Undo();
@@ -171,6 +201,12 @@ private:
   void StopTurnFlow();
   void Moved();
   void SetHint(bool AShown, std::int32_t AFrom = -1, std::int32_t ATo = -1);
+  bool ComputerCannotWin();
+  // With the draw rules, the Master's view of them: the turns left without
+  // a removal, and the game's positions once the game was rebuilt.
+  void PrepareMaster();
+  void RememberGameForMaster();
+  void ReportEnd();
 
   TMatchListener &FListener;
   TIsComputer FIsComputer;

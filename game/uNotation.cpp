@@ -152,11 +152,23 @@ std::optional<TRecordProblem> TurnProblem(const TMillEngine &AEngine, const TAIM
 
 bool PlayTurn(TMillEngine &AEngine, const TAIMove &ATurn) { return AEngine.PlayTurn(ATurn); }
 
+std::string ResultText(TGameResult AResult) {
+  switch (AResult) {
+  case TGameResult::None: break;
+  case TGameResult::WhiteWins: return "1-0";
+  case TGameResult::BlackWins: return "0-1";
+  case TGameResult::Draw: return "1/2-1/2";
+  }
+  return {};
+}
+
 std::string WriteRecord(const TGameRecord &ARecord) {
   std::string Text;
   bool BlackFirst = false;
+  const std::string Result = ResultText(ARecord.Result);
   if (ARecord.Start.empty() && ARecord.Turns.empty())
-    return "[Start \"" + TMillEngine().PositionText() + "\"]\n";
+    return "[Start \"" + TMillEngine().PositionText() + "\"]\n" +
+           (Result.empty() ? "" : Result + "\n");
   if (!ARecord.Start.empty()) {
     Text = "[Start \"" + ARecord.Start + "\"]\n";
     TMillEngine Start;
@@ -180,6 +192,7 @@ std::string WriteRecord(const TGameRecord &ARecord) {
     else
       Put(TurnText(ARecord.Turns[K]));
   }
+  if (!Result.empty()) Put(Result);
   if (!Line.empty()) Text += Line + "\n";
   return Text;
 }
@@ -203,6 +216,18 @@ bool FirstLineHasATurn(std::string_view AText) {
   for (std::string_view T; NextToken(Line, Pos, T);)
     if (LooksLikeATurn(T)) return true;
   return false;
+}
+
+TGameResult ResultOfToken(std::string_view AToken) {
+  for (const TGameResult R : {TGameResult::WhiteWins, TGameResult::BlackWins, TGameResult::Draw})
+    if (AToken == ResultText(R)) return R;
+  return TGameResult::None;
+}
+
+bool ResultFits(const TMillEngine &AEngine, TGameResult AResult) {
+  if (AResult == TGameResult::Draw) return !AEngine.GameOver() && !AEngine.MustRemove();
+  return AEngine.GameOver() &&
+         AEngine.Winner() == (AResult == TGameResult::WhiteWins ? pcWhite : pcBlack);
 }
 
 // The position text alone is short; longer texts are not joined at all.
@@ -282,6 +307,12 @@ bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AErr
   std::size_t Pos = 0;
   for (std::string_view Token; NextToken(Rest, Pos, Token);) {
     ++TokenNumber;
+    if (Result.Result != TGameResult::None) return Fail(Token, TRecordProblem::GameOver);
+    if (const TGameResult Read = ResultOfToken(Token); Read != TGameResult::None) {
+      if (!ResultFits(Engine, Read)) return Fail(Token, TRecordProblem::UnknownToken);
+      Result.Result = Read;
+      continue;
+    }
     std::string_view Word = Token;
     if (TakeMoveNumber(Word) && Word.empty()) continue;
     TAIMove Turn;

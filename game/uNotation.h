@@ -19,10 +19,18 @@ std::int32_t PointOfName(std::string_view AName);
 // One turn in notation; a turn with no target is empty.
 std::string TurnText(const TAIMove &ATurn);
 
-// A game: where it started (empty: the opening) and its turns in order.
+// How a recorded game ended: its last token "1-0", "0-1" or "1/2-1/2".
+enum class TGameResult : std::uint8_t { None, WhiteWins, BlackWins, Draw };
+
+// The result token, empty for None.
+std::string ResultText(TGameResult AResult);
+
+// A game: where it started (empty: the opening), its turns in order and,
+// once it has ended, its result.
 struct TGameRecord {
   std::string Start;
   std::vector<TAIMove> Turns;
+  TGameResult Result = TGameResult::None;
 
   friend bool operator==(const TGameRecord &, const TGameRecord &) = default;
 };
@@ -30,7 +38,8 @@ struct TGameRecord {
 // "[Start "..."]" on a line of its own when the game did not begin at the
 // opening, then the turns numbered in pairs ("1. d6 f4 2. d2 b4xd6"), a game
 // that starts with Black to move beginning "1... b4". The opening with no
-// turn is written as its start line, so that it reads back.
+// turn is written as its start line, so that it reads back. The result, if
+// any, is the last token.
 std::string WriteRecord(const TGameRecord &ARecord);
 
 // The first line of a game file: the desktop knows a saved game by it.
@@ -53,7 +62,7 @@ enum class TRecordProblem : std::uint8_t {
   MissingRemoval,    // the turn closes a mill but takes nothing
   ForbiddenRemoval,  // the piece named cannot be taken
   UnexpectedRemoval, // a removal after a turn that closes no mill
-  GameOver,          // a turn after the end of the game
+  GameOver,          // a turn after the end of the game, or after the result
   TooLarge,          // more than MaxRecordBytes of text or MaxRecordTurns turns
   NotAGame,          // binary, not UTF-8 text, or no move at all on its first line
 };
@@ -74,7 +83,8 @@ struct TRecordError {
 // is returned. A leading [Game "..."] line, as a game file begins, is
 // skipped (it counts as one token). The text is read token by token and the
 // reading stops at the first bad one; a text over the bound is refused before
-// it is read.
+// it is read. A result token must be the last and fit the position: a win
+// for the side that has won, a draw for a game the rules have not ended.
 bool ReadRecord(std::string_view AText, TGameRecord &ARecord, TRecordError &AError);
 
 // The engine's TurnFault as a problem of a record; none when the turn is legal.

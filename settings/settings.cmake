@@ -1,4 +1,6 @@
 add_library(brelvane_settings STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/uDrawRulesOption.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uDrawRulesOption.h
   ${CMAKE_CURRENT_LIST_DIR}/uGameSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uGameSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.cpp

@@ -131,8 +131,15 @@ const TUIStrings &FrenchTexts() {
           "adverse de son choix. Un pion qui fait partie d'un moulin ne peut être pris que si tous "
           "les pions adverses sont dans des moulins.</p>"
           "<p><b>Fin de la partie.</b> Un joueur perd quand, tous ses pions posés, il lui en reste "
-          "moins de trois, ou quand il ne peut déplacer aucun pion à son tour. Il n'y a pas de partie "
-          "nulle : on joue jusqu'à la défaite de l'un des deux.</p>",
+          "moins de trois, ou quand il ne peut déplacer aucun pion à son tour. Sans les règles de "
+          "nullité (Configuration, onglet Joueurs), il n'y a pas de partie nulle : on joue jusqu'à "
+          "la défaite de l'un des deux.</p>"
+          "<p><b>Partie nulle.</b> Avec les règles de nullité, la partie est nulle quand la même "
+          "position (les pions, le joueur qui a le trait, les pions à poser) revient pour la "
+          "troisième fois, ou après 50 coups de chaque joueur sans prise une fois tous les pions "
+          "posés ; la ligne d'état compte les dix derniers coups. Chacun peut aussi proposer la "
+          "nulle : l'ordinateur l'accepte quand il ne peut plus gagner, un autre joueur répond par "
+          "oui ou par non.</p>",
       .HelpComputer =
           "<h2>L'ordinateur</h2>"
           "<p>Chaque camp est tenu par une personne ou par l'ordinateur, au choix, dans la "
@@ -209,6 +216,17 @@ const TUIStrings &FrenchTexts() {
           "disposait d'au plus 50 millisecondes par coup.</p>",
       .HelpRatingLevel = "Niveau",
       .HelpRatingValue = "Cote",
+      .ChkDrawRules = "Règles de nullité",
+      .HintDrawRulesBox = "La partie est nulle quand la même position revient pour la troisième "
+                          "fois, ou après 50 coups de chaque joueur sans prise une fois tous les "
+                          "pions posés.",
+      .ActOfferDraw = "Proposer la nulle",
+      .MsgDrawRepetition = "Partie nulle : la même position pour la troisième fois",
+      .MsgDrawNoRemoval = "Partie nulle : 50 coups chacun sans prise",
+      .MsgDrawAgreement = "Partie nulle d'un commun accord",
+      .FmtDrawOffered = "%s propose la nulle. %s, acceptez-vous ?",
+      .MsgDrawRefused = "L'ordinateur refuse la nulle.",
+      .FmtDrawCountdown = "Coups restants sans prise avant la nulle : %d",
   };
   return Texts;
 }
@@ -339,8 +357,13 @@ const TUIStrings &EnglishTexts() {
           "opponent's pieces of their choice. A piece that is part of a mill can only be taken "
           "when all of the opponent's pieces are in mills.</p>"
           "<p><b>Winning.</b> A player loses when, with all their pieces placed, fewer than three are "
-          "left, or when they cannot move any piece on their turn. There are no draws: the game "
-          "goes on until one player loses.</p>",
+          "left, or when they cannot move any piece on their turn. Without the draw rules (Settings, "
+          "Players tab) there are no draws: the game goes on until one player loses.</p>"
+          "<p><b>Draws.</b> With the draw rules, the game is drawn when the same position (the "
+          "pieces, the player to move, the pieces in hand) stands for the third time, or after 50 "
+          "turns by each player without a removal once all the pieces are placed; the status line "
+          "counts down the last ten turns. Either player may also offer a draw: the computer "
+          "accepts when it can no longer win, another person answers yes or no.</p>",
       .HelpComputer =
           "<h2>The computer</h2>"
           "<p>Either side can be played by a person or by the computer; choose in the settings. "
@@ -417,6 +440,17 @@ const TUIStrings &EnglishTexts() {
           "turn.</p>",
       .HelpRatingLevel = "Level",
       .HelpRatingValue = "Rating",
+      .ChkDrawRules = "Draw rules",
+      .HintDrawRulesBox = "The game is drawn when the same position stands for the third time, "
+                          "or after 50 turns by each player without a removal once all the "
+                          "pieces are placed.",
+      .ActOfferDraw = "Offer a draw",
+      .MsgDrawRepetition = "Draw: the same position for the third time",
+      .MsgDrawNoRemoval = "Draw: 50 turns each without a removal",
+      .MsgDrawAgreement = "Draw by agreement",
+      .FmtDrawOffered = "%s offers a draw. %s, do you accept?",
+      .MsgDrawRefused = "The computer declines the draw.",
+      .FmtDrawCountdown = "Turns left without a removal before a draw: %d",
   };
   return Texts;
 }
@@ -548,8 +582,14 @@ const TUIStrings &GermanTexts() {
           "einen gegnerischen Stein seiner Wahl vom Brett. Ein Stein, der in einer Mühle steht, darf "
           "nur genommen werden, wenn alle gegnerischen Steine in Mühlen stehen.</p>"
           "<p><b>Spielende.</b> Verloren hat, wer nach dem Setzen aller Steine weniger als drei übrig "
-          "hat oder am Zug keinen Stein mehr ziehen kann. Ein Unentschieden gibt es nicht: Es wird "
-          "gespielt, bis einer verliert.</p>",
+          "hat oder am Zug keinen Stein mehr ziehen kann. Ohne die Remisregeln (Einstellungen, "
+          "Registerkarte Spieler) gibt es kein Unentschieden: Es wird gespielt, bis einer "
+          "verliert.</p>"
+          "<p><b>Remis.</b> Mit den Remisregeln endet die Partie remis, wenn dieselbe Stellung (die "
+          "Steine, der Spieler am Zug, die Steine in der Hand) zum dritten Mal entsteht oder wenn "
+          "nach dem Setzen aller Steine jeder 50 Züge ohne Schlagen gemacht hat; die Statuszeile "
+          "zählt die letzten zehn Züge herunter. Jeder kann auch Remis anbieten: Der Computer nimmt "
+          "an, wenn er nicht mehr gewinnen kann, ein Mitspieler antwortet mit Ja oder Nein.</p>",
       .HelpComputer =
           "<h2>Der Computer</h2>"
           "<p>Jede Seite spielt wahlweise ein Mensch oder der Computer; das wird in den Einstellungen "
@@ -629,6 +669,17 @@ const TUIStrings &GermanTexts() {
           "50 Millisekunden pro Zug.</p>",
       .HelpRatingLevel = "Stufe",
       .HelpRatingValue = "Wertung",
+      .ChkDrawRules = "Remisregeln",
+      .HintDrawRulesBox = "Die Partie endet remis, wenn dieselbe Stellung zum dritten Mal "
+                          "entsteht oder wenn nach dem Setzen aller Steine jeder 50 Züge ohne "
+                          "Schlagen gemacht hat.",
+      .ActOfferDraw = "Remis anbieten",
+      .MsgDrawRepetition = "Remis: dieselbe Stellung zum dritten Mal",
+      .MsgDrawNoRemoval = "Remis: je 50 Züge ohne Schlagen",
+      .MsgDrawAgreement = "Remis durch Vereinbarung",
+      .FmtDrawOffered = "%s bietet Remis an. %s, nehmen Sie an?",
+      .MsgDrawRefused = "Der Computer lehnt das Remis ab.",
+      .FmtDrawCountdown = "Verbleibende Züge ohne Schlagen bis zum Remis: %d",
   };
   return Texts;
 }

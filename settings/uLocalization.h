@@ -184,6 +184,18 @@ struct TUIStrings {
   std::string HelpRatings;
   std::string HelpRatingLevel;
   std::string HelpRatingValue;
+  // Draws: the settings dialog's box, the offer command, the results, the
+  // question to a person (%s who offers, %s who answers), the computer's
+  // refusal and the status line's countdown (%d turns).
+  std::string ChkDrawRules;
+  std::string HintDrawRulesBox;
+  std::string ActOfferDraw;
+  std::string MsgDrawRepetition;
+  std::string MsgDrawNoRemoval;
+  std::string MsgDrawAgreement;
+  std::string FmtDrawOffered;
+  std::string MsgDrawRefused;
+  std::string FmtDrawCountdown;
 };
 
 // French for any value outside the enumeration.

@@ -37,6 +37,14 @@ if(TARGET millbench)
   set_tests_properties(millbench_selfplay_short PROPERTIES
     LABELS ai
     PASS_REGULAR_EXPRESSION "^white [0-9]+ black [0-9]+ unfinished [0-9]+\n$")
+  # With the draw rules the draws are told apart from the unfinished games.
+  add_test(NAME millbench_selfplay_draw_rules
+    COMMAND millbench selfplay --games 3 --white 6 --black 6 --budget 20 --seed 5 --max-turns 400
+            --draw-rules)
+  set_tests_properties(millbench_selfplay_draw_rules PROPERTIES
+    LABELS ai
+    PASS_REGULAR_EXPRESSION
+      "^draws: repetition [0-9]+, no removal [0-9]+\nwhite [0-9]+ black [0-9]+ draw [0-9]+ unfinished [0-9]+\n$")
 endif()
 
 # The Master from the tool: its turn on the move line, with or without tables,

@@ -2,6 +2,7 @@
 brelvane_add_test(game_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/game/test_analysis.cpp
           ${CMAKE_CURRENT_LIST_DIR}/game/test_controller.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/game/test_draws.cpp
           ${CMAKE_CURRENT_LIST_DIR}/game/test_match.cpp
           ${CMAKE_CURRENT_LIST_DIR}/game/test_notation.cpp
           ${CMAKE_CURRENT_LIST_DIR}/game/test_search_task.cpp

@@ -14,7 +14,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_statistics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_analysis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_board_accessible.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ui/test_desktop.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_desktop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_draws.cpp)
   # The accessibility tests switch Qt's accessibility on as a screen reader
   # would, which only Qt's platform interface offers.
   target_link_libraries(ui_tests PRIVATE brelvane_ui Qt6::Test Qt6::GuiPrivate GTest::gtest)

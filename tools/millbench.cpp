@@ -29,7 +29,7 @@ int Usage() {
                        "[--budget MS] [--depth D] [--threads N] [--tables DIR] | bench [--positions "
                        "FILE] [--threads N] [--baseline] | selfplay --games N --white L|master "
                        "--black L|master [--budget MS] [--seed S] [--max-turns T] [--threads N] "
-                       "[--tables DIR] | probe \"<position>\" [--tables DIR] | tables "
+                       "[--tables DIR] [--draw-rules] | probe \"<position>\" [--tables DIR] | tables "
                        "--generate [--max K] [--threads N] [--dir DIR]\n");
   return 2;
 }
@@ -274,10 +274,16 @@ int CmdSelfPlay(int argc, char **argv) {
   long long Games = -1, White = -1, Black = -1, Budget = -1, MaxTurns = 1000, Threads = 1;
   std::uint64_t Seed = 1;
   std::string TablesDir;
+  bool DrawRules = false;
   for (int I = 2; I < argc; I += 2) {
     const std::string Opt = argv[I];
     const char *Value = I + 1 < argc ? argv[I + 1] : nullptr;
     bool Ok = false;
+    if (Opt == "--draw-rules") {
+      DrawRules = true;
+      --I; // a flag without a value
+      continue;
+    }
     if (Opt == "--games")
       Ok = ParseInt(Value, 1, 1000000, Games);
     else if (Opt == "--white")
@@ -326,10 +332,11 @@ int CmdSelfPlay(int argc, char **argv) {
     Masters[K]->SetTables(Found);
     if (Budget >= 0) Masters[K]->SetTimeBudgetMs(static_cast<std::int32_t>(Budget));
   }
-  long long WhiteWins = 0, BlackWins = 0, Unfinished = 0;
+  long long WhiteWins = 0, BlackWins = 0, Unfinished = 0, Repetitions = 0, NoRemovals = 0;
   TMillEngine Engine;
   // The same turn flow as the window's, with the computer on both sides.
   TGameController Game(Engine, WhiteAI, BlackAI, [](TPieceColor) { return true; });
+  Game.SetDrawRules(DrawRules);
   const auto SecondsStart = std::chrono::steady_clock::now();
   for (long long G = 0; G < Games; ++G) {
     Game.NewGame();
@@ -339,8 +346,13 @@ int CmdSelfPlay(int argc, char **argv) {
         M->RecordPosition(Engine.Board(), Engine.CurrentPlayer());
       }
     long long Turns = 0;
-    while (!Engine.GameOver() && Turns < MaxTurns) {
+    while (!Game.GameOver() && Turns < MaxTurns) {
       const std::int32_t Side = Engine.CurrentPlayer() == pcWhite ? 0 : 1;
+      if (Masters[Side] && DrawRules) {
+        // The Master plays knowing the draw rules, as in the window.
+        Masters[Side]->SetDrawRules(true);
+        Masters[Side]->SetNoRemovalLeft(TDrawRules::NoRemovalLimit - Game.DrawCounts().QuietTurns());
+      }
       const TAIMove Move = Masters[Side] ? Masters[Side]->GetBestMove(Engine, Engine.CurrentPlayer())
                                          : AIs[Side]->GetBestMove(Engine, Engine.CurrentPlayer());
       if (Game.PlayComputerTurn(Move).Kind == TStepKind::None) {
@@ -353,8 +365,17 @@ int CmdSelfPlay(int argc, char **argv) {
         if (M) M->RecordPosition(Engine.Board(), Engine.CurrentPlayer());
       ++Turns;
     }
-    const char *Result = !Engine.GameOver() ? "unfinished" : Engine.Winner() == pcWhite ? "white" : "black";
-    if (!Engine.GameOver())
+    const TDrawReason Draw = Game.DrawReason();
+    const char *Result = Draw == TDrawReason::Repetition ? "draw by repetition"
+                         : Draw == TDrawReason::NoRemoval ? "draw without a removal"
+                         : !Engine.GameOver()            ? "unfinished"
+                         : Engine.Winner() == pcWhite    ? "white"
+                                                         : "black";
+    if (Draw == TDrawReason::Repetition)
+      ++Repetitions;
+    else if (Draw == TDrawReason::NoRemoval)
+      ++NoRemovals;
+    else if (!Engine.GameOver())
       ++Unfinished;
     else if (Engine.Winner() == pcWhite)
       ++WhiteWins;
@@ -368,7 +389,13 @@ int CmdSelfPlay(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", WriteRecord(Game.Record()).c_str());
     }
   }
-  std::printf("white %lld black %lld unfinished %lld\n", WhiteWins, BlackWins, Unfinished);
+  if (DrawRules) {
+    std::printf("draws: repetition %lld, no removal %lld\n", Repetitions, NoRemovals);
+    std::printf("white %lld black %lld draw %lld unfinished %lld\n", WhiteWins, BlackWins,
+                Repetitions + NoRemovals, Unfinished);
+  } else {
+    std::printf("white %lld black %lld unfinished %lld\n", WhiteWins, BlackWins, Unfinished);
+  }
   return 0;
 }
 

@@ -37,6 +37,7 @@ void TfrmMain::CreateActions() {
       {cmUndo, {K(Qt::CTRL | Qt::Key_Z)}, [this] { ButtonUndoClick(); }},
       {cmRedo, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)}, [this] { RedoClick(); }},
       {cmHint, {K(Qt::Key_H)}, [this] { ButtonHintClick(); }},
+      {cmOfferDraw, {K(Qt::CTRL | Qt::Key_D)}, [this] { OfferDrawClick(); }},
       {cmCopy, {K(Qt::CTRL | Qt::Key_C)}, [this] { FFiles->CopyClick(); }},
       {cmPaste, {K(Qt::CTRL | Qt::Key_V)}, [this] { FFiles->PasteClick(); }},
       {cmSave, {K(Qt::CTRL | Qt::Key_S)}, [this] { FFiles->SaveClick(); }},
@@ -70,7 +71,7 @@ void TfrmMain::CreateActions() {
 void TfrmMain::ApplyActionTexts() {
   static constexpr std::string TUIStrings::*Texts[cmCount] = {
       &TUIStrings::BtnNewGame, &TUIStrings::BtnUndo,     &TUIStrings::ActRedo,
-      &TUIStrings::BtnHint,    &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
+      &TUIStrings::BtnHint,    &TUIStrings::ActOfferDraw, &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
       &TUIStrings::ActSave,    &TUIStrings::ActOpen,     &TUIStrings::ActMoveList,
       &TUIStrings::ActAnalysis, &TUIStrings::ActStatistics,
       &TUIStrings::ActFullScreen, &TUIStrings::ActSound, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,

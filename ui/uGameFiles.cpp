@@ -171,7 +171,7 @@ void TGameFiles::StoreGame() {
   // nor does one over the bound, which would not read back. A step still
   // running (only on closing) counts as ended.
   const TGameRecord Record = FMatch.Game().RecordWithRunningStep();
-  const bool Keep = !FMatch.Engine().GameOver() &&
+  const bool Keep = !FMatch.Game().GameOver() &&
                     (!Record.Turns.empty() || !Record.Start.empty()) &&
                     Record.Turns.size() <= MaxRecordTurns;
   const std::string Text = Keep ? WriteRecord(Record) : std::string();

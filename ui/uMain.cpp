@@ -1,5 +1,6 @@
 // TfrmMain: window life, layout, settings, boxes, and what the match reports.
 #include "uMain.h"
+#include "uDrawRulesOption.h"
 #include "uMasterOption.h"
 #include "uSoundOption.h"
 #include "uSoundPlayer.h"
@@ -63,6 +64,8 @@ TfrmMain::TfrmMain(QWidget *AParent)
   FSoundPlayer = std::make_unique<TSoundPlayer>();
   FSoundCues = std::make_unique<TSoundCues>(*FSoundPlayer);
   FSoundCues->SetOn(LoadSoundOption());
+  FDrawRules = LoadDrawRulesOption();
+  FMatch->SetDrawRules(FDrawRules);
   // Without tables the Master searches the endgames like the rest.
   if (FTables.Open(DefaultTablesFolder())) FMatch->Master().SetTables(&FTables);
   FBoxes = std::make_unique<TModalBoxes>(
@@ -293,6 +296,7 @@ void TfrmMain::UpdateButtons() {
   FActions[cmUndo]->setEnabled(ButtonUndo->isEnabled());
   FActions[cmRedo]->setEnabled(FMatch->CanRedo());
   FActions[cmHint]->setEnabled(ButtonHint->isEnabled());
+  FActions[cmOfferDraw]->setEnabled(FMatch->CanOfferDraw());
   UpdateMoveList(); // its turns can be chosen on a person's turn only
 }
 
@@ -304,7 +308,9 @@ void TfrmMain::GameEnded(const TGameEnd &AEnd) {
                    AEnd.Winner);
   UpdateStatisticsWindow();
   FSoundCues->GameEnded(AEnd.Winner, IsComputer(pcWhite), IsComputer(pcBlack));
-  FBoxes->ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
+  FBoxes->ShowMessage(ToQString(AEnd.Winner == pcEmpty
+                                    ? DrawText(AEnd.Draw, FUI)
+                                    : FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
   // The count stays in memory and goes out with the next successful save.
   if (!SaveSettings()) ReportSaveFailure();
   if (!AEnd.DonationMilestone) return;
@@ -319,6 +325,28 @@ void TfrmMain::ButtonNewGameClick() {
 
 void TfrmMain::ButtonUndoClick() { FMatch->Undo(); }
 
+void TfrmMain::OfferDrawClick() {
+  if (!FMatch->CanOfferDraw() || FBoxes->Open()) return;
+  const TPieceColor Offering = FMatch->Engine().CurrentPlayer();
+  const TPieceColor Other = Offering == pcWhite ? pcBlack : pcWhite;
+  // The computer may think for up to a second on this thread.
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  const TDrawOfferAnswer Answer = FMatch->JudgeDrawOffer();
+  QGuiApplication::restoreOverrideCursor();
+  switch (Answer) {
+  case TDrawOfferAnswer::NotNow: return;
+  case TDrawOfferAnswer::Accepted: FMatch->AgreeDraw(); return; // told as the game's end
+  case TDrawOfferAnswer::Refused: return FBoxes->ShowMessage(ToQString(FUI.MsgDrawRefused));
+  case TDrawOfferAnswer::AskOpponent: break;
+  }
+  QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
+                  ToQString(FormatUI(FUI.FmtDrawOffered, {PlayerName(Offering), PlayerName(Other)})),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  Box.setDefaultButton(QMessageBox::No);
+  Box.setEscapeButton(QMessageBox::No);
+  if (FBoxes->RunModal(Box) == QMessageBox::Yes) FMatch->AgreeDraw();
+}
+
 void TfrmMain::ButtonSettingsClick() {
   if (frmSettings == nullptr) {
     // Kept for the whole run by the application, which frees it when its
@@ -332,23 +360,30 @@ void TfrmMain::ButtonSettingsClick() {
   const TGameSettings Before = *FSettings;
   bool Confirmed = false;
   bool Master = FMasterPlays;
-  FBoxes->RunModal([&] { Confirmed = frmSettings->Execute(*FSettings, Master); });
-  if (Confirmed) SettingsConfirmed(Before, Master);
+  bool Draws = FDrawRules;
+  FBoxes->RunModal([&] { Confirmed = frmSettings->Execute(*FSettings, Master, Draws); });
+  if (Confirmed) SettingsConfirmed(Before, Master, Draws);
 }
 
-void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore, bool AMaster) {
+void TfrmMain::SettingsConfirmed(const TGameSettings &ABefore, bool AMaster, bool ADrawRules) {
   const TGameSettings &Before = ABefore;
   // A search under other sides, strength, weights or time would play a turn
   // the user no longer asked for.
   const TGameSettings &S = *FSettings;
   bool Changed = S.Player1Kind != Before.Player1Kind || S.Player2Kind != Before.Player2Kind;
   Changed = Changed || S.Difficulty != Before.Difficulty || S.AITuning() != Before.AITuning();
-  Changed = Changed || AMaster != FMasterPlays;
+  Changed = Changed || AMaster != FMasterPlays || ADrawRules != FDrawRules;
   if (Changed) FMatch->CancelSearch();
   if (AMaster != FMasterPlays) {
     FMasterPlays = AMaster;
     // Kept beside the settings; a store that cannot take it is told with them.
     SaveMasterOption(AMaster);
+  }
+  if (ADrawRules != FDrawRules) {
+    // From the next turn on; the counts of the game so far are kept either way.
+    FDrawRules = ADrawRules;
+    FMatch->SetDrawRules(ADrawRules);
+    SaveDrawRulesOption(ADrawRules);
   }
   // A failed save must not leave the window half switched (a side handed to
   // the computer with no turn scheduled): the confirmed settings are applied

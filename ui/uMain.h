@@ -55,9 +55,17 @@ public:
   void ButtonSettingsClick();
   // What a confirmed settings dialog does, ABefore being the settings it showed.
   // AMaster: the dialog's Master box; without it the Master stays as it was.
-  void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster);
+  // ADrawRules: the dialog's draw rules box.
+  void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster, bool ADrawRules);
+  void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster) {
+    SettingsConfirmed(ABefore, AMaster, FDrawRules);
+  }
   void SettingsConfirmed(const TGameSettings &ABefore) { SettingsConfirmed(ABefore, FMasterPlays); }
   bool MasterPlays() const { return FMasterPlays; }
+  bool DrawRules() const { return FDrawRules; }
+  // The person to move offers a draw: the computer answers at once, a
+  // person in a box whose default is No.
+  void OfferDrawClick();
   void bbtAboutClick();
   void RedoClick();
   TGameFiles &Files() { return *FFiles; }
@@ -152,9 +160,9 @@ private:
   std::unique_ptr<TMatch> FMatch;
   TUIStrings FUI;
   // In the board's menu in this order.
-  enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
-                  cmAnalysis, cmStatistics, cmFullScreen, cmSound, cmSettings, cmHelp, cmShortcuts, cmAbout,
-                  cmQuit, cmCount };
+  enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmOfferDraw, cmCopy, cmPaste, cmSave, cmOpen,
+                  cmMoveList, cmAnalysis, cmStatistics, cmFullScreen, cmSound, cmSettings, cmHelp,
+                  cmShortcuts, cmAbout, cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
@@ -177,6 +185,8 @@ private:
   bool FSaveFailureTold = false;
   // The Master option, and the endgame tables it reads where they exist.
   bool FMasterPlays = false;
+  // The draw rules option.
+  bool FDrawRules = false;
   TEndgameTables FTables;
   TThinkingBar *FThinkingBar = nullptr;
 };

@@ -12,4 +12,7 @@ struct TStatusText {
   QString Spoken;
 };
 
+// Why a game was drawn, as the result box and the status line say it.
+std::string DrawText(TDrawReason AReason, const TUIStrings &ATexts);
+
 TStatusText StatusText(const TMatchStatus &AStatus, const TUIStrings &ATexts);

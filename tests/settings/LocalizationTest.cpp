@@ -13,8 +13,9 @@ namespace {
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
 // announcement and the failed search, the statistics window's and the sound's,
-// the analysis, the levels' ratings.
-constexpr int TextCount = 150;
+// announcement and the failed search, the statistics window's and the sound's,
+// the analysis, the levels' ratings, the draws.
+constexpr int TextCount = 159;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -41,6 +42,14 @@ TEST(UIStrings, ExamplesFromEachLanguage) {
   EXPECT_EQ(FR.LblPlayer1, "Joueur 1 (blanc \xE2\x97\x8B) :");
   EXPECT_EQ(FR.LblPlayer2, "Joueur 2 (noir \xE2\x9A\xAB) :");
   EXPECT_EQ(FR.BtnSettings, "Configuration...");
+}
+
+TEST(UIStrings, TheDrawResultsInEachLanguage) {
+  EXPECT_EQ(GetUIStrings(langEN).MsgDrawRepetition, "Draw: the same position for the third time");
+  EXPECT_EQ(GetUIStrings(langEN).MsgDrawNoRemoval, "Draw: 50 turns each without a removal");
+  EXPECT_EQ(GetUIStrings(langEN).MsgDrawAgreement, "Draw by agreement");
+  EXPECT_EQ(GetUIStrings(langDE).ChkDrawRules, "Remisregeln");
+  EXPECT_EQ(GetUIStrings(langFR).ChkDrawRules, "R\xC3\xA8gles de nullit\xC3\xA9");
 }
 
 TEST(UIStrings, TheMasterBoxInEachLanguage) {
@@ -77,7 +86,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 28u) << int(Lang);
+    EXPECT_EQ(Total, 31u) << int(Lang); // and the draws' three
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);

@@ -1,6 +1,7 @@
 // The main window's settings button: one dialog for the run, and what a
 // confirmed or cancelled dialog does to the window.
 #include "dialog_test_support.h"
+#include "uDrawRulesOption.h"
 #include "uMasterOption.h"
 
 #include "uRegistry.h"
@@ -193,6 +194,45 @@ TEST_F(SettingsButton, TheMasterBoxMakesTheComputerTheMasterForThisRunAndTheNext
     CloseDialog(D, TCloseBy::CancelButton);
   });
   EXPECT_TRUE(Form->Match().MasterPlays());
+}
+
+// The Players tab's draw rules box switches the match's draw rules and is kept
+// in the Options key; Cancel and Reset leave the stored value alone and off.
+TEST_F(SettingsButton, TheDrawRulesBoxSwitchesTheRulesForThisRunAndTheNext) {
+  struct TForget {
+    ~TForget() { SaveDrawRulesOption(false); }
+  } Forget;
+  const auto Toggle = [](TfrmSettings &D) {
+    D.PageControl1->setCurrentWidget(D.TabSheetPlayers);
+    QTest::mouseClick(D.CheckBoxDrawRules, Qt::LeftButton, {},
+                      QPoint(8, D.CheckBoxDrawRules->height() / 2));
+  };
+  EXPECT_FALSE(Form->Match().DrawRules());
+  OpenSettings([&](TfrmSettings &D) {
+    EXPECT_EQ(D.CheckBoxDrawRules->parentWidget(), D.TabSheetPlayers);
+    EXPECT_EQ(D.CheckBoxDrawRules->text().toStdString(), Form->Texts().ChkDrawRules);
+    EXPECT_FALSE(D.CheckBoxDrawRules->isChecked());
+    Toggle(D);
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  EXPECT_TRUE(Form->DrawRules());
+  EXPECT_TRUE(Form->Match().DrawRules());
+  EXPECT_TRUE(LoadDrawRulesOption());
+  Form = MakeForm();
+  EXPECT_TRUE(Form->Match().DrawRules());
+  OpenSettings([&](TfrmSettings &D) {
+    EXPECT_TRUE(D.CheckBoxDrawRules->isChecked());
+    Toggle(D);
+    CloseDialog(D, TCloseBy::CancelButton);
+  });
+  EXPECT_TRUE(Form->Match().DrawRules());
+  OpenSettings([&](TfrmSettings &D) {
+    QTest::mouseClick(D.ButtonReset, Qt::LeftButton);
+    EXPECT_FALSE(D.CheckBoxDrawRules->isChecked());
+    CloseDialog(D, TCloseBy::OKButton);
+  });
+  EXPECT_FALSE(Form->Match().DrawRules());
+  EXPECT_FALSE(LoadDrawRulesOption());
 }
 
 TEST_F(SettingsButton, OKSavesAndAppliesEverySetting) {

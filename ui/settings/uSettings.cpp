@@ -165,6 +165,9 @@ TfrmSettings::TfrmSettings(const TSVGIconImageList &AIcons16, const TSVGIconImag
                                      pkComputer, {138, 131, 120, 30}, "robot");
   SpeedButtonP1Human->setChecked(true);
   SpeedButtonP2Human->setChecked(true);
+  CheckBoxDrawRules = new QCheckBox(TabSheetPlayers);
+  CheckBoxDrawRules->setObjectName("CheckBoxDrawRules");
+  CheckBoxDrawRules->setGeometry(24, 190, 350, 28);
 
   // Difficulty.
   LabelDifficultyTitle = MakeLabel(TabSheetDifficulty, "LabelDifficultyTitle", 24, 24);
@@ -332,6 +335,13 @@ bool TfrmSettings::Execute(TGameSettings &ASettings, bool &AMaster) {
   return true;
 }
 
+bool TfrmSettings::Execute(TGameSettings &ASettings, bool &AMaster, bool &ADrawRules) {
+  CheckBoxDrawRules->setChecked(ADrawRules);
+  if (!Execute(ASettings, AMaster)) return false;
+  ADrawRules = CheckBoxDrawRules->isChecked();
+  return true;
+}
+
 void TfrmSettings::CheckBoxMasterClick() {
   // The Master has no level: the slider shows the level kept for later.
   const bool Levels = !CheckBoxMaster->isChecked();
@@ -402,6 +412,8 @@ void TfrmSettings::ApplyLanguage(TAppLanguage ALang) {
   CheckBoxMaster->setText(ToQString(S.ChkMaster));
   CheckBoxMaster->setToolTip(ToQString(S.HintMasterBox));
   LabelDifficultyRating->setToolTip(ToQString(S.HintLevelRating));
+  CheckBoxDrawRules->setText(ToQString(S.ChkDrawRules));
+  CheckBoxDrawRules->setToolTip(ToQString(S.HintDrawRulesBox));
   SetCaption(LabelColFelt, S.LblColFelt);
   SetCaption(LabelColBoard, S.LblColBoard);
   SetCaption(LabelColBoardBorder, S.LblColBorder);
@@ -469,4 +481,5 @@ void TfrmSettings::ButtonResetClick() {
   Defaults.Language = DesktopLanguage();
   LoadFromSettings(Defaults);
   CheckBoxMaster->setChecked(false);
+  CheckBoxDrawRules->setChecked(false);
 }

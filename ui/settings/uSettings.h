@@ -60,6 +60,8 @@ public:
   // The same with the Master box, which is not one of the settings: it shows
   // AMaster, and on OK AMaster takes the box's state.
   bool Execute(TGameSettings &ASettings, bool &AMaster);
+  // And the draw rules box, likewise not one of the settings.
+  bool Execute(TGameSettings &ASettings, bool &AMaster, bool &ADrawRules);
 
   // The platform's standard colour chooser, run modally.
   static std::optional<QColor> RunColorDialog(const QColor &AInitial, QWidget *AParent);
@@ -101,6 +103,8 @@ public:
   QWidget *TabSheetAdvanced = nullptr;
   // Under the difficulty slider; while checked the slider is dimmed.
   QCheckBox *CheckBoxMaster = nullptr;
+  // Under the players: the draw rules option.
+  QCheckBox *CheckBoxDrawRules = nullptr;
 
   QLabel *LabelPlayer1 = nullptr;
   QToolButton *SpeedButtonP1Human = nullptr;
