@@ -223,7 +223,12 @@ TEST_F(MatchTest, TheComputersTurnGoesWithTheStatusUntilThePersonActs) {
   EXPECT_EQ(During.Kind, TStatusKind::Place);
   EXPECT_EQ(During.Played, Played);
   EXPECT_EQ(During.PlayedBy, pcBlack);
-  Match.HandleBoardClick(1);
+  // The computer's reply may have taken any point; the person places on a free one.
+  const TBoardArray &Board = Match.Engine().Board();
+  std::int32_t Free = 1;
+  while (Board[Free] != pcEmpty) ++Free;
+  Match.HandleBoardClick(Free);
+  EXPECT_EQ(Match.Engine().WhiteOnBoard(), 2);
   EXPECT_EQ(Match.Status().Played, NoAIMove);
   EXPECT_EQ(Match.Status().PlayedBy, pcEmpty);
 }
