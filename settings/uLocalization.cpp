@@ -170,6 +170,7 @@ const TUIStrings &FrenchTexts() {
       .CmdFileArgument = "Une partie enregistrée à ouvrir.",
       .FmtPlayed = "%s a joué %s.",
       .MsgSearchFailed = "L'ordinateur n'a pas pu trouver de coup.",
+      .FmtTablesProgress = "Calcul des tables de finales : %d\u00a0%",
   };
   return Texts;
 }
@@ -339,6 +340,7 @@ const TUIStrings &EnglishTexts() {
       .CmdFileArgument = "A saved game to open.",
       .FmtPlayed = "%s played %s.",
       .MsgSearchFailed = "The computer could not find a move.",
+      .FmtTablesProgress = "Computing the endgame tables: %d%",
   };
   return Texts;
 }
@@ -512,6 +514,7 @@ const TUIStrings &GermanTexts() {
       .CmdFileArgument = "Eine gespeicherte Partie zum Öffnen.",
       .FmtPlayed = "%s hat %s gespielt.",
       .MsgSearchFailed = "Der Computer konnte keinen Zug finden.",
+      .FmtTablesProgress = "Endspieltabellen werden berechnet: %d\u00a0%",
   };
   return Texts;
 }

@@ -145,6 +145,8 @@ struct TUIStrings {
   std::string FmtPlayed;
   // The computer's search failed; the game stays playable.
   std::string MsgSearchFailed;
+  // Endgame tables computed on first use: %d the share done, in percent.
+  std::string FmtTablesProgress;
 };
 
 // French for any value outside the enumeration.

@@ -9,6 +9,8 @@
 #include "uDonationPrompt.h"
 #include "uSettings.h"
 #include "uStatusText.h"
+#include "uSystem.h"
+#include "uTablesProgress.h"
 #include "uThinkingBar.h"
 #include "uWindowAccessible.h"
 #include "uWindowFit.h"
@@ -56,8 +58,6 @@ TfrmMain::TfrmMain(QWidget *AParent)
       static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
       FSettings->GamesPlayed);
   FMasterPlays = LoadMasterOption();
-  // Without tables the Master searches the endgames like the rest.
-  if (FTables.Open(DefaultTablesFolder())) FMatch->Master().SetTables(&FTables);
   FBoxes = std::make_unique<TModalBoxes>(
       *this, *FMatch, FUI, [this] { FMatch->ResumeAfterModal(); });
   FFiles = std::make_unique<TGameFiles>(*this, *FBoxes, *FMatch, FUI);
@@ -104,6 +104,7 @@ TfrmMain::~TfrmMain() {
   // The board reads the match: it goes first, then the match and its search
   // thread, which may still be reporting to this window. Nothing is saved
   // here: settings are written when they change and when a game ends.
+  if (FTablesProgress != nullptr) FTablesProgress->Cancel();
   delete PaintBox1;
   PaintBox1 = nullptr;
   FMatch.reset();
@@ -111,7 +112,10 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
   FThinkingBar = new TThinkingBar(LabelStatus, [this] { return FMatch->ThinkingShare(); });
+  FTablesProgress = new TTablesProgress(
+      LabelStatus, [this](TEndgameTables &&ATables) { TablesArrived(std::move(ATables)); });
   ApplySettings();
+  FindOrMakeTables();
   FFiles->RestoreStoredGame();
   UpdateStatus();
   // Once the texts and the game are in place: what assistive technology is
@@ -132,6 +136,8 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // turn is dropped, never applied; but a turn already on its way is kept
   // for the next start as it would have ended.
   FMatch->Stop();
+  // The tables' files finished so far stay; the next start goes on from them.
+  FTablesProgress->Cancel();
   if (FMatch->Gliding()) FFiles->StoreGame();
   KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
@@ -164,6 +170,7 @@ void TfrmMain::ApplySettings() {
     FMatch->SetMasterPlays(FMasterPlays);
   }
   FUI = GetUIStrings(FSettings->Language);
+  if (FTablesProgress != nullptr) FTablesProgress->SetTexts(FUI);
   InstallQtTranslations(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
   TBrelvaneApplication::SetTitle(ToQString(FUI.MainTitle));
@@ -200,6 +207,29 @@ void TfrmMain::Timer1Timer() {
   FMatch->Timer1Timer();
 }
 
+void TfrmMain::FindOrMakeTables() {
+  // Without tables the Master searches the endgames like the rest.
+  const TTablesPlan &Plan = WindowTablesPlan();
+  TEndgameTables Found;
+  if (OpenCompleteTables(Found, TablesFolders(GetExecutablePath()), Plan.MaxPieces))
+    return TablesArrived(std::move(Found));
+  const std::string Folder = DefaultTablesFolder();
+  if (!Folder.empty()) FTablesProgress->Start(Folder, Plan);
+}
+
+void TfrmMain::TablesArrived(TEndgameTables &&ATables) {
+  FTablesWaiting = std::make_unique<TEndgameTables>(std::move(ATables));
+  HandOverTables();
+}
+
+void TfrmMain::HandOverTables() {
+  // A running search reads the tables it was given: they change only after it.
+  if (!FTablesWaiting || FMatch->Searching()) return;
+  FTables = std::move(*FTablesWaiting);
+  FTablesWaiting.reset();
+  FMatch->Master().SetTables(FTables.MaxPieces() > 0 ? &FTables : nullptr);
+}
+
 void TfrmMain::ScheduleComputerTurn(std::uint32_t ADelayMs) { Timer1->start(static_cast<int>(ADelayMs)); }
 
 void TfrmMain::CancelComputerTurn() { Timer1->stop(); }
@@ -226,6 +256,7 @@ void TfrmMain::MarksChanged() {
 
 void TfrmMain::SearchStateChanged(bool ASearching) {
   FThinkingBar->Follow(ASearching);
+  if (!ASearching) HandOverTables();
   if (ASearching)
     PaintBox1->setCursor(Qt::BusyCursor);
   else

@@ -26,6 +26,7 @@ class QPushButton;
 class QTimer;
 class TButtonBar;
 class TfrmMoveList;
+class TTablesProgress;
 class TThinkingBar;
 
 class TfrmMain : public QWidget, private TMatchListener {
@@ -53,6 +54,9 @@ public:
   void SettingsConfirmed(const TGameSettings &ABefore, bool AMaster);
   void SettingsConfirmed(const TGameSettings &ABefore) { SettingsConfirmed(ABefore, FMasterPlays); }
   bool MasterPlays() const { return FMasterPlays; }
+  // The endgame tables in use (none open while they are being made).
+  const TEndgameTables &Tables() const { return FTables; }
+  TTablesProgress *TablesProgress() const { return FTablesProgress; }
   void bbtAboutClick();
   void RedoClick();
   TGameFiles &Files() { return *FFiles; }
@@ -86,6 +90,12 @@ private:
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
+  // Opens the tables found, or makes them in the background.
+  void FindOrMakeTables();
+  // The one place where the window's tables change: whatever reads them is
+  // handed the new ones, the match's Master between two of its searches.
+  void TablesArrived(TEndgameTables &&ATables);
+  void HandOverTables();
 
 
   // What the match reports.
@@ -135,5 +145,7 @@ private:
   // The Master option, and the endgame tables it reads where they exist.
   bool FMasterPlays = false;
   TEndgameTables FTables;
+  std::unique_ptr<TEndgameTables> FTablesWaiting; // until the search ends
+  TTablesProgress *FTablesProgress = nullptr;
   TThinkingBar *FThinkingBar = nullptr;
 };

@@ -13,7 +13,7 @@ namespace {
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
 // announcement and the failed search.
-constexpr int TextCount = 117;
+constexpr int TextCount = 118;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -76,7 +76,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 21u) << int(Lang);
+    EXPECT_EQ(Total, 22u) << int(Lang);
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);

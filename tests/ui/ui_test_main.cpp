@@ -1,5 +1,6 @@
-// Runs the window tests headless, with the per-user store in a private folder.
+// Runs the window tests headless, with the per-user store and data in a private folder.
 #include "uApplication.h"
+#include "uTablesProgress.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,6 +31,14 @@ int main(int argc, char **argv) {
 #endif
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("XDG_CONFIG_HOME", Config.path().toUtf8().constData(), 1);
+  // The windows find no tables and make none, but the tests that ask for it:
+  // a real generation would take the cores the tests need.
+  setenv("XDG_DATA_HOME", (Config.path() + QStringLiteral("/data")).toUtf8().constData(), 1);
+  WindowTablesPlan().Generate = [](const std::string &, std::int32_t,
+                                   const std::function<bool(double)> &, std::string *AError) {
+    *AError = "not made in the tests";
+    return false;
+  };
   ::testing::InitGoogleTest(&argc, argv);
   TBrelvaneApplication App(argc, argv);
   Q_INIT_RESOURCE(brelvane);
