@@ -2,7 +2,6 @@
 
 #include "uWidgets.h"
 
-#include <QPalette>
 #include <QTimer>
 
 #include <cmath>
@@ -18,8 +17,8 @@ TTablesProgress::TTablesProgress(QWidget *AParent, TReady AReady)
   setAttribute(Qt::WA_TransparentForMouseEvents);
   QFont Small = font();
   Small.setPointSizeF(Small.pointSizeF() * 0.85);
+  // Quiet by its size only: the text keeps the contrast of the status line's.
   setFont(Small);
-  setForegroundRole(QPalette::PlaceholderText);
   hide();
   FTimer = new QTimer(this);
   FTimer->setInterval(500);
