@@ -224,7 +224,7 @@ void TfrmMain::TablesArrived(TEndgameTables &&ATables) {
 
 void TfrmMain::HandOverTables() {
   // A running search reads the tables it was given: they change only after it.
-  if (!FTablesWaiting || FMatch->Searching()) return;
+  if (!FTablesWaiting || !FMatch || FMatch->Searching()) return;
   FTables = std::move(*FTablesWaiting);
   FTablesWaiting.reset();
   FMatch->Master().SetTables(FTables.MaxPieces() > 0 ? &FTables : nullptr);
