@@ -75,7 +75,7 @@ TfrmMain *GForm = nullptr;
 // A middle game with pieces on most rows and taken pieces in both trays.
 constexpr const char *MidGame = "...B.BB.B.B.WWW.W..W.B.. w 0 0";
 
-enum TScene { Opening, Middle, Selection, Glide, Fade };
+enum TScene { Opening, Middle, Selection, Glide, Fade, ValueMarks };
 
 void Prepare(TScene AScene) {
   TfrmMain &F = *GForm;
@@ -85,6 +85,14 @@ void Prepare(TScene AScene) {
   if (AScene == Selection) {
     A::Click(F, 16);    // white's c5 selected: its ring and the target dots
     A::Hint(F);         // and a hint
+  } else if (AScene == ValueMarks) {
+    // The analysis' marks on every free point, in turn win, draw and loss,
+    // and the legend.
+    TValueMarks Marks{};
+    const TValueMark Kinds[3] = {TValueMark::Win, TValueMark::Draw, TValueMark::Loss};
+    for (int P = 0; P < PointCount; ++P)
+      if (F.Match().Engine().Board()[P] == pcEmpty) Marks[P] = Kinds[P % 3];
+    F.PaintBox1->SetValueMarks(Marks, true);
   } else if (AScene == Glide) {
     A::ComputerTurn(F, {19, 11, -1}); // white, the computer, glides e4-f4
   } else if (AScene == Fade) {
@@ -115,6 +123,7 @@ BENCHMARK_CAPTURE(BM_RenderBoard, middle_game, Middle)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_RenderBoard, selection_and_hint, Selection)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderBoard, glide, Glide)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderBoard, fade, Fade)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderBoard, value_marks, ValueMarks)->Unit(benchmark::kMillisecond);
 
 // While the computer thinks on every core, the longest gap between two ticks
 // of a 5 ms timer on the window's thread: how long the window stops

@@ -5,6 +5,10 @@ add_library(brelvane_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.h
   ${CMAKE_CURRENT_LIST_DIR}/uMasterOption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uMasterOption.h
+  ${CMAKE_CURRENT_LIST_DIR}/uSoundOption.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uSoundOption.h
+  ${CMAKE_CURRENT_LIST_DIR}/uStatistics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uStatistics.h
   ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uStoredGame.h
   ${CMAKE_CURRENT_LIST_DIR}/uWindowOptions.cpp

@@ -145,6 +145,39 @@ struct TUIStrings {
   std::string FmtPlayed;
   // The computer's search failed; the game stays playable.
   std::string MsgSearchFailed;
+  // Statistics window and sound: the menu entries, the table's heads, the
+  // person row's note, the percent sign after a number, the reset and its question.
+  std::string ActStatistics;
+  std::string StatOpponent;
+  std::string StatColour;
+  std::string StatGames;
+  std::string StatWon;
+  std::string StatLost;
+  std::string StatDrawn;
+  std::string StatBestStreak;
+  std::string StatLevel;
+  std::string StatPerson;
+  std::string StatPersonNote;
+  std::string StatPercent;
+  std::string StatReset;
+  std::string ConfirmResetStatistics;
+  std::string ActSound;
+  // Analysis: its window, the values it shows, the board's legend and the
+  // move list's verdicts.
+  std::string ActAnalysis;
+  std::string FmtAnaWhiteWins; // %d turns, 2 or more
+  std::string FmtAnaBlackWins;
+  std::string AnaWhiteWinsOne;
+  std::string AnaBlackWinsOne;
+  std::string AnaDraw;
+  std::string FmtAnaEstimate; // %s the score in pieces for White, %d the depth
+  std::string AnaNotKnown;
+  std::string FmtAnaBestLine; // %s the turns in notation
+  std::string AnaLegendWin;
+  std::string AnaLegendDraw;
+  std::string AnaLegendLoss;
+  std::string ListVerdictKey;
+  std::string FmtListVerdicts; // %d White's, %d Black's
   // Endgame tables computed on first use: %d the share done, in percent.
   std::string FmtTablesProgress;
 };

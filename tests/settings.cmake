@@ -7,6 +7,8 @@ brelvane_add_test(settings_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings/GameSettingsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/settings/LocalizationTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/settings/MasterOptionTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/settings/SoundOptionTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/settings/StatisticsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/settings/StoreLogTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/settings/WindowOptionsTest.cpp
   LIBS brelvane_settings brelvane_ai brelvane_platform_log

@@ -11,6 +11,9 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_thinking.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_records.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_movelist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_sound.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_statistics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_analysis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_board_accessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_desktop.cpp)
   # The accessibility tests switch Qt's accessibility on as a screen reader

@@ -292,7 +292,10 @@ void TBoardWidget::RenderBoard() {
         Canvas.setPen(FDraw.Pen(S.ColorLines, 2));
         Canvas.setBrush(FDraw.Brush(S.ColorBoard));
         Ellipse(Canvas, P.x() - M, P.y() - M, P.x() + M, P.y() + M);
-        if (ShowTargets && FMatch.Engine().CanMove(Selected, I)) {
+        if (FValueMarks[static_cast<std::size_t>(I)] != TValueMark::None) {
+          DrawValueMark(Canvas, P, std::max(4, Rounded(M * 0.9)),
+                        FValueMarks[static_cast<std::size_t>(I)]);
+        } else if (ShowTargets && FMatch.Engine().CanMove(Selected, I)) {
           // Where the selected piece may go.
           const std::int32_t D = std::max(3, Rounded(M * 0.55));
           Canvas.setPen(FDraw.NoPen);
@@ -305,6 +308,76 @@ void TBoardWidget::RenderBoard() {
 
   if (Animating()) DrawAnimatedPiece(Canvas);
   DrawTrays(Canvas);
+  if (FShowLegend) DrawLegend(Canvas);
+}
+
+void TBoardWidget::SetValueMarks(const TValueMarks &AMarks, bool ALegend) {
+  const std::string *Texts[3] = {&FTexts.AnaLegendWin, &FTexts.AnaLegendDraw, &FTexts.AnaLegendLoss};
+  for (std::size_t K = 0; K < 3; ++K) {
+    const QString Text = QString::fromStdString(*Texts[K]);
+    if (FLegendTexts[K].text() != Text) {
+      FLegendTexts[K].setText(Text);
+      FLegendTexts[K].setTextFormat(Qt::PlainText);
+      FLegendTexts[K].prepare(QTransform(), font());
+    }
+  }
+  if (AMarks == FValueMarks && ALegend == FShowLegend) return;
+  FValueMarks = AMarks;
+  FShowLegend = ALegend;
+  update();
+}
+
+void TBoardWidget::DrawValueMark(QPainter &ACanvas, QPoint ACenter, std::int32_t ASize,
+                                 TValueMark AMark) {
+  const int X = ACenter.x(), Y = ACenter.y(), D = ASize;
+  ACanvas.setPen(FDraw.Pen(FSettings.ColorBoardBorder, 1));
+  switch (AMark) {
+  case TValueMark::Win:
+    ACanvas.setBrush(FDraw.Brush(ColorWinMark));
+    Ellipse(ACanvas, X - D, Y - D, X + D, Y + D);
+    break;
+  case TValueMark::Draw: {
+    ACanvas.setBrush(FDraw.Brush(ColorDrawMark));
+    const int E = Rounded(D * 0.85);
+    ACanvas.drawRect(X - E, Y - E, 2 * E, 2 * E);
+    break;
+  }
+  case TValueMark::Loss: {
+    ACanvas.setBrush(FDraw.Brush(ColorLossMark));
+    const QPoint Triangle[3] = {QPoint(X - D, Y - Rounded(D * 0.8)), QPoint(X + D, Y - Rounded(D * 0.8)),
+                                QPoint(X, Y + D)};
+    ACanvas.drawPolygon(Triangle, 3);
+    break;
+  }
+  case TValueMark::None: break;
+  }
+}
+
+// At the right edge, half-way down: the three marks and their words.
+void TBoardWidget::DrawLegend(QPainter &ACanvas) {
+  const int Size = std::max(5, Rounded(FLayout.BaseMarkR * 0.9));
+  int TextWidth = 0, TextHeight = 0;
+  for (const QStaticText &T : FLegendTexts) {
+    TextWidth = std::max(TextWidth, Rounded(T.size().width()));
+    TextHeight = std::max(TextHeight, Rounded(T.size().height()));
+  }
+  const int Row = std::max(2 * Size, TextHeight) + 6;
+  const int Width = 2 * Size + 8 + TextWidth + 16;
+  const int Height = 3 * Row + 8;
+  const int Left = width() - Width - 10;
+  const int Top = (height() - Height) / 2;
+  ACanvas.setPen(FDraw.Pen(FSettings.ColorBoardBorder, 1));
+  ACanvas.setBrush(FDraw.Brush(FSettings.ColorBoard));
+  ACanvas.drawRect(Left, Top, Width, Height);
+  const TValueMark Marks[3] = {TValueMark::Win, TValueMark::Draw, TValueMark::Loss};
+  for (int K = 0; K < 3; ++K) {
+    const int CenterY = Top + 4 + K * Row + Row / 2;
+    DrawValueMark(ACanvas, QPoint(Left + 8 + Size, CenterY), Size, Marks[K]);
+    ACanvas.setPen(FDraw.Pen(FSettings.ColorLines, 1));
+    const QStaticText &Text = FLegendTexts[static_cast<std::size_t>(K)];
+    ACanvas.drawStaticText(QPoint(Left + 8 + 2 * Size + 8, CenterY - Rounded(Text.size().height() / 2)),
+                           Text);
+  }
 }
 
 void TBoardWidget::DrawBoardPiece(QPainter &ACanvas, QPoint ACenter, std::int32_t ARadius,

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
@@ -52,6 +53,10 @@ private:
   std::size_t FNextPen = 0;
   std::size_t FNextBrush = 0;
 };
+
+// What a destination on the board is worth to the side that goes there.
+enum class TValueMark : std::uint8_t { None, Win, Draw, Loss };
+using TValueMarks = std::array<TValueMark, PointCount>;
 
 // Millisecond tick counter; replaceable so that tests can drive the animation.
 using TTickSource = std::function<std::uint32_t()>;
@@ -117,6 +122,17 @@ public:
   const QTimer *AnimTimer() const { return FAnimTimer; }
   void SetTickSource(TTickSource ASource) { FTickSource = std::move(ASource); }
 
+  // The analysis' values of the destinations, drawn on the free points in
+  // three colours and shapes, with a legend while ALegend holds.
+  void SetValueMarks(const TValueMarks &AMarks, bool ALegend);
+  TValueMark ValueMarkAt(int APos) const { return FValueMarks[static_cast<std::size_t>(APos)]; }
+  bool LegendShown() const { return FShowLegend; }
+  // The marks' colours (0x00BBGGRR): blue, grey and orange, told apart by
+  // colour-blind players too, and their shapes differ (disc, square, triangle).
+  static constexpr std::int32_t ColorWinMark = 0x00B56D2F;
+  static constexpr std::int32_t ColorDrawMark = 0x008C8C8C;
+  static constexpr std::int32_t ColorLossMark = 0x00287BE0;
+
   // The keyboard's point on the board, shown once the keyboard was used there.
   int Cursor() const { return FCursorPos; }
   bool KeyboardUsed() const { return FKeyboardUsed; }
@@ -168,6 +184,8 @@ private:
                    TPieceColor AColor, TTrayEnd AEnd, bool ACrossed);
   void DrawTrays(QPainter &ACanvas);
   std::int32_t PieceBaseColor(TPieceColor AColor) const;
+  void DrawValueMark(QPainter &ACanvas, QPoint ACenter, std::int32_t ASize, TValueMark AMark);
+  void DrawLegend(QPainter &ACanvas);
   std::uint32_t TickCount() const { return FTickSource(); }
 
   const TMatch &FMatch;
@@ -186,6 +204,10 @@ private:
   std::array<std::array<TFadeStep, FadeSteps>, 2> FFade;
   std::optional<QPainter> FCanvas;
   TTickSource FTickSource;
+  TValueMarks FValueMarks{};
+  bool FShowLegend = false;
+  // Laid out when the marks are set, never while painting.
+  std::array<QStaticText, 3> FLegendTexts;
   std::int32_t FCursorPos = 9;
   bool FKeyboardUsed = false;
 };

@@ -7,9 +7,13 @@
 #include "uButtonBar.h"
 #include "uHelp.h"
 #include "uMoveList.h"
+#include "uSoundOption.h"
+#include "uSoundPlayer.h"
+#include "uStatisticsWindow.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -38,7 +42,10 @@ void TfrmMain::CreateActions() {
       {cmSave, {K(Qt::CTRL | Qt::Key_S)}, [this] { FFiles->SaveClick(); }},
       {cmOpen, {K(Qt::CTRL | Qt::Key_O)}, [this] { FFiles->OpenClick(); }},
       {cmMoveList, {K(Qt::CTRL | Qt::Key_L)}, [this] { MoveListClick(); }},
+      {cmStatistics, {K(Qt::CTRL | Qt::Key_T)}, [this] { StatisticsClick(); }},
+      {cmAnalysis, {K(Qt::CTRL | Qt::SHIFT | Qt::Key_A)}, [this] { AnalysisClick(); }},
       {cmFullScreen, {K(Qt::Key_F11)}, [this] { FullScreenClick(); }},
+      {cmSound, {K(Qt::Key_M)}, [this] { SoundClick(); }},
       {cmSettings, {}, [this] { ButtonSettingsClick(); }},
       {cmAbout, {}, [this] { bbtAboutClick(); }},
       {cmQuit, {K(Qt::CTRL | Qt::Key_Q)}, [this] { close(); }},
@@ -54,6 +61,10 @@ void TfrmMain::CreateActions() {
   }
   FActions[cmFullScreen]->setCheckable(true);
   FActions[cmMoveList]->setCheckable(true);
+  FActions[cmStatistics]->setCheckable(true);
+  FActions[cmSound]->setCheckable(true);
+  FActions[cmSound]->setChecked(FSoundCues->On());
+  FActions[cmAnalysis]->setCheckable(true);
 }
 
 void TfrmMain::ApplyActionTexts() {
@@ -61,7 +72,8 @@ void TfrmMain::ApplyActionTexts() {
       &TUIStrings::BtnNewGame, &TUIStrings::BtnUndo,     &TUIStrings::ActRedo,
       &TUIStrings::BtnHint,    &TUIStrings::ActCopy,     &TUIStrings::ActPaste,
       &TUIStrings::ActSave,    &TUIStrings::ActOpen,     &TUIStrings::ActMoveList,
-      &TUIStrings::ActFullScreen, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,
+      &TUIStrings::ActAnalysis, &TUIStrings::ActStatistics,
+      &TUIStrings::ActFullScreen, &TUIStrings::ActSound, &TUIStrings::BtnSettings, &TUIStrings::ActHelp,
       &TUIStrings::ActShortcuts, &TUIStrings::ActAbout, &TUIStrings::ActQuit};
   for (int I = 0; I < cmCount; ++I) FActions[I]->setText(ToQString(FUI.*Texts[I]));
   ButtonNewGame->setToolTip(WithShortcut(ToQString(FUI.BtnNewGame), FActions[cmNewGame]));
@@ -83,6 +95,8 @@ void TfrmMain::PaintBox1ContextMenu(QPoint AGlobal) {
     Menu.addAction(FActions[I]);
   }
   FActions[cmMoveList]->setChecked(MoveListVisible());
+  FActions[cmStatistics]->setChecked(FStatistics != nullptr && FStatistics->isVisible());
+  FActions[cmAnalysis]->setChecked(AnalysisVisible());
   FActions[cmFullScreen]->setChecked(isFullScreen());
   FBoxes->RunModal([&] { Menu.exec(AGlobal); });
 }
@@ -115,6 +129,50 @@ bool TfrmMain::MoveListVisible() const { return FMoveList != nullptr && FMoveLis
 void TfrmMain::UpdateMoveList() {
   if (!MoveListVisible()) return;
   const TGameController &Game = FMatch->Game();
-  FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI);
+  FMoveList->ShowGame(Game.FullRecord(), Game.TurnCount(), Game.IsHumanTurn(), FUI, Verdicts());
 }
 
+
+void TfrmMain::StatisticsClick() {
+  if (FStatistics == nullptr) {
+    FStatistics = new TfrmStatistics(this);
+    FStatistics->OnReset = [this] { ResetStatisticsClick(); };
+    FStatistics->OnVisibleChanged = [this](bool AVisible) {
+      FActions[cmStatistics]->setChecked(AVisible);
+    };
+    // Ctrl+T closes it again from either window.
+    FStatistics->addAction(FActions[cmStatistics]);
+  }
+  if (FStatistics->isVisible()) {
+    FStatistics->close();
+    return;
+  }
+  FStatistics->ShowStatistics(TStatistics::Load(), FUI);
+  FStatistics->show();
+}
+
+void TfrmMain::UpdateStatisticsWindow() {
+  if (FStatistics != nullptr && FStatistics->isVisible())
+    FStatistics->ShowStatistics(TStatistics::Load(), FUI);
+}
+
+bool TfrmMain::ResetStatisticsClick() {
+  QMessageBox Box(QMessageBox::Question, TBrelvaneApplication::Title(),
+                  ToQString(FUI.ConfirmResetStatistics), QMessageBox::Yes | QMessageBox::No,
+                  FStatistics != nullptr && FStatistics->isVisible() ? static_cast<QWidget *>(FStatistics)
+                                                                     : this);
+  // Only an explicit Yes erases them: a stray Enter or Space answers No.
+  Box.setDefaultButton(QMessageBox::No);
+  if (FBoxes->RunModal(Box) != QMessageBox::Yes) return false;
+  const bool Cleared = ResetStatistics();
+  UpdateStatisticsWindow();
+  return Cleared;
+}
+
+void TfrmMain::SoundClick() {
+  FSoundCues->SetOn(!FSoundCues->On());
+  FActions[cmSound]->setChecked(FSoundCues->On());
+  if (FSoundCues->On()) FSoundPlayer->Prepare();
+  // A store that cannot take it is logged; the choice holds for this run.
+  SaveSoundOption(FSoundCues->On());
+}

@@ -1,9 +1,13 @@
 // TfrmMain: window life, layout, settings, boxes, and what the match reports.
 #include "uMain.h"
 #include "uMasterOption.h"
+#include "uSoundOption.h"
+#include "uSoundPlayer.h"
+#include "uStatistics.h"
 #include "uWidgets.h"
 
 #include "uAbout102.h"
+#include "uAnalysisWindow.h"
 #include "uApplication.h"
 #include "uButtonBar.h"
 #include "uDonationPrompt.h"
@@ -58,12 +62,15 @@ TfrmMain::TfrmMain(QWidget *AParent)
       static_cast<TMatchListener &>(*this), [this](TPieceColor P) { return IsComputer(P); },
       FSettings->GamesPlayed);
   FMasterPlays = LoadMasterOption();
+  FSoundPlayer = std::make_unique<TSoundPlayer>();
+  FSoundCues = std::make_unique<TSoundCues>(*FSoundPlayer);
+  FSoundCues->SetOn(LoadSoundOption());
   FBoxes = std::make_unique<TModalBoxes>(
       *this, *FMatch, FUI, [this] { FMatch->ResumeAfterModal(); });
   FFiles = std::make_unique<TGameFiles>(*this, *FBoxes, *FMatch, FUI);
   PaintBox1 = new TBoardWidget(this, *FMatch, *FSettings, FUI);
   FBoxes->SetBoard(PaintBox1);
-  PaintBox1->OnActivate = [this](int APos) { FMatch->HandleBoardClick(APos); };
+  PaintBox1->OnActivate = [this](int APos) { BoardActivated(APos); };
   PaintBox1->OnDropSelection = [this] { return FMatch->ClearSelection(); };
   PaintBox1->OnContextMenu = [this](QPoint AGlobal) { PaintBox1ContextMenu(AGlobal); };
   PaintBox1->OnGlideEnd = [this] { FMatch->GlideFinished(); };
@@ -103,8 +110,11 @@ TfrmMain::TfrmMain(QWidget *AParent)
 TfrmMain::~TfrmMain() {
   // The board reads the match: it goes first, then the match and its search
   // thread, which may still be reporting to this window. Nothing is saved
-  // here: settings are written when they change and when a game ends.
+  // here: settings are written when they change and when a game ends. The
+  // analysis window before the board, whose marks it sets.
   if (FTablesProgress != nullptr) FTablesProgress->Cancel();
+  delete FAnalysis;
+  FAnalysis = nullptr;
   delete PaintBox1;
   PaintBox1 = nullptr;
   FMatch.reset();
@@ -123,6 +133,7 @@ void TfrmMain::FormCreate() {
   PaintBox1->InstallAccessibility();
   FMatch->ScheduleComputerMove();
   PaintBox1->setFocus();
+  if (FSoundCues->On()) QTimer::singleShot(0, this, [this] { FSoundPlayer->Prepare(); });
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *AEvent) {
@@ -182,9 +193,11 @@ void TfrmMain::ApplySettings() {
   FitButtonRow();
   FitMinimumWidth();
   FHelp.Update(FUI);
+  UpdateStatisticsWindow();
   PaintBox1->PrepareFade();
   PaintBox1->update();
   PaintBox1->AccessibleBoardChanged(); // the points' names follow the language
+  FollowAnalysis();
   UpdateStatus();
 }
 
@@ -225,36 +238,56 @@ void TfrmMain::TablesArrived(TEndgameTables &&ATables) {
 void TfrmMain::HandOverTables() {
   // A running search reads the tables it was given: they change only after it.
   if (!FTablesWaiting || !FMatch || FMatch->Searching()) return;
+  // The analysis lets the old ones go (waiting for its search) before they change.
+  if (FAnalysis != nullptr) FAnalysis->Analysis().SetTables(nullptr);
   FTables = std::move(*FTablesWaiting);
   FTablesWaiting.reset();
-  FMatch->Master().SetTables(FTables.MaxPieces() > 0 ? &FTables : nullptr);
+  FMatch->Master().SetTables(OpenTables());
+  if (FAnalysis != nullptr) FAnalysis->Analysis().SetTables(OpenTables());
 }
 
 void TfrmMain::ScheduleComputerTurn(std::uint32_t ADelayMs) { Timer1->start(static_cast<int>(ADelayMs)); }
 
 void TfrmMain::CancelComputerTurn() { Timer1->stop(); }
 
-void TfrmMain::GlideStep(const TStepResult &AStep) { PaintBox1->AnimateStep(AStep); }
+void TfrmMain::GlideStep(const TStepResult &AStep) {
+  FSoundCues->StepStarted(AStep, FMatch->Engine(), IsComputer(AStep.Side));
+  PaintBox1->AnimateStep(AStep);
+}
 
-void TfrmMain::StopGlide() { PaintBox1->StopAnimation(); }
+void TfrmMain::StopGlide() {
+  FSoundCues->StepDropped();
+  PaintBox1->StopAnimation();
+}
+
+void TfrmMain::BoardActivated(int APos) {
+  // A person's removal completes at once, without a glide: heard here.
+  const bool Removing = FMatch->Engine().MustRemove() && FMatch->Game().IsHumanTurn();
+  FMatch->HandleBoardClick(APos);
+  if (Removing && !FMatch->Engine().MustRemove()) FSoundCues->PieceRemoved(FMatch->Engine());
+}
 
 void TfrmMain::StatusChanged() { UpdateStatus(); }
 
 // After anything that moved the game: the board, the status, the move list,
 // the kept game and what assistive technology knows of the board.
 void TfrmMain::GameMoved() {
+  if (!FMatch->Gliding()) FSoundCues->StepLanded(FMatch->Engine());
   PaintBox1->update();
   UpdateStatus();
   FFiles->StoreGame();
   PaintBox1->AccessibleBoardChanged();
+  FollowAnalysis();
 }
 
 void TfrmMain::MarksChanged() {
+  UpdateValueMarks();
   PaintBox1->update();
   PaintBox1->AccessibleBoardChanged();
 }
 
 void TfrmMain::SearchStateChanged(bool ASearching) {
+  PauseAnalysis(ASearching);
   FThinkingBar->Follow(ASearching);
   if (!ASearching) HandOverTables();
   if (ASearching)
@@ -299,6 +332,12 @@ void TfrmMain::UpdateButtons() {
 
 void TfrmMain::GameEnded(const TGameEnd &AEnd) {
   UpdateStatus();
+  // Counted before any box: a program closed under the box keeps the game.
+  // A draw arrives as Winner pcEmpty. A store that fails is logged there.
+  RecordGameResult(IsComputer(pcWhite), IsComputer(pcBlack), FSettings->Difficulty, FMasterPlays,
+                   AEnd.Winner);
+  UpdateStatisticsWindow();
+  FSoundCues->GameEnded(AEnd.Winner, IsComputer(pcWhite), IsComputer(pcBlack));
   FBoxes->ShowMessage(ToQString(FormatUI(FUI.FmtWinner, {PlayerName(AEnd.Winner)})));
   // The count stays in memory and goes out with the next successful save.
   if (!SaveSettings()) ReportSaveFailure();

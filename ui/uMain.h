@@ -10,8 +10,10 @@
 #include "uHelp.h"
 #include "uIconList.h"
 #include "uLocalization.h"
+#include "uAnalysis.h"
 #include "uEndgameTables.h"
 #include "uMatch.h"
+#include "uSoundCues.h"
 
 #include <QWidget>
 
@@ -25,8 +27,11 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TButtonBar;
+class TfrmAnalysis;
 class TfrmMoveList;
+class TfrmStatistics;
 class TTablesProgress;
+class TSoundPlayer;
 class TThinkingBar;
 
 class TfrmMain : public QWidget, private TMatchListener {
@@ -62,7 +67,22 @@ public:
   TGameFiles &Files() { return *FFiles; }
   void MoveListClick();
   TfrmMoveList *MoveList() const { return FMoveList; }
+  // The analysis window (uMainAnalysis.cpp): made at its first opening.
+  void AnalysisClick();
+  TfrmAnalysis *AnalysisWindow() const { return FAnalysis; }
+  // The endgame tables the window holds, or nullptr when none are open.
+  const TEndgameTables *OpenTables() const;
   void FullScreenClick();
+  void StatisticsClick();
+  TfrmStatistics *StatisticsWindow() const { return FStatistics; }
+  // Asks first (No is the default); true when the statistics were cleared.
+  bool ResetStatisticsClick();
+  // M and the board's menu: sound on or off, kept in the Options key.
+  void SoundClick();
+  bool SoundOn() const { return FSoundCues->On(); }
+  // Where the sounds go: the player, or a test's output.
+  void SetSoundOutput(TSoundOutput &AOutput) { FSoundCues->SetOutput(AOutput); }
+  TSoundPlayer *SoundPlayer() const { return FSoundPlayer.get(); }
   TfrmHelp *Help() const { return FHelp.Help(); }
   TfrmHelp *Shortcuts() const { return FHelp.Shortcuts(); }
   // The game file named on the command line, read as Open reads it.
@@ -90,6 +110,15 @@ private:
   void PaintBox1ContextMenu(QPoint AGlobal);
   bool MoveListVisible() const;
   void UpdateMoveList();
+  void UpdateStatisticsWindow();
+  void BoardActivated(int APos);
+  bool AnalysisVisible() const;
+  // The analysis follows the game; the board's value marks and the move
+  // list's verdicts follow the analysis.
+  void FollowAnalysis();
+  void UpdateValueMarks();
+  void PauseAnalysis(bool APaused);
+  std::vector<TTurnVerdict> Verdicts() const;
   // Opens the tables found, or makes them in the background.
   void FindOrMakeTables();
   // The one place where the window's tables change: whatever reads them is
@@ -134,11 +163,25 @@ private:
   TUIStrings FUI;
   // In the board's menu in this order.
   enum TCommand { cmNewGame, cmUndo, cmRedo, cmHint, cmCopy, cmPaste, cmSave, cmOpen, cmMoveList,
-                  cmFullScreen, cmSettings, cmHelp, cmShortcuts, cmAbout, cmQuit, cmCount };
+                  cmAnalysis, cmStatistics, cmFullScreen, cmSound, cmSettings, cmHelp, cmShortcuts, cmAbout,
+                  cmQuit, cmCount };
   std::array<QAction *, cmCount> FActions{};
   std::unique_ptr<TModalBoxes> FBoxes;
   std::unique_ptr<TGameFiles> FFiles;
   TfrmMoveList *FMoveList = nullptr;
+  TfrmStatistics *FStatistics = nullptr;
+  std::unique_ptr<TSoundPlayer> FSoundPlayer;
+  std::unique_ptr<TSoundCues> FSoundCues;
+  TfrmAnalysis *FAnalysis = nullptr;
+  // The move list's verdicts, made again when the record or what the
+  // analysis knows changes.
+  struct TVerdictCache {
+    TGameRecord Record;
+    std::uint64_t Learnt = 0;
+    bool Valid = false;
+    std::vector<TTurnVerdict> Verdicts;
+  };
+  mutable TVerdictCache FVerdictCache;
   THelpWindows FHelp{*this};
   TButtonBar *FButtonBar = nullptr;
   bool FSaveFailureTold = false;

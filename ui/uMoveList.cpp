@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
@@ -142,10 +143,16 @@ public:
 
   // Takes a new game state, telling the views only about the rows that
   // changed. True when the turns or the current turn changed.
-  bool Update(const TGameRecord &AFull, int ACurrent, const TUIStrings &AUI) {
+  bool Update(const TGameRecord &AFull, int ACurrent, const TUIStrings &AUI,
+              const std::vector<TTurnVerdict> &AVerdicts) {
     std::vector<QString> Turns;
     Turns.reserve(AFull.Turns.size());
-    for (const TAIMove &T : AFull.Turns) Turns.push_back(ToQString(TurnText(T)));
+    for (std::size_t I = 0; I < AFull.Turns.size(); ++I) {
+      QString Text = ToQString(TurnText(AFull.Turns[I]));
+      if (I < AVerdicts.size() && AVerdicts[I].Kind != TVerdictKind::None)
+        Text += QLatin1Char(' ') + TfrmMoveList::VerdictText(AVerdicts[I]);
+      Turns.push_back(Text);
+    }
     const bool BlackFirst = StartsWithBlack(AFull.Start);
     const int Current = std::clamp(ACurrent, 0, static_cast<int>(Turns.size()));
 
@@ -236,6 +243,10 @@ TfrmMoveList::TfrmMoveList(QWidget *AOwner) : QWidget(AOwner, Qt::Tool) {
   FTable->setSpan(0, 0, 1, 3);
   FTable->installEventFilter(this);
   Layout->addWidget(FTable);
+  FFooter = new QLabel(this);
+  FFooter->setWordWrap(true);
+  FFooter->setContentsMargins(6, 2, 6, 4);
+  Layout->addWidget(FFooter);
   connect(FTable, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex &AIndex) { GoTo(AIndex); });
 
@@ -257,11 +268,18 @@ TfrmMoveList::~TfrmMoveList() = default;
 QAbstractItemModel *TfrmMoveList::Model() const { return FModel; }
 
 void TfrmMoveList::ShowGame(const TGameRecord &AFull, int ACurrentTurnCount, bool ANavigable,
-                            const TUIStrings &AUI) {
+                            const TUIStrings &AUI, const std::vector<TTurnVerdict> &AVerdicts) {
   setWindowTitle(ToQString(AUI.ActMoveList));
   FTable->setAccessibleName(windowTitle());
   FNavigable = ANavigable;
-  const bool Moved = FModel->Update(AFull, ACurrentTurnCount, AUI);
+  const bool Moved = FModel->Update(AFull, ACurrentTurnCount, AUI, AVerdicts);
+  // The count of each side's errors over the whole record, for a review.
+  int Errors[2] = {0, 0};
+  const bool BlackFirst = StartsWithBlack(AFull.Start);
+  for (std::size_t I = 0; I < AVerdicts.size() && I < AFull.Turns.size(); ++I)
+    if (AVerdicts[I].Kind != TVerdictKind::None) ++Errors[(I + (BlackFirst ? 1 : 0)) % 2];
+  FFooter->setText(ToQString(AUI.ListVerdictKey) + QLatin1Char('\n') +
+                   ToQString(FormatUI(AUI.FmtListVerdicts, {Errors[0], Errors[1]})));
   FCurrentTurnCount = std::clamp(ACurrentTurnCount, 0, static_cast<int>(AFull.Turns.size()));
   if (Moved) {
     // The selection follows the game; the view scrolls only when the
@@ -270,6 +288,14 @@ void TfrmMoveList::ShowGame(const TGameRecord &AFull, int ACurrentTurnCount, boo
     FTable->selectionModel()->setCurrentIndex(Current, QItemSelectionModel::ClearAndSelect);
     FTable->scrollTo(Current, QAbstractItemView::EnsureVisible);
   }
+}
+
+QString TfrmMoveList::VerdictText(const TTurnVerdict &AVerdict) {
+  const QString Mark = AVerdict.Kind == TVerdictKind::Blunder   ? QStringLiteral("??")
+                       : AVerdict.Kind == TVerdictKind::Mistake ? QStringLiteral("?")
+                                                                : QString();
+  if (Mark.isEmpty() || !AVerdict.Estimate) return Mark;
+  return QLatin1Char('(') + Mark + QLatin1Char(')');
 }
 
 int TfrmMoveList::TurnCountAt(const QModelIndex &AIndex) const {

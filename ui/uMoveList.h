@@ -3,6 +3,7 @@
 // to any position of it.
 #pragma once
 
+#include "uAnalysis.h"
 #include "uLocalization.h"
 #include "uNotation.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QLabel;
 class QModelIndex;
 class QTableView;
 class TMoveListModel;
@@ -26,9 +28,14 @@ public:
 
   // AFull holds the turns played and those Redo could play again; the first
   // ACurrentTurnCount of them are played. While ANavigable is false (not a
-  // person's turn) double-clicks and Enter do nothing.
+  // person's turn) double-clicks and Enter do nothing. AVerdicts: one per
+  // turn of AFull where known ("?", "??", "(?)" and "(??)" for estimates),
+  // counted per side in the footer.
   void ShowGame(const TGameRecord &AFull, int ACurrentTurnCount, bool ANavigable,
-                const TUIStrings &AUI);
+                const TUIStrings &AUI, const std::vector<TTurnVerdict> &AVerdicts = {});
+  // "?", "??", "(?)", "(??)" or nothing.
+  static QString VerdictText(const TTurnVerdict &AVerdict);
+  QLabel *Footer() const { return FFooter; }
 
   // Called with the number of turns after which the chosen position stands:
   // index + 1 for a turn, 0 for the starting position.
@@ -60,6 +67,7 @@ private:
   void PlaceBesideOwner();
 
   QTableView *FTable = nullptr;
+  QLabel *FFooter = nullptr;
   TMoveListModel *FModel = nullptr;
   int FCurrentTurnCount = 0;
   bool FNavigable = false;

@@ -37,12 +37,19 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uGameFiles.h
     ${CMAKE_CURRENT_LIST_DIR}/uHelp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uHelp.h
+    ${CMAKE_CURRENT_LIST_DIR}/uAnalysisWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uAnalysisWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/uMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uMainAnalysis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h
+    ${CMAKE_CURRENT_LIST_DIR}/uSoundPlayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uSoundPlayer.h
+    ${CMAKE_CURRENT_LIST_DIR}/uStatisticsWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uStatisticsWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/uStatusText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uStatusText.h
     ${CMAKE_CURRENT_LIST_DIR}/uTablesProgress.cpp
@@ -60,7 +67,9 @@ if(BRELVANE_GUI)
   target_link_libraries(brelvane_ui PUBLIC
     brelvane_engine brelvane_ai brelvane_game brelvane_settings brelvane_settings_dialog brelvane_icons
     brelvane_about brelvane_logging brelvane_platform_system
-    Qt6::Widgets Qt6::Svg)
+    Qt6::Widgets Qt6::Svg Qt6::Multimedia)
+  # The sounds' resources go straight into each program that links the window.
+  target_sources(brelvane_ui INTERFACE $<TARGET_OBJECTS:brelvane_sounds>)
 
   add_executable(Brelvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
   target_link_libraries(Brelvane PRIVATE brelvane_ui brelvane_startup)

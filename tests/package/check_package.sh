@@ -20,7 +20,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # What dpkg-shlibdeps found, and what the program runs or needs by itself.
 depends=$(field Depends)
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-needed=(libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libcurl4
+needed=(libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libqt6multimedia6 libcurl4
         xdg-utils)
 if [ "$online" = 1 ]; then needed+=(cabextract ca-certificates); fi
 for p in "${needed[@]}"; do

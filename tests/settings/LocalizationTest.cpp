@@ -12,8 +12,9 @@ namespace {
 // The record is nothing but its strings, in order: the 57 of the window and
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
-// announcement and the failed search.
-constexpr int TextCount = 118;
+// announcement and the failed search, the statistics window's and the sound's,
+// the analysis, the endgame tables made on first use.
+constexpr int TextCount = 147;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -76,7 +77,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 22u) << int(Lang);
+    EXPECT_EQ(Total, 29u) << int(Lang);
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);
