@@ -3,6 +3,8 @@
 // they are done, and stops making them when it closes.
 #include "ui_test_support.h"
 
+#include "uAnalysisWindow.h"
+#include "uNotation.h"
 #include "uTablesProgress.h"
 #include "uWidgets.h"
 
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <filesystem>
 #include <thread>
 
@@ -120,6 +123,44 @@ TEST_F(TablesWindow, TablesThatArriveDuringASearchWaitForItsEnd) {
   Form.Match().CancelSearch();
   EXPECT_EQ(Form.Tables().MaxPieces(), 3);
   EXPECT_EQ(Form.Match().Master().Tables(), &Form.Tables());
+}
+
+// The open analysis window is handed the tables too: a 3-3 position won in
+// many turns, which its search alone can only estimate, gets its exact value.
+TEST_F(TablesWindow, TheAnalysisTakesUpTheTablesWhenTheyArrive) {
+  const fs::path Made = MadeTables();
+  TEndgameTables Check;
+  ASSERT_TRUE(Check.Open(Made.string()));
+  const std::string Far = "W...W...W..B...B...B.... w 0 0";
+  TMillEngine E;
+  ASSERT_TRUE(E.SetPosition(Far));
+  const TTableProbe Expected = Check.Probe(E);
+  ASSERT_EQ(Expected.Value, TTableValue::Win);
+  ASSERT_GT(Expected.Turns, 9);
+  std::atomic<bool> Release{false};
+  WindowTablesPlan() = HeldPlan(Release, 0.2, Made);
+  {
+    TGameSettings S;
+    S.Player1Kind = pkHuman;
+    S.Player2Kind = pkHuman;
+    S.SaveToRegistry();
+  }
+  TfrmMain Form;
+  TGameRecord Record;
+  Record.Start = Far;
+  ASSERT_TRUE(Form.Match().LoadRecord(Record));
+  Form.AnalysisClick();
+  TfrmAnalysis *A = Form.AnalysisWindow();
+  ASSERT_NE(A, nullptr);
+  const auto Exact = [&] {
+    return A->Shown() && A->Shown()->Key == Far &&
+           A->Shown()->Value.Source == TValueSource::Exact &&
+           A->Shown()->Value.Value == Expected.Value && A->Shown()->Value.Turns == Expected.Turns;
+  };
+  EXPECT_FALSE(WaitUntil(Exact, 1000)); // an estimate only
+  Release = true;
+  ASSERT_TRUE(WaitUntil([&] { return Form.Tables().MaxPieces() == 3; }, 60000));
+  EXPECT_TRUE(WaitUntil(Exact, 30000));
 }
 
 TEST_F(TablesWindow, TablesFoundAreUsedAtOnce) {
