@@ -45,6 +45,26 @@ if(BRELVANE_GUI)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${_doc_out}/changelog.gz
           DESTINATION ${_doc_dir})
 
+  # The endgame tables, computed by our own generator with the build (some
+  # 15 s on two cores) and shipped read-only: the installed program finds them
+  # in share/brelvane/tables and has nothing to compute on first use. The
+  # generator keeps files that are valid already; the touch dates them.
+  set(_tables_out ${CMAKE_CURRENT_BINARY_DIR}/tables)
+  set(_tables_files)
+  foreach(_mover RANGE 3 5)
+    foreach(_other RANGE 3 5)
+      list(APPEND _tables_files ${_tables_out}/endgame-${_mover}-${_other}.tbl)
+    endforeach()
+  endforeach()
+  add_custom_command(OUTPUT ${_tables_files}
+    COMMAND $<TARGET_FILE:millbench> tables --generate --max 5 --threads 2 --dir ${_tables_out}
+    COMMAND ${CMAKE_COMMAND} -E touch ${_tables_files}
+    DEPENDS millbench
+    COMMENT "Computing the endgame tables for the package"
+    VERBATIM)
+  add_custom_target(brelvane_package_tables ALL DEPENDS ${_tables_files})
+  install(FILES ${_tables_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/brelvane/tables)
+
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGE_NAME brelvane)
   set(CPACK_PACKAGE_VERSION ${BRELVANE_VERSION})

@@ -227,6 +227,7 @@ const TUIStrings &FrenchTexts() {
       .FmtDrawOffered = "%s propose la nulle. %s, acceptez-vous ?",
       .MsgDrawRefused = "L'ordinateur refuse la nulle.",
       .FmtDrawCountdown = "Coups restants sans prise avant la nulle : %d",
+      .FmtTablesProgress = "Calcul des tables de finales : %d\u00a0%",
   };
   return Texts;
 }
@@ -451,6 +452,7 @@ const TUIStrings &EnglishTexts() {
       .FmtDrawOffered = "%s offers a draw. %s, do you accept?",
       .MsgDrawRefused = "The computer declines the draw.",
       .FmtDrawCountdown = "Turns left without a removal before a draw: %d",
+      .FmtTablesProgress = "Computing the endgame tables: %d%",
   };
   return Texts;
 }
@@ -680,6 +682,7 @@ const TUIStrings &GermanTexts() {
       .FmtDrawOffered = "%s bietet Remis an. %s, nehmen Sie an?",
       .MsgDrawRefused = "Der Computer lehnt das Remis ab.",
       .FmtDrawCountdown = "Verbleibende Züge ohne Schlagen bis zum Remis: %d",
+      .FmtTablesProgress = "Endspieltabellen werden berechnet: %d\u00a0%",
   };
   return Texts;
 }

@@ -196,6 +196,8 @@ struct TUIStrings {
   std::string FmtDrawOffered;
   std::string MsgDrawRefused;
   std::string FmtDrawCountdown;
+  // Endgame tables computed on first use: %d the share done, in percent.
+  std::string FmtTablesProgress;
 };
 
 // French for any value outside the enumeration.

@@ -1,6 +1,7 @@
 #include "uEndgameTables.h"
 
 #include "uEngine.h"
+#include "uFileLock.h"
 #include "uMappedFile.h"
 #include "uTableFile.h"
 #include "uTableIndex.h"
@@ -181,6 +182,19 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
   std::error_code Ec;
   std::filesystem::create_directories(AFolder, Ec);
   if (!std::filesystem::is_directory(AFolder, Ec)) return Fail("cannot create " + AFolder);
+  TFileLock Lock;
+  switch (Lock.TryLock(TablesLockPath(AFolder))) {
+  case TFileLock::TTry::Locked: break;
+  case TFileLock::TTry::Busy: return Fail(TablesBusyError);
+  case TFileLock::TTry::Failed: return Fail("cannot write in " + AFolder);
+  }
+  // Under the lock no other generator writes: a part file left is from one
+  // that was killed.
+  for (const auto &Entry : std::filesystem::directory_iterator(AFolder, Ec)) {
+    const std::string Name = Entry.path().filename().string();
+    if (Name.starts_with("endgame-") && Name.ends_with(".part"))
+      std::filesystem::remove(Entry.path(), Ec);
+  }
 
   // The pairs of sub-spaces in the order they depend on each other.
   struct TPairJob {
@@ -260,6 +274,12 @@ bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
   }
   if (AProgress) AProgress(1.0);
   return true;
+}
+
+std::string TablesLockPath(const std::string &AFolder) {
+  std::filesystem::path P(AFolder);
+  if (!P.has_filename()) P = P.parent_path(); // a trailing slash
+  return P.string() + ".lock";
 }
 
 std::string DefaultTablesFolder() {

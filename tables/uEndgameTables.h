@@ -93,6 +93,12 @@ inline constexpr std::int32_t MaxTablePieces = 5;
 // when every table is there at the end.
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads, const std::function<bool(double)> &AProgress);
+// The reason given when another generator, of this process or another, is
+// filling the folder: one at a time holds its lock file, the folder's name
+// with ".lock" beside it, so that the folder holds only tables.
+inline constexpr const char *TablesBusyError = "another generator is filling the folder";
+std::string TablesLockPath(const std::string &AFolder);
+
 // One pair of sub-spaces (A-B and B-A) of a generation.
 struct TTablePairReport {
   std::int32_t A = 0, B = 0;
@@ -101,7 +107,7 @@ struct TTablePairReport {
 };
 
 // The same, with the reason when it fails ("stopped" when AProgress stopped
-// it) and, when AReport is given, a line per pair.
+// it, TablesBusyError) and, when AReport is given, a line per pair.
 bool GenerateEndgameTables(const std::string &AFolder, std::int32_t AMaxPieces,
                            std::int32_t AThreads, const std::function<bool(double)> &AProgress,
                            std::string *AError, std::vector<TTablePairReport> *AReport = nullptr);

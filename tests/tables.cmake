@@ -1,5 +1,6 @@
 brelvane_add_test(tables_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tables/test_tables.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tables/test_tables_setup.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tables/PlainSolver.h
   LIBS brelvane_tables brelvane_platform_mapped
   LABELS tables)

@@ -6,6 +6,7 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_render.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui/test_tables_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_thinking.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui/test_records.cpp

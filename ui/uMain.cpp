@@ -14,6 +14,8 @@
 #include "uDonationPrompt.h"
 #include "uSettings.h"
 #include "uStatusText.h"
+#include "uSystem.h"
+#include "uTablesProgress.h"
 #include "uThinkingBar.h"
 #include "uWindowAccessible.h"
 #include "uWindowFit.h"
@@ -66,8 +68,6 @@ TfrmMain::TfrmMain(QWidget *AParent)
   FSoundCues->SetOn(LoadSoundOption());
   FDrawRules = LoadDrawRulesOption();
   FMatch->SetDrawRules(FDrawRules);
-  // Without tables the Master searches the endgames like the rest.
-  if (FTables.Open(DefaultTablesFolder())) FMatch->Master().SetTables(&FTables);
   FBoxes = std::make_unique<TModalBoxes>(
       *this, *FMatch, FUI, [this] { FMatch->ResumeAfterModal(); });
   FFiles = std::make_unique<TGameFiles>(*this, *FBoxes, *FMatch, FUI);
@@ -115,6 +115,7 @@ TfrmMain::~TfrmMain() {
   // thread, which may still be reporting to this window. Nothing is saved
   // here: settings are written when they change and when a game ends. The
   // analysis window before the board, whose marks it sets.
+  if (FTablesProgress != nullptr) FTablesProgress->Cancel();
   delete FAnalysis;
   FAnalysis = nullptr;
   delete PaintBox1;
@@ -124,7 +125,10 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
   FThinkingBar = new TThinkingBar(LabelStatus, [this] { return FMatch->ThinkingShare(); });
+  FTablesProgress = new TTablesProgress(
+      LabelStatus, [this](TEndgameTables &&ATables) { TablesArrived(std::move(ATables)); });
   ApplySettings();
+  FindOrMakeTables();
   FFiles->RestoreStoredGame();
   UpdateStatus();
   // Once the texts and the game are in place: what assistive technology is
@@ -146,6 +150,8 @@ void TfrmMain::closeEvent(QCloseEvent *AEvent) {
   // turn is dropped, never applied; but a turn already on its way is kept
   // for the next start as it would have ended.
   FMatch->Stop();
+  // The tables' files finished so far stay; the next start goes on from them.
+  FTablesProgress->Cancel();
   if (FMatch->Gliding()) FFiles->StoreGame();
   KeepWindowPlacement(this);
   QWidget::closeEvent(AEvent);
@@ -178,6 +184,7 @@ void TfrmMain::ApplySettings() {
     FMatch->SetMasterPlays(FMasterPlays);
   }
   FUI = GetUIStrings(FSettings->Language);
+  if (FTablesProgress != nullptr) FTablesProgress->SetTexts(FUI);
   InstallQtTranslations(FSettings->Language);
   setWindowTitle(ToQString(FUI.MainTitle));
   TBrelvaneApplication::SetTitle(ToQString(FUI.MainTitle));
@@ -214,6 +221,32 @@ std::string TfrmMain::PlayerName(TPieceColor APlayer) const {
 void TfrmMain::Timer1Timer() {
   Timer1->stop();
   FMatch->Timer1Timer();
+}
+
+void TfrmMain::FindOrMakeTables() {
+  // Without tables the Master searches the endgames like the rest.
+  const TTablesPlan &Plan = WindowTablesPlan();
+  TEndgameTables Found;
+  if (OpenCompleteTables(Found, TablesFolders(GetExecutablePath()), Plan.MaxPieces))
+    return TablesArrived(std::move(Found));
+  const std::string Folder = DefaultTablesFolder();
+  if (!Folder.empty()) FTablesProgress->Start(Folder, Plan);
+}
+
+void TfrmMain::TablesArrived(TEndgameTables &&ATables) {
+  FTablesWaiting = std::make_unique<TEndgameTables>(std::move(ATables));
+  HandOverTables();
+}
+
+void TfrmMain::HandOverTables() {
+  // A running search reads the tables it was given: they change only after it.
+  if (!FTablesWaiting || !FMatch || FMatch->Searching()) return;
+  // The analysis lets the old ones go (waiting for its search) before they change.
+  if (FAnalysis != nullptr) FAnalysis->Analysis().SetTables(nullptr);
+  FTables = std::move(*FTablesWaiting);
+  FTablesWaiting.reset();
+  FMatch->Master().SetTables(OpenTables());
+  if (FAnalysis != nullptr) FAnalysis->Analysis().SetTables(OpenTables());
 }
 
 void TfrmMain::ScheduleComputerTurn(std::uint32_t ADelayMs) { Timer1->start(static_cast<int>(ADelayMs)); }
@@ -259,6 +292,7 @@ void TfrmMain::MarksChanged() {
 void TfrmMain::SearchStateChanged(bool ASearching) {
   PauseAnalysis(ASearching);
   FThinkingBar->Follow(ASearching);
+  if (!ASearching) HandOverTables();
   if (ASearching)
     PaintBox1->setCursor(Qt::BusyCursor);
   else

@@ -30,6 +30,7 @@ class TButtonBar;
 class TfrmAnalysis;
 class TfrmMoveList;
 class TfrmStatistics;
+class TTablesProgress;
 class TSoundPlayer;
 class TThinkingBar;
 
@@ -66,6 +67,9 @@ public:
   // The person to move offers a draw: the computer answers at once, a
   // person in a box whose default is No.
   void OfferDrawClick();
+  // The endgame tables in use (none open while they are being made).
+  const TEndgameTables &Tables() const { return FTables; }
+  TTablesProgress *TablesProgress() const { return FTablesProgress; }
   void bbtAboutClick();
   void RedoClick();
   TGameFiles &Files() { return *FFiles; }
@@ -123,6 +127,12 @@ private:
   void UpdateValueMarks();
   void PauseAnalysis(bool APaused);
   std::vector<TTurnVerdict> Verdicts() const;
+  // Opens the tables found, or makes them in the background.
+  void FindOrMakeTables();
+  // The one place where the window's tables change: whatever reads them is
+  // handed the new ones, the match's Master between two of its searches.
+  void TablesArrived(TEndgameTables &&ATables);
+  void HandOverTables();
 
 
   // What the match reports.
@@ -188,5 +198,7 @@ private:
   // The draw rules option.
   bool FDrawRules = false;
   TEndgameTables FTables;
+  std::unique_ptr<TEndgameTables> FTablesWaiting; // until the search ends
+  TTablesProgress *FTablesProgress = nullptr;
   TThinkingBar *FThinkingBar = nullptr;
 };

@@ -52,6 +52,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uStatisticsWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/uStatusText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uStatusText.h
+    ${CMAKE_CURRENT_LIST_DIR}/uTablesProgress.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uTablesProgress.h
     ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uThinkingBar.h
     ${CMAKE_CURRENT_LIST_DIR}/uWindowAccessible.cpp

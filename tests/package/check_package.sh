@@ -34,6 +34,15 @@ fi
 expected="-rwxr-xr-x root/root ./usr/games/Brelvane
 -rw-r--r-- root/root ./usr/share/applications/$id.desktop
 -rw-r--r-- root/root ./usr/share/brelvane/package-manager
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-3-3.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-3-4.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-3-5.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-4-3.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-4-4.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-4-5.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-5-3.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-5-4.tbl
+-rw-r--r-- root/root ./usr/share/brelvane/tables/endgame-5-5.tbl
 -rw-r--r-- root/root ./usr/share/doc/brelvane/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/brelvane/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/$id.png

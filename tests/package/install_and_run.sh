@@ -78,6 +78,9 @@ for _ in $(seq 1 40); do
 done
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended by itself: $(cat "$home/output")"
+# The package's endgame tables were found: nothing is computed in the home.
+[ ! -e "$home/.local/share/Brelvane/tables" ] ||
+  fail "the program computed endgame tables beside the package's"
 if [ "$online" = 1 ]; then
   # The default build's start-up tasks ran: the usage event stored its client
   # identifier, the update check made its folder.

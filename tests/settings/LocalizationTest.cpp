@@ -13,9 +13,9 @@ namespace {
 // the settings dialog (with the two of the Master box), then those of the
 // commands beyond them, the help, the command line, the status line's
 // announcement and the failed search, the statistics window's and the sound's,
-// announcement and the failed search, the statistics window's and the sound's,
-// the analysis, the levels' ratings, the draws.
-constexpr int TextCount = 159;
+// the analysis, the levels' ratings, the draws, the endgame tables made on
+// first use.
+constexpr int TextCount = 160;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {
@@ -86,7 +86,7 @@ TEST(UIStrings, PlaceholdersMatchAcrossLanguages) {
     EXPECT_EQ(Got, Expected) << int(Lang);
     std::size_t Total = 0;
     for (const std::string *Text : AllTexts(S)) Total += Placeholders(*Text).size();
-    EXPECT_EQ(Total, 31u) << int(Lang); // and the draws' three
+    EXPECT_EQ(Total, 32u) << int(Lang); // with the draws' three and the tables' progress
   }
   // Every text has the placeholders of its French form.
   const auto French = AllTexts(FR);

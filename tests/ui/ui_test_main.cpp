@@ -1,5 +1,6 @@
-// Runs the window tests headless, with the per-user store in a private folder.
+// Runs the window tests headless, with the per-user store and data in a private folder.
 #include "uApplication.h"
+#include "uTablesProgress.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,6 +31,16 @@ int main(int argc, char **argv) {
 #endif
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("XDG_CONFIG_HOME", Config.path().toUtf8().constData(), 1);
+  // The windows make no tables, but in the tests that ask for it (a real
+  // generation would take the cores the tests need), and take the small
+  // ones that tests make for them.
+  setenv("XDG_DATA_HOME", (Config.path() + QStringLiteral("/data")).toUtf8().constData(), 1);
+  WindowTablesPlan().MaxPieces = 3;
+  WindowTablesPlan().Generate = [](const std::string &, std::int32_t,
+                                   const std::function<bool(double)> &, std::string *AError) {
+    *AError = "not made in the tests";
+    return false;
+  };
   // The windows' sounds go nowhere: a test run makes no noise on the machine's speakers.
   setenv("PULSE_SERVER", (Config.path() + QStringLiteral("/no-sound-server")).toUtf8().constData(), 1);
   ::testing::InitGoogleTest(&argc, argv);
