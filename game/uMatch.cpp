@@ -318,7 +318,9 @@ void TMatch::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove, bool AF
     return;
   }
   const TSearchKind Kind = FSearchKind;
-  const char *What = Kind == TSearchKind::Computer ? "turn" : Kind == TSearchKind::Hint ? "hint" : "draw offer";
+  const char *What = Kind == TSearchKind::Computer ? "turn"
+                     : Kind == TSearchKind::Hint   ? "hint"
+                                                   : "draw offer";
   // Read before EndSearch gives the level back its turn.
   const std::int32_t Score = FComputer->LastScore();
   Log(TLogCategory::AI, TLogLevel::Debug, What, " for ",

@@ -174,10 +174,10 @@ const TUIStrings &FrenchTexts() {
           "en pions pour les Blancs, avec la meilleure suite. Au-dessous, chaque coup jouable est "
           "listé avec sa valeur, le meilleur en tête. Tant que la fenêtre est ouverte, le plateau "
           "marque où vos pions peuvent aller (pour un déplacement, une fois le pion choisi) : un "
-          "disque bleu gagne, un carré gris fait nulle, un triangle orange perd. Dans la liste des "
-          "coups, ? signale un coup qui laisse échapper un gain ou une nulle, ?? un coup qui "
-          "transforme un gain en perte ; entre parenthèses, le verdict repose sur une estimation de "
-          "la recherche.</p>",
+          "disque bleu signale un gain, un carré gris une nulle, un triangle orange une perte. "
+          "Dans la liste des coups, ? signale un coup qui laisse échapper un gain ou une nulle, ?? "
+          "un coup qui transforme un gain en perte ; entre parenthèses, le verdict repose sur une "
+          "estimation de la recherche.</p>",
       .HelpStatistics =
           "<h2>Les statistiques</h2>"
           "<p>La fenêtre Statistiques (Ctrl+T) compte vos parties gagnées, perdues et nulles contre "
@@ -420,10 +420,10 @@ const TUIStrings &EnglishTexts() {
           "how many turns, a draw, or, where the search cannot be sure, an estimate in pieces for "
           "White, with the best line. Below it, every turn that can be played is listed with its "
           "value, best first. While the window is open, the board marks where your pieces can go "
-          "(when moving, once you have chosen a piece): a blue disc wins, a grey square draws and "
-          "an orange triangle loses. In the list of moves, ? marks a turn that gave away a win or "
-          "a draw and ?? one that turned a win into a loss; in brackets, the verdict rests on an "
-          "estimate of the search.</p>",
+          "(when moving, once you have chosen a piece): a blue disc means a win, a grey square a "
+          "draw and an orange triangle a loss. In the list of moves, ? marks a turn that gave away "
+          "a win or a draw and ?? one that turned a win into a loss; in brackets, the verdict "
+          "rests on an estimate of the search.</p>",
       .HelpStatistics =
           "<h2>Statistics</h2>"
           "<p>The Statistics window (Ctrl+T) counts your games won, lost and drawn against each "
@@ -671,11 +671,11 @@ const TUIStrings &GermanTexts() {
           "Zügen gewinnt, Remis oder, wo die Suche nicht sicher ist, eine Schätzung in Steinen für "
           "Weiß, dazu die beste Fortsetzung. Darunter stehen alle spielbaren Züge mit ihrem Wert, "
           "der beste zuerst. Solange das Fenster offen ist, markiert das Brett, wohin Ihre Steine "
-          "gehen können (beim Ziehen, sobald ein Stein gewählt ist): Eine blaue Scheibe gewinnt, "
-          "ein graues Quadrat hält Remis, ein oranges Dreieck verliert. In der Zugliste kennzeichnet "
-          "? einen Zug, der einen Gewinn oder ein Remis verschenkt, und ?? einen, der einen Gewinn "
-          "in einen Verlust verwandelt; in Klammern beruht das Urteil auf einer Schätzung der "
-          "Suche.</p>",
+          "gehen können (beim Ziehen, sobald ein Stein gewählt ist): Eine blaue Scheibe steht für "
+          "Gewinn, ein graues Quadrat für Remis, ein orangefarbenes Dreieck für Verlust. In der "
+          "Zugliste kennzeichnet ? einen Zug, der einen Gewinn oder ein Remis verschenkt, und ?? "
+          "einen, der einen Gewinn in einen Verlust verwandelt; in Klammern beruht das Urteil auf "
+          "einer Schätzung der Suche.</p>",
       .HelpStatistics =
           "<h2>Statistik</h2>"
           "<p>Das Fenster Statistik (Strg+T) zählt Ihre gewonnenen, verlorenen und remis "
