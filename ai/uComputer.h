@@ -17,11 +17,14 @@ public:
   // Change only while no search runs.
   bool MasterPlays() const { return FMasterPlays; }
   void SetMasterPlays(bool AValue) { FMasterPlays = AValue; }
+  // The Master judges a draw offer whoever plays; change only while no search runs.
+  bool MasterJudges() const { return FMasterJudges; }
+  void SetMasterJudges(bool AValue) { FMasterJudges = AValue; }
   TComputerPlayer &Active() {
-    return FMasterPlays ? static_cast<TComputerPlayer &>(FMaster) : FLevels;
+    return FMasterPlays || FMasterJudges ? static_cast<TComputerPlayer &>(FMaster) : FLevels;
   }
   const TComputerPlayer &Active() const {
-    return FMasterPlays ? static_cast<const TComputerPlayer &>(FMaster) : FLevels;
+    return FMasterPlays || FMasterJudges ? static_cast<const TComputerPlayer &>(FMaster) : FLevels;
   }
 
   TAIMove GetBestMove(const TMillEngine &AEngine, TPieceColor APlayer) override {
@@ -53,4 +56,5 @@ private:
   TMillAI &FLevels;
   TMasterAI &FMaster;
   bool FMasterPlays = false;
+  bool FMasterJudges = false;
 };

@@ -70,7 +70,9 @@ bool TMatch::CanUndo() const {
 
 bool TMatch::CanRedo() const { return FGame->IsHumanTurn() && FGame->CanRedo(); }
 
-bool TMatch::CanHint() const { return FGame->IsHumanTurn() && !FEngine.MustRemove(); }
+bool TMatch::CanHint() const {
+  return FGame->IsHumanTurn() && !FEngine.MustRemove() && FSearchKind != TSearchKind::Offer;
+}
 
 std::optional<double> TMatch::ThinkingShare() const {
   if (!Searching() || FTickSource() - FSearchStartTick < ThinkingBarDelayMs) return std::nullopt;
@@ -100,8 +102,8 @@ void TMatch::HandleBoardClick(std::int32_t APos) {
   case TStepKind::Place:
   case TStepKind::Move:
   case TStepKind::Remove:
-    // A hint still being searched belongs to the position just left.
-    if (FSearchKind == TSearchKind::Hint) CancelSearch();
+    // A hint or an offer's answer still being searched belongs to the position just left.
+    if (FSearchKind == TSearchKind::Hint || FSearchKind == TSearchKind::Offer) CancelSearch();
     if (Step.Kind == TStepKind::Remove)
       CompleteTurnStep();
     else
@@ -195,23 +197,15 @@ void TMatch::ReportEnd() {
   FListener.GameEnded({FEngine.Winner(), FGamesPlayed, IsDonationMilestone(FGamesPlayed)});
 }
 
-// The computer's view of the position a person offers a draw in.
-bool TMatch::ComputerCannotWin() {
-  const TPieceColor Person = FEngine.CurrentPlayer();
+// The tables' view of the position a person offers a draw in.
+std::optional<bool> TMatch::TablesSayCannotWin() const {
   if (const TEndgameTables *Tables = FMaster->Tables()) {
     const TTableProbe Probe = Tables->Probe(FEngine);
     // The value is the person's, who is to move.
     if (Probe.Value == TTableValue::Win || Probe.Value == TTableValue::Draw) return true;
     if (Probe.Value == TTableValue::Loss) return false;
   }
-  const std::int32_t Budget = FMaster->TimeBudgetMs();
-  PrepareMaster();
-  FMaster->SetTimeBudgetMs(OfferBudgetMs);
-  FMaster->ClearStop();
-  FMaster->GetBestMove(FEngine, Person);
-  FMaster->SetTimeBudgetMs(Budget);
-  // Not ahead: the person's side scores at least even.
-  return FMaster->LastScore() >= 0;
+  return std::nullopt;
 }
 
 void TMatch::SetDrawRules(bool AValue) {
@@ -252,9 +246,16 @@ TDrawOfferAnswer TMatch::JudgeDrawOffer() {
   if (!CanOfferDraw()) return TDrawOfferAnswer::NotNow;
   const TPieceColor Other = FEngine.CurrentPlayer() == pcWhite ? pcBlack : pcWhite;
   if (!IsComputer(Other)) return TDrawOfferAnswer::AskOpponent;
-  // The search below uses the Master, which a hint may be using.
-  CancelSearch();
-  return ComputerCannotWin() ? TDrawOfferAnswer::Accepted : TDrawOfferAnswer::Refused;
+  if (const std::optional<bool> CannotWin = TablesSayCannotWin())
+    return *CannotWin ? TDrawOfferAnswer::Accepted : TDrawOfferAnswer::Refused;
+  // Not ahead by the Master's search: the person's side scores at least even.
+  StartSearch(TSearchKind::Offer);
+  return TDrawOfferAnswer::Thinking;
+}
+
+void TMatch::OfferAnswered(bool AAccepted) {
+  if (AAccepted && AgreeDraw()) return FListener.DrawOfferAnswered(TDrawOfferAnswer::Accepted);
+  FListener.DrawOfferAnswered(TDrawOfferAnswer::Refused);
 }
 
 TDrawOfferAnswer TMatch::OfferDraw() {
@@ -278,6 +279,12 @@ void TMatch::StartSearch(TSearchKind AKind) {
   FSearchKind = AKind;
   FSearchStartTick = FTickSource();
   PrepareMaster();
+  if (AKind == TSearchKind::Offer) {
+    // The Master judges within its own budget for offers, then plays as before.
+    FSavedMasterBudget = FMaster->TimeBudgetMs();
+    FMaster->SetTimeBudgetMs(OfferBudgetMs);
+    FComputer->SetMasterJudges(true);
+  }
   FSearchTicket = FSearchTask->Start(FEngine, FEngine.CurrentPlayer());
   FListener.SearchStateChanged(true);
   if (WasFailed) FListener.StatusChanged();
@@ -290,6 +297,10 @@ void TMatch::CancelSearch() {
 }
 
 void TMatch::EndSearch() {
+  if (FSearchKind == TSearchKind::Offer) {
+    FComputer->SetMasterJudges(false);
+    FMaster->SetTimeBudgetMs(FSavedMasterBudget);
+  }
   FSearchKind = TSearchKind::None;
   FSearchTicket = 0;
   FResultDeferred = false;
@@ -307,12 +318,19 @@ void TMatch::SearchFinished(std::uint64_t ATicket, const TAIMove &AMove, bool AF
     return;
   }
   const TSearchKind Kind = FSearchKind;
-  Log(TLogCategory::AI, TLogLevel::Debug, Kind == TSearchKind::Computer ? "turn" : "hint", " for ",
+  const char *What = Kind == TSearchKind::Computer ? "turn"
+                     : Kind == TSearchKind::Hint   ? "hint"
+                                                   : "draw offer";
+  // Read before EndSearch gives the level back its turn.
+  const std::int32_t Score = FComputer->LastScore();
+  Log(TLogCategory::AI, TLogLevel::Debug, What, " for ",
       FEngine.CurrentPlayer() == pcWhite ? "white" : "black", ": depth ", FComputer->LastDepth(),
       ", score ", FComputer->LastScore(), ", nodes ", FComputer->NodesEvaluated(), ", ",
       FTickSource() - FSearchStartTick, " ms, ", FComputer->Threads(), " threads, ", TurnText(AMove));
   EndSearch();
   if (Kind == TSearchKind::Computer) return AFailed ? ComputerTurnFailed() : ApplyComputerMove(AMove);
+  // A failed search cannot vouch for a draw.
+  if (Kind == TSearchKind::Offer) return OfferAnswered(!AFailed && Score >= 0);
   if (AFailed || AMove.ToPos < 0) return FListener.Notice(TMatchNotice::HintNoMove);
   SetHint(true, AMove.FromPos, AMove.ToPos);
 }
@@ -332,7 +350,8 @@ void TMatch::ButtonHintClick() {
   case THintRefusal::ComputerTurn: return FListener.Notice(TMatchNotice::HintComputerTurn);
   case THintRefusal::None: break;
   }
-  if (FSearchKind == TSearchKind::Hint) return; // already thinking about it
+  // Already thinking about it, or about a draw offer.
+  if (FSearchKind == TSearchKind::Hint || FSearchKind == TSearchKind::Offer) return;
   StartSearch(TSearchKind::Hint);
 }
 

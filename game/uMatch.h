@@ -59,6 +59,7 @@ enum class TDrawOfferAnswer : std::uint8_t {
   Accepted,    // the computer accepted: the game has ended drawn
   Refused,     // the computer refused: nothing changed
   AskOpponent, // a person is to answer: AgreeDraw if they accept
+  Thinking,    // the computer searches: DrawOfferAnswered tells its answer
 };
 
 // Boxes the window shows on the match's word.
@@ -86,6 +87,9 @@ public:
   // A search started or ended; ThinkingShare tells its progress meanwhile.
   virtual void SearchStateChanged(bool ASearching) = 0;
   virtual void GameEnded(const TGameEnd &AEnd) = 0;
+  // The computer's answer to a draw offer it searched over: Accepted once
+  // the game has ended drawn (GameEnded told it), or Refused.
+  virtual void DrawOfferAnswered(TDrawOfferAnswer AAnswer) = 0;
   virtual void Notice(TMatchNotice ANotice) = 0;
   // Boxes belong to the user: while one is open no turn, glide end or
   // search result is applied. After WaitForBoxes, call ResumeAfterModal
@@ -158,14 +162,20 @@ public:
   // Switch them only while no search runs.
   bool DrawRules() const { return FGame->DrawRules(); }
   void SetDrawRules(bool AValue);
-  // The person to move offers a draw. The computer answers at once: yes
-  // when it cannot win, by the Master's tables where they know the position,
-  // else by a search of the Master on this thread within OfferBudgetMs.
+  // The person to move offers a draw. The computer answers yes when it
+  // cannot win: at once where the Master's tables know the position, else
+  // Thinking, and a background search of the Master within OfferBudgetMs
+  // answers through DrawOfferAnswered (accepting by AgreeDraw itself). A
+  // change of position or a new game drops a pending answer.
   static constexpr std::int32_t OfferBudgetMs = 1000;
   TDrawOfferAnswer OfferDraw();
   // The same answer without acting on it: Accepted leaves AgreeDraw to the caller.
   TDrawOfferAnswer JudgeDrawOffer();
-  bool CanOfferDraw() const { return FGame->IsHumanTurn() && !FEngine.MustRemove(); }
+  // Not while an offer waits for its answer.
+  bool CanOfferDraw() const {
+    return FGame->IsHumanTurn() && !FEngine.MustRemove() && FSearchKind != TSearchKind::Offer;
+  }
+  bool OfferPending() const { return FSearchKind == TSearchKind::Offer; }
   // Ends the game drawn by agreement and tells the listener; false when no
   // game is in progress or a step runs.
   bool AgreeDraw();
@@ -191,7 +201,7 @@ public:
   void SetTickSource(TTickSource ASource) { FTickSource = std::move(ASource); }
 
 private:
-  enum class TSearchKind { None, Computer, Hint };
+  enum class TSearchKind { None, Computer, Hint, Offer };
   void StartSearch(TSearchKind AKind);
   void SearchFinished(std::uint64_t ATicket, const TAIMove &AMove, bool AFailed);
   void ComputerTurnFailed();
@@ -201,7 +211,9 @@ private:
   void StopTurnFlow();
   void Moved();
   void SetHint(bool AShown, std::int32_t AFrom = -1, std::int32_t ATo = -1);
-  bool ComputerCannotWin();
+  // The tables' answer to an offer; nothing where they do not know.
+  std::optional<bool> TablesSayCannotWin() const;
+  void OfferAnswered(bool AAccepted);
   // With the draw rules, the Master's view of them: the turns left without
   // a removal, and the game's positions once the game was rebuilt.
   void PrepareMaster();
@@ -221,6 +233,7 @@ private:
   TTickSource FTickSource;
 
   TSearchKind FSearchKind = TSearchKind::None;
+  std::int32_t FSavedMasterBudget = 0;
   std::uint64_t FSearchTicket = 0;
   std::uint32_t FSearchStartTick = 0;
   bool FSearchFailed = false;

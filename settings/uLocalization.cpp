@@ -167,6 +167,28 @@ const TUIStrings &FrenchTexts() {
           "<p>Une partie enregistrée (fichier .mill) contient ce texte ; une partie qui ne part pas "
           "du début commence par une ligne [Start \"…\"] qui décrit la position de départ. Copier et "
           "Coller échangent le même texte avec d'autres programmes.</p>",
+      .HelpAnalysis =
+          "<h2>L'analyse</h2>"
+          "<p>La fenêtre Analyse (Ctrl+Maj+A) donne la valeur de la position : qui gagne et en "
+          "combien de coups, la nulle, ou, quand la recherche ne peut pas conclure, une estimation "
+          "en pions pour les Blancs, avec la meilleure suite. Au-dessous, chaque coup jouable est "
+          "listé avec sa valeur, le meilleur en tête. Tant que la fenêtre est ouverte, le plateau "
+          "marque où vos pions peuvent aller (pour un déplacement, une fois le pion choisi) : un "
+          "disque bleu signale un gain, un carré gris une nulle, un triangle orange une perte. "
+          "Dans la liste des coups, ? signale un coup qui laisse échapper un gain ou une nulle, ?? "
+          "un coup qui transforme un gain en perte ; entre parenthèses, le verdict repose sur une "
+          "estimation de la recherche.</p>",
+      .HelpStatistics =
+          "<h2>Les statistiques</h2>"
+          "<p>La fenêtre Statistiques (Ctrl+T) compte vos parties gagnées, perdues et nulles contre "
+          "chaque niveau, contre le Maître et à deux, selon la couleur de vos pions, avec leurs "
+          "pourcentages et votre plus longue série de victoires. Une partie entre deux personnes "
+          "compte une fois, du point de vue des blancs. Le bouton Remettre à zéro efface tout.</p>",
+      .HelpSound =
+          "<h2>Le son</h2>"
+          "<p>La commande Son (M) coupe ou rétablit les sons du jeu : la pose, le déplacement, le "
+          "saut, le moulin, la prise, le coup de l'ordinateur et la fin de la partie ont chacun le "
+          "leur. Le choix est gardé d'une fois sur l'autre.</p>",
       .ShortcutKey = "Touche",
       .ShortcutCommand = "Commande",
       .KeyArrows = "Mener le curseur d'un point à l'autre",
@@ -392,6 +414,27 @@ const TUIStrings &EnglishTexts() {
           "<p>A saved game (a .mill file) holds this text; a game that does not start from the "
           "beginning opens with a [Start \"...\"] line that describes its first position. Copy and "
           "Paste exchange the same text with other programs.</p>",
+      .HelpAnalysis =
+          "<h2>Analysis</h2>"
+          "<p>The Analysis window (Ctrl+Shift+A) shows the value of the position: who wins and in "
+          "how many turns, a draw, or, where the search cannot be sure, an estimate in pieces for "
+          "White, with the best line. Below it, every turn that can be played is listed with its "
+          "value, best first. While the window is open, the board marks where your pieces can go "
+          "(when moving, once you have chosen a piece): a blue disc means a win, a grey square a "
+          "draw and an orange triangle a loss. In the list of moves, ? marks a turn that gave away "
+          "a win or a draw and ?? one that turned a win into a loss; in brackets, the verdict "
+          "rests on an estimate of the search.</p>",
+      .HelpStatistics =
+          "<h2>Statistics</h2>"
+          "<p>The Statistics window (Ctrl+T) counts your games won, lost and drawn against each "
+          "level, against the Master and between two people, by the colour you played, with their "
+          "shares and your longest winning streak. A game between two people counts once, from "
+          "White's side. The Reset button erases them all.</p>",
+      .HelpSound =
+          "<h2>Sound</h2>"
+          "<p>The Sound command (M) turns the game's sounds off or on again: placing, moving, "
+          "flying, a mill, a capture, the computer's move and the end of a game each have their "
+          "own. The choice is kept for next time.</p>",
       .ShortcutKey = "Key",
       .ShortcutCommand = "Command",
       .KeyArrows = "Move the cursor from point to point",
@@ -622,6 +665,29 @@ const TUIStrings &GermanTexts() {
           "mit der Grundstellung beginnt, hat vorab eine Zeile [Start \"…\"] mit ihrer "
           "Anfangsstellung. Kopieren und Einfügen tauschen denselben Text mit anderen Programmen "
           "aus.</p>",
+      .HelpAnalysis =
+          "<h2>Analyse</h2>"
+          "<p>Das Fenster Analyse (Strg+Umschalt+A) zeigt den Wert der Stellung: wer in wie vielen "
+          "Zügen gewinnt, Remis oder, wo die Suche nicht sicher ist, eine Schätzung in Steinen für "
+          "Weiß, dazu die beste Fortsetzung. Darunter stehen alle spielbaren Züge mit ihrem Wert, "
+          "der beste zuerst. Solange das Fenster offen ist, markiert das Brett, wohin Ihre Steine "
+          "gehen können (beim Ziehen, sobald ein Stein gewählt ist): Eine blaue Scheibe steht für "
+          "Gewinn, ein graues Quadrat für Remis, ein orangefarbenes Dreieck für Verlust. In der "
+          "Zugliste kennzeichnet ? einen Zug, der einen Gewinn oder ein Remis verschenkt, und ?? "
+          "einen, der einen Gewinn in einen Verlust verwandelt; in Klammern beruht das Urteil auf "
+          "einer Schätzung der Suche.</p>",
+      .HelpStatistics =
+          "<h2>Statistik</h2>"
+          "<p>Das Fenster Statistik (Strg+T) zählt Ihre gewonnenen, verlorenen und remis "
+          "gespielten Partien gegen jede Stufe, gegen den Meister und zu zweit, nach der Farbe "
+          "Ihrer Steine, mit ihren Anteilen und Ihrer längsten Siegesserie. Eine Partie zwischen "
+          "zwei Personen zählt einmal, aus der Sicht von Weiß. Die Schaltfläche Zurücksetzen "
+          "löscht alles.</p>",
+      .HelpSound =
+          "<h2>Ton</h2>"
+          "<p>Der Befehl Ton (M) schaltet die Klänge des Spiels aus oder wieder ein: Setzen, "
+          "Ziehen, Springen, Mühle, Schlagen, der Zug des Computers und das Ende der Partie haben "
+          "jeweils ihren eigenen. Die Wahl bleibt für das nächste Mal erhalten.</p>",
       .ShortcutKey = "Taste",
       .ShortcutCommand = "Befehl",
       .KeyArrows = "Cursor von Punkt zu Punkt führen",

@@ -130,6 +130,9 @@ struct TUIStrings {
   std::string HelpComputer;
   std::string HelpPlaying;
   std::string HelpNotation;
+  std::string HelpAnalysis;
+  std::string HelpStatistics;
+  std::string HelpSound;
   std::string ShortcutKey;
   std::string ShortcutCommand;
   std::string KeyArrows;

@@ -73,7 +73,9 @@ QString LevelRatingsHtml(const TUIStrings &ATexts) {
 
 QString HelpHtml(const TUIStrings &ATexts, const QList<TShortcutRow> &ARows) {
   return ToQString(ATexts.HelpRules) + ToQString(ATexts.HelpComputer) + LevelRatingsHtml(ATexts) +
-         ToQString(ATexts.HelpPlaying) + ToQString(ATexts.HelpNotation) + QStringLiteral("<h2>") +
+         ToQString(ATexts.HelpPlaying) + ToQString(ATexts.HelpNotation) +
+         ToQString(ATexts.HelpAnalysis) + ToQString(ATexts.HelpStatistics) +
+         ToQString(ATexts.HelpSound) + QStringLiteral("<h2>") +
          ToQString(ATexts.ActShortcuts).toHtmlEscaped() + QStringLiteral("</h2>") +
          ShortcutTableHtml(ARows, ATexts);
 }

@@ -1,5 +1,6 @@
-// The help window (rules, the computer, mouse and keyboard, notation, keys)
-// and the compact table of keys, both in the window's language.
+// The help window (rules, the computer, mouse and keyboard, notation, the
+// analysis, statistics and sound, keys) and the compact table of keys, both
+// in the window's language.
 #pragma once
 
 #include "uLocalization.h"

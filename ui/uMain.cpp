@@ -292,6 +292,8 @@ void TfrmMain::MarksChanged() {
 void TfrmMain::SearchStateChanged(bool ASearching) {
   PauseAnalysis(ASearching);
   FThinkingBar->Follow(ASearching);
+  // A pending draw offer holds the offer and the hint back.
+  UpdateButtons();
   if (!ASearching) HandOverTables();
   if (ASearching)
     PaintBox1->setCursor(Qt::BusyCursor);
@@ -363,12 +365,10 @@ void TfrmMain::OfferDrawClick() {
   if (!FMatch->CanOfferDraw() || FBoxes->Open()) return;
   const TPieceColor Offering = FMatch->Engine().CurrentPlayer();
   const TPieceColor Other = Offering == pcWhite ? pcBlack : pcWhite;
-  // The computer may think for up to a second on this thread.
-  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
   const TDrawOfferAnswer Answer = FMatch->JudgeDrawOffer();
-  QGuiApplication::restoreOverrideCursor();
   switch (Answer) {
-  case TDrawOfferAnswer::NotNow: return;
+  case TDrawOfferAnswer::NotNow:
+  case TDrawOfferAnswer::Thinking: return; // DrawOfferAnswered tells the answer
   case TDrawOfferAnswer::Accepted: FMatch->AgreeDraw(); return; // told as the game's end
   case TDrawOfferAnswer::Refused: return FBoxes->ShowMessage(ToQString(FUI.MsgDrawRefused));
   case TDrawOfferAnswer::AskOpponent: break;
@@ -379,6 +379,11 @@ void TfrmMain::OfferDrawClick() {
   Box.setDefaultButton(QMessageBox::No);
   Box.setEscapeButton(QMessageBox::No);
   if (FBoxes->RunModal(Box) == QMessageBox::Yes) FMatch->AgreeDraw();
+}
+
+void TfrmMain::DrawOfferAnswered(TDrawOfferAnswer AAnswer) {
+  // Accepted was told as the game's end.
+  if (AAnswer == TDrawOfferAnswer::Refused) FBoxes->ShowMessage(ToQString(FUI.MsgDrawRefused));
 }
 
 void TfrmMain::ButtonSettingsClick() {

@@ -145,6 +145,7 @@ private:
   void MarksChanged() override;
   void SearchStateChanged(bool ASearching) override;
   void GameEnded(const TGameEnd &AEnd) override;
+  void DrawOfferAnswered(TDrawOfferAnswer AAnswer) override;
   void Notice(TMatchNotice ANotice) override;
   bool BoxOpen() const override;
   void WaitForBoxes() override;

@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -294,7 +300,8 @@ TEST(GameResult, ATokenThatDoesNotFitIsRefused) {
   }
 }
 
-// Answers what the match asks and keeps what it reports.
+// Answers what the match asks, keeps what it reports and runs what the
+// search posts on the test's own thread, as the window's event loop would.
 class TQuietListener : public TMatchListener {
 public:
   void ScheduleComputerTurn(std::uint32_t) override {}
@@ -306,13 +313,36 @@ public:
   void MarksChanged() override {}
   void SearchStateChanged(bool) override {}
   void GameEnded(const TGameEnd &AEnd) override { Ends.push_back(AEnd); }
+  void DrawOfferAnswered(TDrawOfferAnswer AAnswer) override { Answers.push_back(AAnswer); }
   void Notice(TMatchNotice) override {}
   bool BoxOpen() const override { return false; }
   void WaitForBoxes() override {}
-  void Post(std::function<void()>) override {}
+  void Post(std::function<void()> ACall) override {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    FPosted.push_back(std::move(ACall));
+    FChanged.notify_all();
+  }
+
+  // Runs the calls posted so far, waiting up to AWait for the first.
+  bool RunPosted(std::chrono::milliseconds AWait = std::chrono::seconds(60)) {
+    std::deque<std::function<void()>> Calls;
+    {
+      std::unique_lock<std::mutex> Lock(FMutex);
+      if (!FChanged.wait_for(Lock, AWait, [this] { return !FPosted.empty(); })) return false;
+      Calls.swap(FPosted);
+    }
+    for (auto &Call : Calls) Call();
+    return true;
+  }
 
   int Moves = 0;
   std::vector<TGameEnd> Ends;
+  std::vector<TDrawOfferAnswer> Answers;
+
+private:
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<std::function<void()>> FPosted;
 };
 
 class DrawOffer : public ::testing::Test {
@@ -396,31 +426,117 @@ TEST_F(DrawOffer, TheComputerAcceptsWhenTheTablesSayItCannotWin) {
   }
 }
 
+// Eight against three, White to move: beyond what the tables hold.
+std::string FarAhead(bool AWhiteAhead) {
+  std::string S(PointCount, '.');
+  for (const char *P : {"a7", "d7", "g7", "a4", "g4", "a1", "d1", "g1"})
+    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'W' : 'B';
+  for (const char *P : {"c5", "e3", "b6"})
+    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'B' : 'W';
+  return S + " w 0 0";
+}
+
 TEST_F(DrawOffer, OutsideTheTablesTheMastersSearchDecides) {
-  // Eight against three: beyond what the tables hold, so the Master searches
-  // for up to a second; whoever is far ahead is the one it believes.
+  // The Master searches for up to a second on the search's thread; whoever
+  // is far ahead is the one it believes.
   Match.Master().SetTables(FTables);
   Match.Master().SetThreads(1);
-  const char *Ring[] = {"a7", "d7", "g7", "a4", "g4", "a1", "d1", "g1"};
   const struct {
     bool PersonAhead;
     TDrawOfferAnswer Answer;
   } Cases[] = {{true, TDrawOfferAnswer::Accepted}, {false, TDrawOfferAnswer::Refused}};
   for (const auto &C : Cases) {
-    std::string S(PointCount, '.');
-    for (const char *P : Ring) S[static_cast<std::size_t>(PointOfName(P))] = C.PersonAhead ? 'W' : 'B';
-    for (const char *P : {"c5", "e3", "b6"})
-      S[static_cast<std::size_t>(PointOfName(P))] = C.PersonAhead ? 'B' : 'W';
-    const std::string Start = S + " w 0 0";
+    const std::string Start = FarAhead(C.PersonAhead);
     SCOPED_TRACE(Start);
     ASSERT_TRUE(Match.LoadRecord({Start, {}}));
     TMillEngine E;
     ASSERT_TRUE(E.SetPosition(Start));
     ASSERT_EQ(FTables->Probe(E).Value, TTableValue::Unknown);
-    EXPECT_EQ(Match.OfferDraw(), C.Answer);
+    Listener.Answers.clear();
+    Listener.Ends.clear();
+    // The caller's thread is free at once: nothing is decided yet.
+    EXPECT_EQ(Match.OfferDraw(), TDrawOfferAnswer::Thinking);
+    EXPECT_TRUE(Match.Searching());
+    EXPECT_TRUE(Match.OfferPending());
+    EXPECT_FALSE(Match.Game().GameOver());
+    EXPECT_EQ(Match.Master().TimeBudgetMs(), TMatch::OfferBudgetMs);
+    // A second offer or a hint meanwhile does nothing.
+    EXPECT_FALSE(Match.CanOfferDraw());
+    EXPECT_FALSE(Match.CanHint());
+    EXPECT_EQ(Match.OfferDraw(), TDrawOfferAnswer::NotNow);
+    Match.ButtonHintClick();
+    EXPECT_TRUE(Match.OfferPending());
+    EXPECT_TRUE(Listener.Answers.empty());
+    // The answer comes through the listener once the search is done.
+    ASSERT_TRUE(Listener.RunPosted());
+    EXPECT_EQ(Listener.Answers, std::vector<TDrawOfferAnswer>{C.Answer});
+    EXPECT_FALSE(Match.Searching());
     EXPECT_GT(Match.Master().LastDepth(), 0);
     EXPECT_EQ(Match.Master().TimeBudgetMs(), TMasterAI::DefaultTuning().TimeBudgetMs);
-    EXPECT_EQ(Match.Game().GameOver(), C.Answer == TDrawOfferAnswer::Accepted);
+    EXPECT_FALSE(Match.MasterPlays());
+    const bool Accepted = C.Answer == TDrawOfferAnswer::Accepted;
+    EXPECT_EQ(Match.Game().GameOver(), Accepted);
+    ASSERT_EQ(Listener.Ends.size(), Accepted ? 1u : 0u);
+    if (Accepted) {
+      EXPECT_EQ(Listener.Ends[0].Draw, TDrawReason::Agreement);
+    }
+    EXPECT_EQ(Match.Engine().PositionText(), Start);
+  }
+}
+
+// Whatever changes the position while the computer thinks about an offer
+// drops its answer, even one already on its way.
+TEST_F(DrawOffer, APositionChangeDropsTheAnswerStillBeingSearched) {
+  Match.Master().SetTables(FTables);
+  Match.Master().SetThreads(1);
+  const std::string Start = FarAhead(true); // the Master would accept
+  // The same position after a turn of Black's, for Undo to take back.
+  const std::string BlackFirst = Start.substr(0, PointCount) + " b 0 0";
+  TMillEngine Before;
+  ASSERT_TRUE(Before.SetPosition(BlackFirst));
+  const std::vector<TAIMove> Turns = Before.LegalTurns();
+  const auto Turn =
+      std::find_if(Turns.begin(), Turns.end(), [](const TAIMove &T) { return T.RemovePos < 0; });
+  ASSERT_NE(Turn, Turns.end());
+  const TAIMove BlackTurn = *Turn;
+  const struct {
+    const char *Name;
+    // Long enough for the search to end and post its answer first.
+    int WaitMs;
+    std::function<void()> Change;
+  } Cases[] = {
+      {"new game", 50, [&] { Match.NewGame(); }},
+      {"load after the answer was posted", 1500, [&] { ASSERT_TRUE(Match.LoadRecord({Start, {}})); }},
+      {"undo", 50, [&] { ASSERT_TRUE(Match.Undo()); }},
+      {"own move", 50,
+       [&] {
+         const std::vector<TAIMove> Own = Match.Engine().LegalTurns();
+         const auto Quiet = std::find_if(Own.begin(), Own.end(),
+                                         [](const TAIMove &T) { return T.RemovePos < 0; });
+         ASSERT_NE(Quiet, Own.end());
+         Match.HandleBoardClick(Quiet->FromPos);
+         Match.HandleBoardClick(Quiet->ToPos);
+         EXPECT_TRUE(Match.Gliding());
+       }},
+      {"stop", 50, [&] { Match.Stop(); }},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(Match.LoadRecord({BlackFirst, {BlackTurn}}));
+    ASSERT_FALSE(Match.IsComputer(Match.Engine().CurrentPlayer()));
+    Listener.Answers.clear();
+    Listener.Ends.clear();
+    ASSERT_EQ(Match.OfferDraw(), TDrawOfferAnswer::Thinking);
+    // Let the search run a while, perhaps to its end and its report.
+    std::this_thread::sleep_for(std::chrono::milliseconds(C.WaitMs));
+    C.Change();
+    EXPECT_FALSE(Match.Searching());
+    EXPECT_FALSE(Match.OfferPending());
+    EXPECT_EQ(Match.Master().TimeBudgetMs(), TMasterAI::DefaultTuning().TimeBudgetMs);
+    Listener.RunPosted(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Listener.Answers.empty());
+    EXPECT_TRUE(Listener.Ends.empty());
+    EXPECT_FALSE(Match.Game().GameOver());
   }
 }
 

@@ -43,6 +43,7 @@ public:
   void MarksChanged() override { ++Marks; }
   void SearchStateChanged(bool ASearching) override { SearchStates.push_back(ASearching); }
   void GameEnded(const TGameEnd &AEnd) override { Ends.push_back(AEnd); }
+  void DrawOfferAnswered(TDrawOfferAnswer AAnswer) override { OfferAnswers.push_back(AAnswer); }
   void Notice(TMatchNotice ANotice) override { Notices.push_back(ANotice); }
   bool BoxOpen() const override { return Box; }
   void WaitForBoxes() override { ++Waits; }
@@ -88,6 +89,7 @@ public:
   int Marks = 0;
   std::vector<bool> SearchStates;
   std::vector<TGameEnd> Ends;
+  std::vector<TDrawOfferAnswer> OfferAnswers;
   std::vector<TMatchNotice> Notices;
   bool Box = false;
   int Waits = 0;

@@ -15,7 +15,7 @@ namespace {
 // announcement and the failed search, the statistics window's and the sound's,
 // the analysis, the levels' ratings, the draws, the endgame tables made on
 // first use.
-constexpr int TextCount = 160;
+constexpr int TextCount = 163;
 static_assert(sizeof(TUIStrings) == TextCount * sizeof(std::string));
 
 std::vector<const std::string *> AllTexts(const TUIStrings &S) {

@@ -39,6 +39,13 @@ QString WriteText(const QTemporaryDir &ADir, const char *AName, const QByteArray
 // F1 opens the help in the window's language; its table of keys is made
 // from the window's own commands, so every key that works is in it, and the
 // table alone comes with Ctrl+?.
+// A menu entry's text without its accelerator mark and its trailing dots.
+QString CommandText(QString AText) {
+  AText.remove(QLatin1Char('&'));
+  while (AText.endsWith(QLatin1Char('.'))) AText.chop(1);
+  return AText;
+}
+
 TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
   for (const TAppLanguage Language : {langFR, langEN, langDE}) {
     Open(Language);
@@ -62,10 +69,23 @@ TEST_F(Desktop, F1ShowsTheHelpAndItsKeysAreTheWindowsKeys) {
     }
     EXPECT_GE(Keys, 12);
     // The sections' words reach the window.
-    for (const std::string *Section : {&T.HelpRules, &T.HelpNotation})
+    for (const std::string *Section :
+         {&T.HelpRules, &T.HelpNotation, &T.HelpAnalysis, &T.HelpStatistics, &T.HelpSound})
       EXPECT_TRUE(Text.contains(
           QTextDocumentFragment::fromHtml(ToQString(*Section)).toPlainText().left(20)))
           << int(Language);
+    // The sections on the analysis, the statistics and the sound call their
+    // command by the name the menu gives it.
+    const struct {
+      const std::string *Section;
+      const std::string *Command;
+    } Named[] = {{&T.HelpAnalysis, &T.ActAnalysis},
+                 {&T.HelpStatistics, &T.ActStatistics},
+                 {&T.HelpSound, &T.ActSound}};
+    for (const auto &N : Named) {
+      const QString Section = QTextDocumentFragment::fromHtml(ToQString(*N.Section)).toPlainText();
+      EXPECT_TRUE(Section.contains(CommandText(ToQString(*N.Command)))) << *N.Command;
+    }
     QTest::keyClick(Form.get(), Qt::Key_Question, Qt::ControlModifier);
     TfrmHelp *Table = Form->Shortcuts();
     ASSERT_NE(Table, nullptr);

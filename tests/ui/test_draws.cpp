@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -221,6 +223,64 @@ TEST_F(Draws, TheComputerAcceptsADrawInADrawnTablePositionAndRefusesWhenItWins) 
   EXPECT_EQ(TStatistics::Load().Line(0, pcWhite).Drawn, Before.Line(0, pcWhite).Drawn + 1);
   Form->Match().Master().SetTables(nullptr);
   std::filesystem::remove_all(Folder);
+}
+
+// Eight against three, White to move: beyond any tables, so the Master searches.
+std::string FarAhead(bool AWhiteAhead) {
+  std::string S(PointCount, '.');
+  for (const char *P : {"a7", "d7", "g7", "a4", "g4", "a1", "d1", "g1"})
+    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'W' : 'B';
+  for (const char *P : {"c5", "e3", "b6"})
+    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'B' : 'W';
+  return S + " w 0 0";
+}
+
+TEST_F(Draws, TheWindowStaysFreeWhileTheComputerWeighsAnOffer) {
+  Form->Settings().Player2Kind = pkComputer;
+  Form->ApplySettings();
+  Form->Match().Master().SetTables(nullptr);
+  Form->Match().Master().SetThreads(1);
+  const TUIStrings &UI = Form->Texts();
+  const std::string Behind = FarAhead(false);
+  ASSERT_TRUE(Form->Match().LoadRecord({Behind, {}}));
+  TModalAnswerer Answer([](QWidget *W) { PressButton(W, QMessageBox::Ok); });
+  Form->OfferDrawClick();
+  // Back at once, thinking as for a hint, with no second offer or hint meanwhile.
+  EXPECT_TRUE(Form->Match().OfferPending());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Form->PaintBox1->cursor().shape(), Qt::BusyCursor);
+  EXPECT_FALSE(Form->ButtonHint->isEnabled());
+  EXPECT_FALSE(Form->Match().CanOfferDraw());
+  Form->OfferDrawClick();
+  EXPECT_EQ(Answer.Count(), 0);
+  // The event loop runs on until the answer comes through the listener.
+  QTRY_VERIFY_WITH_TIMEOUT(Answer.Count() == 1, 30000);
+  EXPECT_EQ(Answer.Texts()[0].toStdString(), UI.MsgDrawRefused);
+  EXPECT_FALSE(Form->Match().Searching());
+  EXPECT_FALSE(Form->Match().Game().GameOver());
+  EXPECT_EQ(Form->Match().Engine().PositionText(), Behind);
+  EXPECT_TRUE(Form->ButtonHint->isEnabled());
+  EXPECT_NE(Form->PaintBox1->cursor().shape(), Qt::BusyCursor);
+
+  // Ahead this time, but a new position comes before the answer is taken:
+  // the answer, already on its way, is dropped.
+  const std::string Ahead = FarAhead(true);
+  ASSERT_TRUE(Form->Match().LoadRecord({Ahead, {}}));
+  Form->OfferDrawClick();
+  ASSERT_TRUE(Form->Match().OfferPending());
+  // Longer than the offer's search, without events: its report waits in the queue.
+  std::this_thread::sleep_for(std::chrono::milliseconds(TMatch::OfferBudgetMs + 500));
+  ASSERT_TRUE(Form->Match().LoadRecord({Ahead, {}}));
+  EXPECT_FALSE(Form->Match().OfferPending());
+  QTest::qWait(300);
+  EXPECT_EQ(Answer.Count(), 1) << Answer.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(Form->Match().Game().GameOver());
+  // Asked again and left alone, the computer accepts.
+  Form->OfferDrawClick();
+  QTRY_VERIFY_WITH_TIMEOUT(Form->Match().Game().GameOver(), 30000);
+  QTRY_VERIFY_WITH_TIMEOUT(Answer.Count() == 2, 5000);
+  EXPECT_EQ(Answer.Texts()[1].toStdString(), UI.MsgDrawAgreement);
+  EXPECT_EQ(Form->Match().Game().Record().Result, TGameResult::Draw);
 }
 
 TEST(DrawStatus, TheLastTurnsBeforeTheNoRemovalDrawAreCountedDown) {
