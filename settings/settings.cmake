@@ -1,13 +1,12 @@
 add_library(brelvane_settings STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/uDrawRulesOption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uDrawRulesOption.h
   ${CMAKE_CURRENT_LIST_DIR}/uGameSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uGameSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uLocalization.h
-  ${CMAKE_CURRENT_LIST_DIR}/uMasterOption.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uMasterOption.h
-  ${CMAKE_CURRENT_LIST_DIR}/uSoundOption.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uOptionFlag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uOptionFlag.h
   ${CMAKE_CURRENT_LIST_DIR}/uSoundOption.h
   ${CMAKE_CURRENT_LIST_DIR}/uStatistics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uStatistics.h

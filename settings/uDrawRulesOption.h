@@ -3,12 +3,11 @@
 // 1; 0, the classic rules, when absent).
 #pragma once
 
-#include "uWindowOptions.h"
+#include "uOptionFlag.h"
 
-// In OptionsRegistryKey, with the window's frame.
 inline constexpr const char *DrawRulesOptionValue = "DrawRules";
+// Off, the classic rules, unless a 1 is stored.
+inline constexpr TOptionFlag DrawRulesFlag{DrawRulesOptionValue, "Draw rules", false};
 
-// False when nothing is stored, the value cannot be read or is not 1.
-bool LoadDrawRulesOption();
-// False, with the store's reason logged, when the store could not take it.
-bool SaveDrawRulesOption(bool AOn);
+inline bool LoadDrawRulesOption() { return LoadOptionFlag(DrawRulesFlag); }
+inline bool SaveDrawRulesOption(bool AOn) { return SaveOptionFlag(DrawRulesFlag, AOn); }

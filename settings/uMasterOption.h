@@ -3,12 +3,11 @@
 // (0 or 1).
 #pragma once
 
-#include "uWindowOptions.h"
+#include "uOptionFlag.h"
 
-// In OptionsRegistryKey, with the window's frame.
 inline constexpr const char *MasterOptionValue = "Master";
+// Off, the levels play, unless a 1 is stored.
+inline constexpr TOptionFlag MasterFlag{MasterOptionValue, "Master", false};
 
-// False when nothing is stored, the value cannot be read or is not 1.
-bool LoadMasterOption();
-// False, with the store's reason logged, when the store could not take it.
-bool SaveMasterOption(bool AOn);
+inline bool LoadMasterOption() { return LoadOptionFlag(MasterFlag); }
+inline bool SaveMasterOption(bool AOn) { return SaveOptionFlag(MasterFlag, AOn); }

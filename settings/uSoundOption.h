@@ -2,11 +2,11 @@
 // DWORD "Sound" (1 on, 0 off), beside the 21 settings.
 #pragma once
 
-#include "uWindowOptions.h"
+#include "uOptionFlag.h"
 
 inline constexpr const char *SoundOptionValue = "Sound";
+// On unless a 0 is stored.
+inline constexpr TOptionFlag SoundFlag{SoundOptionValue, "Sound", true};
 
-// On when nothing is stored, and for anything but a DWORD 0.
-bool LoadSoundOption();
-// False, with the store's reason logged, when the store could not take it.
-bool SaveSoundOption(bool AOn);
+inline bool LoadSoundOption() { return LoadOptionFlag(SoundFlag); }
+inline bool SaveSoundOption(bool AOn) { return SaveOptionFlag(SoundFlag, AOn); }

@@ -50,7 +50,7 @@ QString TfrmAnalysis::ValueText(const TAnalysisValue &AValue, TPieceColor APlaye
 }
 
 TfrmAnalysis::TfrmAnalysis(QWidget *AOwner)
-    : QWidget(AOwner, Qt::Tool),
+    : TToolWindow(AOwner),
       FAnalysis(std::make_unique<TAnalysis>([this](std::uint64_t AGeneration) {
         // From the analysis' thread to the window's; a call still queued
         // when the window goes is dropped with it.
@@ -82,7 +82,6 @@ TfrmAnalysis::TfrmAnalysis(QWidget *AOwner)
   Layout->addWidget(FTurns, 1);
   const QFontMetrics Metrics(font());
   resize(std::max(320, 36 * Metrics.averageCharWidth()), 420);
-  if (AOwner != nullptr) AOwner->installEventFilter(this);
 }
 
 // The analysis goes first: its thread reports to this window.
@@ -160,19 +159,6 @@ void TfrmAnalysis::ShowResult() {
     Items.append(Item);
   }
   FTurns->addTopLevelItems(Items);
-}
-
-void TfrmAnalysis::keyPressEvent(QKeyEvent *AEvent) {
-  if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(AEvent);
-}
-
-bool TfrmAnalysis::eventFilter(QObject *AWatched, QEvent *AEvent) {
-  if (AWatched == parent() && AEvent->type() == QEvent::Hide && !AEvent->spontaneous()) close();
-  return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TfrmAnalysis::showEvent(QShowEvent *AEvent) {

@@ -4,12 +4,12 @@
 // the positions seen), which keeps thinking while the window is shown.
 #pragma once
 
+#include "uToolWindow.h"
 #include "uAnalysis.h"
 #include "uBoardWidget.h"
 #include "uLocalization.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@
 class QLabel;
 class QTreeWidget;
 
-class TfrmAnalysis : public QWidget {
+class TfrmAnalysis : public TToolWindow {
 public:
   // AOwner is the main window: the window stays above it and closes with it.
   explicit TfrmAnalysis(QWidget *AOwner);
@@ -58,8 +58,6 @@ public:
 protected:
   void showEvent(QShowEvent *AEvent) override;
   void hideEvent(QHideEvent *AEvent) override;
-  void keyPressEvent(QKeyEvent *AEvent) override;
-  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   void ResultArrived(std::uint64_t AGeneration);

@@ -220,7 +220,7 @@ private:
   QString FStartText;
 };
 
-TfrmMoveList::TfrmMoveList(QWidget *AOwner) : QWidget(AOwner, Qt::Tool) {
+TfrmMoveList::TfrmMoveList(QWidget *AOwner) : TToolWindow(AOwner) {
   setObjectName(QStringLiteral("frmMoveList"));
   auto *Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
@@ -260,7 +260,6 @@ TfrmMoveList::TfrmMoveList(QWidget *AOwner) : QWidget(AOwner, Qt::Tool) {
   resize(std::max(260, 14 * Metrics.averageCharWidth() * 2), 460);
 
   // Closing the main window closes its list too (minimising it does not).
-  if (AOwner != nullptr) AOwner->installEventFilter(this);
 }
 
 TfrmMoveList::~TfrmMoveList() = default;
@@ -314,14 +313,6 @@ void TfrmMoveList::GoTo(const QModelIndex &AIndex) {
   if (OnGoToTurn) OnGoToTurn(Count);
 }
 
-void TfrmMoveList::keyPressEvent(QKeyEvent *AEvent) {
-  if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(AEvent);
-}
-
 bool TfrmMoveList::eventFilter(QObject *AWatched, QEvent *AEvent) {
   if (AWatched == FTable && AEvent->type() == QEvent::KeyPress) {
     const auto *Key = static_cast<QKeyEvent *>(AEvent);
@@ -330,10 +321,8 @@ bool TfrmMoveList::eventFilter(QObject *AWatched, QEvent *AEvent) {
       GoTo(FTable->currentIndex());
       return true;
     }
-  } else if (AWatched == parent() && AEvent->type() == QEvent::Hide && !AEvent->spontaneous()) {
-    close();
   }
-  return QWidget::eventFilter(AWatched, AEvent);
+  return TToolWindow::eventFilter(AWatched, AEvent);
 }
 
 void TfrmMoveList::showEvent(QShowEvent *AEvent) {

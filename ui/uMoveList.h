@@ -3,12 +3,12 @@
 // to any position of it.
 #pragma once
 
+#include "uToolWindow.h"
 #include "uAnalysis.h"
 #include "uLocalization.h"
 #include "uNotation.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +20,7 @@ class QModelIndex;
 class QTableView;
 class TMoveListModel;
 
-class TfrmMoveList : public QWidget {
+class TfrmMoveList : public TToolWindow {
 public:
   // AOwner is the main window: the list stays above it and closes with it.
   explicit TfrmMoveList(QWidget *AOwner);
@@ -59,7 +59,6 @@ public:
 protected:
   void showEvent(QShowEvent *AEvent) override;
   void hideEvent(QHideEvent *AEvent) override;
-  void keyPressEvent(QKeyEvent *AEvent) override;
   bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:

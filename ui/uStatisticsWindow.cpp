@@ -32,7 +32,7 @@ enum TColumn {
 
 } // namespace
 
-TfrmStatistics::TfrmStatistics(QWidget *AOwner) : QWidget(AOwner, Qt::Tool) {
+TfrmStatistics::TfrmStatistics(QWidget *AOwner) : TToolWindow(AOwner) {
   setObjectName(QStringLiteral("frmStatistics"));
   auto *Layout = new QVBoxLayout(this);
   FTable = new QTableWidget(RowCount, colCount, this);
@@ -58,7 +58,6 @@ TfrmStatistics::TfrmStatistics(QWidget *AOwner) : QWidget(AOwner, Qt::Tool) {
     if (OnReset) OnReset();
   });
   // Closing the main window closes this one too (minimising it does not).
-  if (AOwner != nullptr) AOwner->installEventFilter(this);
 }
 
 QString TfrmStatistics::CountWithShare(std::int32_t ACount, std::int64_t AGames,
@@ -116,19 +115,6 @@ void TfrmStatistics::ShowStatistics(const TStatistics &AStatistics, const TUIStr
   for (int Column = 0; Column < colCount; ++Column) Width += FTable->columnWidth(Column);
   Width += FTable->verticalScrollBar()->sizeHint().width();
   FTable->setMinimumWidth(Width);
-}
-
-void TfrmStatistics::keyPressEvent(QKeyEvent *AEvent) {
-  if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(AEvent);
-}
-
-bool TfrmStatistics::eventFilter(QObject *AWatched, QEvent *AEvent) {
-  if (AWatched == parent() && AEvent->type() == QEvent::Hide && !AEvent->spontaneous()) close();
-  return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TfrmStatistics::showEvent(QShowEvent *AEvent) {

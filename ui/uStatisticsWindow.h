@@ -3,11 +3,11 @@
 // and the longest winning streak, and a button that resets them.
 #pragma once
 
+#include "uToolWindow.h"
 #include "uLocalization.h"
 #include "uStatistics.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-class TfrmStatistics : public QWidget {
+class TfrmStatistics : public TToolWindow {
 public:
   // AOwner is the main window: the window stays above it and closes with it.
   explicit TfrmStatistics(QWidget *AOwner);
@@ -39,8 +39,6 @@ public:
 protected:
   void showEvent(QShowEvent *AEvent) override;
   void hideEvent(QHideEvent *AEvent) override;
-  void keyPressEvent(QKeyEvent *AEvent) override;
-  bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
   QTableWidget *FTable = nullptr;

@@ -43,6 +43,8 @@ if(BRELVANE_GUI)
     ${CMAKE_CURRENT_LIST_DIR}/uMainAnalysis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uMain.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uToolWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uToolWindow.h
     ${CMAKE_CURRENT_LIST_DIR}/uMoveList.h
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uQtTranslations.h

@@ -3,10 +3,10 @@
 // the verdicts on played turns.
 #include "uAnalysis.h"
 #include "uNotation.h"
+#include "RandomBoard.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -88,25 +88,14 @@ TMillEngine At(const std::string &AText) {
   return E;
 }
 
-std::string BoardText(std::uint32_t AWhite, std::uint32_t ABlack, bool AWhiteToMove) {
-  std::string S;
-  for (int P = 0; P < 24; ++P) S += (AWhite >> P) & 1 ? 'W' : (ABlack >> P) & 1 ? 'B' : '.';
-  return S + (AWhiteToMove ? " w 0 0" : " b 0 0");
-}
-
 // Random legal 3-3 positions after placement, the game not over.
 std::vector<TMillEngine> TablePositions(int ACount, std::uint32_t ASeed) {
   std::mt19937 Rng(ASeed);
   std::vector<TMillEngine> Out;
   while (static_cast<int>(Out.size()) < ACount) {
-    std::uint32_t W = 0, B = 0;
-    while (std::popcount(W) < 3) W |= 1u << (Rng() % 24);
-    while (std::popcount(B) < 3) {
-      const std::uint32_t Bit = 1u << (Rng() % 24);
-      if (!(W & Bit)) B |= Bit;
-    }
+    const std::string Board = RandomBoard(Rng, 3, 3);
     TMillEngine E;
-    if (!E.SetPosition(BoardText(W, B, Rng() % 2 == 0)) || E.GameOver() ||
+    if (!E.SetPosition(Board + (Rng() % 2 == 0 ? " w 0 0" : " b 0 0")) || E.GameOver() ||
         E.LegalTurns().empty())
       continue;
     Out.push_back(E);

@@ -5,6 +5,7 @@
 #include "uGameController.h"
 #include "uMatch.h"
 #include "uNotation.h"
+#include "RandomBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -367,13 +368,7 @@ protected:
   static std::string TablePosition(TTableValue AValue) {
     std::mt19937 Rng(11);
     for (int Tries = 0; Tries < 100000; ++Tries) {
-      std::string S(PointCount, '.');
-      for (const char Piece : {'W', 'W', 'W', 'B', 'B', 'B'}) {
-        std::size_t P;
-        do P = Rng() % PointCount;
-        while (S[P] != '.');
-        S[P] = Piece;
-      }
+      const std::string S = RandomBoard(Rng, 3, 3);
       TMillEngine E;
       if (!E.SetPosition(S + " w 0 0") || E.GameOver() || E.MustRemove()) continue;
       if (FTables->Probe(E).Value == AValue) return E.PositionText();
@@ -549,13 +544,7 @@ TEST_F(DrawOffer, LostInTheTablesTheMasterRepeatsUnderTheDrawRules) {
   std::mt19937 Rng(5);
   int Checked = 0;
   for (int Tries = 0; Tries < 20000 && Checked < 3; ++Tries) {
-    std::string S(PointCount, '.');
-    for (const char Piece : {'W', 'W', 'W', 'B', 'B', 'B'}) {
-      std::size_t P;
-      do P = Rng() % PointCount;
-      while (S[P] != '.');
-      S[P] = Piece;
-    }
+    const std::string S = RandomBoard(Rng, 3, 3);
     TMillEngine E;
     if (!E.SetPosition(S + " w 0 0") || E.GameOver() || FTables->Probe(E).Value != TTableValue::Loss)
       continue;
@@ -632,13 +621,7 @@ struct TAhead {
 TAhead FindAhead(TMasterAI &AMaster, bool AWithRemoval) {
   std::mt19937 Rng(3);
   for (int Tries = 0; Tries < 5000; ++Tries) {
-    std::string S(PointCount, '.');
-    for (const char Piece : {'W', 'W', 'W', 'W', 'W', 'W', 'B', 'B', 'B', 'B'}) {
-      std::size_t P;
-      do P = Rng() % PointCount;
-      while (S[P] != '.');
-      S[P] = Piece;
-    }
+    const std::string S = RandomBoard(Rng, 6, 4);
     TMillEngine E;
     if (!E.SetPosition(S + " w 0 0") || E.GameOver()) continue;
     const std::vector<TAIMove> Turns = E.LegalTurns();

@@ -6,6 +6,7 @@
 #include "uAnalysisWindow.h"
 #include "uMoveList.h"
 #include "uNotation.h"
+#include "../game/RandomBoard.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-#include <bit>
 #include <filesystem>
 #include <random>
 #include <unistd.h>
@@ -40,12 +40,6 @@ bool WaitUntil(const std::function<bool()> &ACondition, int ATimeoutMs = 30000) 
   while (!ACondition() && Clock.elapsed() < ATimeoutMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return ACondition();
-}
-
-std::string BoardText(std::uint32_t AWhite, std::uint32_t ABlack, bool AWhiteToMove) {
-  std::string S;
-  for (int P = 0; P < 24; ++P) S += (AWhite >> P) & 1 ? 'W' : (ABlack >> P) & 1 ? 'B' : '.';
-  return S + (AWhiteToMove ? " w 0 0" : " b 0 0");
 }
 
 class AnalysisWindow : public TWindowTest {
@@ -84,14 +78,9 @@ protected:
   std::string FindPosition(const std::function<bool(const TMillEngine &)> &AWanted) {
     std::mt19937 Rng(5);
     for (int Try = 0; Try < 200000; ++Try) {
-      std::uint32_t W = 0, B = 0;
-      while (std::popcount(W) < 3) W |= 1u << (Rng() % 24);
-      while (std::popcount(B) < 3) {
-        const std::uint32_t Bit = 1u << (Rng() % 24);
-        if (!(W & Bit)) B |= Bit;
-      }
       TMillEngine E;
-      if (E.SetPosition(BoardText(W, B, true)) && !E.GameOver() && AWanted(E)) return E.PositionText();
+      if (E.SetPosition(RandomBoard(Rng, 3, 3) + " w 0 0") && !E.GameOver() && AWanted(E))
+        return E.PositionText();
     }
     ADD_FAILURE() << "no position found";
     return {};

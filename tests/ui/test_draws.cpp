@@ -8,6 +8,7 @@
 #include "uStatistics.h"
 #include "uStatusText.h"
 #include "uStoredGame.h"
+#include "../game/RandomBoard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -168,13 +169,7 @@ TEST_F(Draws, AnOfferBetweenTwoPeopleIsAnsweredInABoxWhoseDefaultIsNo) {
 std::string TablePosition(const TEndgameTables &ATables, TTableValue AValue) {
   std::mt19937 Rng(11);
   for (int Tries = 0; Tries < 100000; ++Tries) {
-    std::string S(PointCount, '.');
-    for (const char Piece : {'W', 'W', 'W', 'B', 'B', 'B'}) {
-      std::size_t P;
-      do P = Rng() % PointCount;
-      while (S[P] != '.');
-      S[P] = Piece;
-    }
+    const std::string S = RandomBoard(Rng, 3, 3);
     TMillEngine E;
     if (!E.SetPosition(S + " w 0 0") || E.GameOver() || E.MustRemove()) continue;
     if (ATables.Probe(E).Value == AValue) return E.PositionText();
