@@ -211,12 +211,27 @@ TEST(MillAIThreads, ProgressTellsTheDepthsWhileSearchingAndNothingWhenIdle) {
   ASSERT_TRUE(E.SetPosition("W.W....B..B...W..B.....B w 0 0"));
   AI.SetThreads(2);
   AI.SetNoDeadline(true);
-  std::thread Searcher([&] { AI.GetBestMove(E, pcWhite); });
+  // A loaded machine may not run this thread until a search is over, so the
+  // search is made again until its progress is seen while it runs.
   TSearchProgress P;
-  do P = AI.Progress();
-  while (P.CompletedDepth < 3);
-  AI.RequestStop();
-  Searcher.join();
+  bool Seen = false;
+  for (int Attempt = 0; Attempt < 200 && !Seen; ++Attempt) {
+    std::atomic<bool> Done{false};
+    std::thread Searcher([&] {
+      AI.GetBestMove(E, pcWhite);
+      Done.store(true);
+    });
+    while (!Done.load()) {
+      P = AI.Progress();
+      if (P.PlannedDepth != 0 && P.CompletedDepth >= 3) {
+        Seen = true;
+        AI.RequestStop();
+        break;
+      }
+    }
+    Searcher.join();
+  }
+  ASSERT_TRUE(Seen);
   EXPECT_EQ(P.PlannedDepth, 7);
   EXPECT_GT(P.RootCount, 0);
   EXPECT_LE(P.RootsDone, P.RootCount);
