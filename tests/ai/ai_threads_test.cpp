@@ -117,6 +117,10 @@ TEST(MillAIThreads, AStopRequestEndsTheSearchOnEveryThread) {
   TMillAI AI;
   AI.SetThreads(3);
   AI.SetNoDeadline(true);
+  // Five plies beyond the level's 7, so that the search is still running on a
+  // loaded machine when the request comes.
+  const std::int32_t LevelDepth = AI.MaxDepth();
+  AI.SetMaxDepth(LevelDepth + 5);
   std::atomic<bool> Returned{false};
   std::thread Searcher([&] {
     AI.GetBestMove(E, pcWhite);
@@ -127,6 +131,7 @@ TEST(MillAIThreads, AStopRequestEndsTheSearchOnEveryThread) {
   Searcher.join();
   EXPECT_TRUE(Returned);
   EXPECT_LT(AI.LastDepth(), 7);
+  AI.SetMaxDepth(LevelDepth);
   // The request holds until cleared; then searches run to their end again.
   AI.GetBestMove(E, pcWhite);
   EXPECT_EQ(AI.LastDepth(), 0);
