@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -166,16 +169,31 @@ protected:
   // generates, the others find the valid files and keep them.
   // BRELVANE_TABLES_UNDER_TEST names a folder of tables made elsewhere (the
   // K = 5 ones, say) to put through the same checks instead.
+  // A failure here is kept for each test to report: an assertion in the
+  // suite's set-up would have every test counted as skipped, not failed.
   static void SetUpTestSuite() {
     const char *Other = std::getenv("BRELVANE_TABLES_UNDER_TEST");
     FFolder = new fs::path(Other != nullptr ? Other : BRELVANE_TEST_TABLES_DIR);
+    FSetUpError.clear();
     if (Other == nullptr) {
-      ASSERT_TRUE(GenerateEndgameTables(FFolder->string(), TestK, 2, nullptr));
+      // The test processes run side by side: while one holds the folder's
+      // lock, the others wait for its tables.
+      std::string Error;
+      const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+      while (!GenerateEndgameTables(FFolder->string(), TestK, 2, nullptr, &Error)) {
+        if (Error != TablesBusyError || std::chrono::steady_clock::now() > GiveUp) {
+          FSetUpError = "generation failed: " + Error;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
     }
     FTables = new TEndgameTables;
-    ASSERT_TRUE(FTables->Open(FFolder->string()));
+    if (FSetUpError.empty() && !FTables->Open(FFolder->string()))
+      FSetUpError = "no valid tables in " + FFolder->string();
     FK = Other != nullptr ? FTables->MaxPieces() : TestK;
   }
+  void SetUp() override { ASSERT_TRUE(FSetUpError.empty()) << FSetUpError; }
   static void TearDownTestSuite() {
     delete FTables;
     FTables = nullptr;
@@ -184,7 +202,9 @@ protected:
   static fs::path *FFolder;
   static TEndgameTables *FTables;
   static std::int32_t FK;
+  static std::string FSetUpError;
 };
+std::string TablesTest::FSetUpError;
 std::int32_t TablesTest::FK = 0;
 fs::path *TablesTest::FFolder = nullptr;
 TEndgameTables *TablesTest::FTables = nullptr;
