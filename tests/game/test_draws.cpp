@@ -5,7 +5,7 @@
 #include "uGameController.h"
 #include "uMatch.h"
 #include "uNotation.h"
-#include "RandomBoard.h"
+#include "DrawPositions.h"
 
 #include <gtest/gtest.h>
 
@@ -365,17 +365,7 @@ protected:
 
   // A three-against-three position, White to move, of the value AValue for
   // White in the tables.
-  static std::string TablePosition(TTableValue AValue) {
-    std::mt19937 Rng(11);
-    for (int Tries = 0; Tries < 100000; ++Tries) {
-      const std::string S = RandomBoard(Rng, 3, 3);
-      TMillEngine E;
-      if (!E.SetPosition(S + " w 0 0") || E.GameOver() || E.MustRemove()) continue;
-      if (FTables->Probe(E).Value == AValue) return E.PositionText();
-    }
-    ADD_FAILURE() << "no position found";
-    return {};
-  }
+  static std::string TablePosition(TTableValue AValue) { return ::TablePosition(*FTables, AValue); }
 
   inline static fs::path *FFolder = nullptr;
   inline static TEndgameTables *FTables = nullptr;
@@ -419,16 +409,6 @@ TEST_F(DrawOffer, TheComputerAcceptsWhenTheTablesSayItCannotWin) {
     // Over: nothing more to offer.
     EXPECT_EQ(Match.OfferDraw(), TDrawOfferAnswer::NotNow);
   }
-}
-
-// Eight against three, White to move: beyond what the tables hold.
-std::string FarAhead(bool AWhiteAhead) {
-  std::string S(PointCount, '.');
-  for (const char *P : {"a7", "d7", "g7", "a4", "g4", "a1", "d1", "g1"})
-    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'W' : 'B';
-  for (const char *P : {"c5", "e3", "b6"})
-    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'B' : 'W';
-  return S + " w 0 0";
 }
 
 TEST_F(DrawOffer, OutsideTheTablesTheMastersSearchDecides) {

@@ -8,7 +8,7 @@
 #include "uStatistics.h"
 #include "uStatusText.h"
 #include "uStoredGame.h"
-#include "../game/RandomBoard.h"
+#include "../game/DrawPositions.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -165,18 +165,6 @@ TEST_F(Draws, AnOfferBetweenTwoPeopleIsAnsweredInABoxWhoseDefaultIsNo) {
   EXPECT_EQ(Form->Match().Game().Record().Result, TGameResult::Draw);
 }
 
-// Three against three, White to move, of the value AValue for White.
-std::string TablePosition(const TEndgameTables &ATables, TTableValue AValue) {
-  std::mt19937 Rng(11);
-  for (int Tries = 0; Tries < 100000; ++Tries) {
-    const std::string S = RandomBoard(Rng, 3, 3);
-    TMillEngine E;
-    if (!E.SetPosition(S + " w 0 0") || E.GameOver() || E.MustRemove()) continue;
-    if (ATables.Probe(E).Value == AValue) return E.PositionText();
-  }
-  return {};
-}
-
 TEST_F(Draws, TheComputerAcceptsADrawInADrawnTablePositionAndRefusesWhenItWins) {
   const std::filesystem::path Folder = std::filesystem::temp_directory_path() /
                                        ("brelvane_ui_draw_tables_" + std::to_string(::getpid()));
@@ -218,16 +206,6 @@ TEST_F(Draws, TheComputerAcceptsADrawInADrawnTablePositionAndRefusesWhenItWins) 
   EXPECT_EQ(TStatistics::Load().Line(0, pcWhite).Drawn, Before.Line(0, pcWhite).Drawn + 1);
   Form->Match().Master().SetTables(nullptr);
   std::filesystem::remove_all(Folder);
-}
-
-// Eight against three, White to move: beyond any tables, so the Master searches.
-std::string FarAhead(bool AWhiteAhead) {
-  std::string S(PointCount, '.');
-  for (const char *P : {"a7", "d7", "g7", "a4", "g4", "a1", "d1", "g1"})
-    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'W' : 'B';
-  for (const char *P : {"c5", "e3", "b6"})
-    S[static_cast<std::size_t>(PointOfName(P))] = AWhiteAhead ? 'B' : 'W';
-  return S + " w 0 0";
 }
 
 TEST_F(Draws, TheWindowStaysFreeWhileTheComputerWeighsAnOffer) {
